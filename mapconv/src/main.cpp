@@ -1,0 +1,2 @@
+// MAPCONV: the keyboard-map converter.
+int main() { return 0; }

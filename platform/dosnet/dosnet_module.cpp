@@ -1,0 +1,1 @@
+// DOS-resident stack: built out with its own issue.

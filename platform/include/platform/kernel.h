@@ -1,0 +1,117 @@
+// Kernel services of the platform: modules, resources, memory, profile files,
+// the clock and the platform home.
+#pragma once
+
+#include <platform/types.h>
+
+// ---- modules -------------------------------------------------------------
+// LoadLibrary returns a module handle of 32 or more, or an error below 32
+// (2: no such module, 11: not a loadable module).
+PLATFORM_API HINSTANCE LoadLibrary(LPCSTR moduleName);
+PLATFORM_API void FreeLibrary(HINSTANCE module);
+PLATFORM_API FARPROC GetProcAddress(HINSTANCE module, LPCSTR entryName);
+PLATFORM_API HMODULE GetModuleHandle(LPCSTR moduleName);
+PLATFORM_API int GetModuleFileName(HINSTANCE module, LPSTR buffer, int capacity);
+PLATFORM_API int GetModuleUsage(HINSTANCE module);
+
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOOPENFILEERRORBOX 0x8000
+PLATFORM_API UINT SetErrorMode(UINT mode);
+
+// ---- resources -----------------------------------------------------------
+#define RT_CURSOR MAKEINTRESOURCE(1)
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_ICON MAKEINTRESOURCE(3)
+#define RT_MENU MAKEINTRESOURCE(4)
+#define RT_DIALOG MAKEINTRESOURCE(5)
+#define RT_STRING MAKEINTRESOURCE(6)
+#define RT_ACCELERATOR MAKEINTRESOURCE(9)
+#define RT_RCDATA MAKEINTRESOURCE(10)
+#define RT_VERSION MAKEINTRESOURCE(16)
+
+PLATFORM_API int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int capacity);
+PLATFORM_API HRSRC FindResource(HINSTANCE module, LPCSTR name, LPCSTR type);
+PLATFORM_API HGLOBAL LoadResource(HINSTANCE module, HRSRC resource);
+PLATFORM_API void* LockResource(HGLOBAL resource);
+PLATFORM_API BOOL FreeResource(HGLOBAL resource);
+PLATFORM_API DWORD SizeofResource(HINSTANCE module, HRSRC resource);
+
+// ---- memory --------------------------------------------------------------
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_NOCOMPACT 0x0010
+#define GMEM_NODISCARD 0x0020
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DISCARDABLE 0x0100
+#define GMEM_SHARE 0x2000
+#define GMEM_DDESHARE 0x2000
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+PLATFORM_API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+PLATFORM_API HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT flags);
+PLATFORM_API HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success
+PLATFORM_API void* GlobalLock(HGLOBAL block);
+PLATFORM_API BOOL GlobalUnlock(HGLOBAL block);
+PLATFORM_API DWORD GlobalSize(HGLOBAL block);
+
+PLATFORM_API HLOCAL LocalAlloc(UINT flags, UINT bytes);
+PLATFORM_API HLOCAL LocalReAlloc(HLOCAL block, UINT bytes, UINT flags);
+PLATFORM_API HLOCAL LocalFree(HLOCAL block);  // 0 on success
+PLATFORM_API void* LocalLock(HLOCAL block);
+PLATFORM_API BOOL LocalUnlock(HLOCAL block);
+PLATFORM_API UINT LocalSize(HLOCAL block);
+
+// ---- profile files -------------------------------------------------------
+PLATFORM_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                         LPSTR buffer, int capacity, LPCSTR fileName);
+PLATFORM_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue,
+                                       LPCSTR fileName);
+PLATFORM_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
+                                            LPCSTR fileName);
+PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                  LPSTR buffer, int capacity);
+PLATFORM_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
+PLATFORM_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+// ---- clock and tasks -----------------------------------------------------
+// One monotonic millisecond clock serves every deadline; it wraps after
+// 49.7 days, so compare times by signed difference.
+PLATFORM_API DWORD GetTickCount(void);
+PLATFORM_API DWORD GetCurrentTime(void);
+
+typedef struct PLATFORMTIME {
+  WORD year;       // full year, e.g. 1994
+  WORD month;      // 1..12
+  WORD dayOfWeek;  // 0 = Sunday
+  WORD day;        // 1..31
+  WORD hour;
+  WORD minute;
+  WORD second;
+  WORD milliseconds;
+} PLATFORMTIME;
+
+PLATFORM_API void PlatformGetLocalTime(PLATFORMTIME* now);
+
+// A task is a thread of this process; each gets its own small number.
+PLATFORM_API HTASK GetCurrentTask(void);
+
+// ---- platform home -------------------------------------------------------
+// The platform home is $ONDREL_HOME, or $XDG_CONFIG_HOME/ondrel, or
+// ~/.config/ondrel. It holds the Windows directory (win.ini, qftp.ini, ...)
+// and platform.ini with the module map [Modules] and drive map [Drives].
+PLATFORM_API UINT GetWindowsDirectory(LPSTR buffer, UINT capacity);
+PLATFORM_API UINT GetSystemDirectory(LPSTR buffer, UINT capacity);
+// Host paths, for the platform's own users (hosts, tests, diagnostics).
+PLATFORM_API const char* PlatformHomeDirectory(void);
+PLATFORM_API const char* PlatformWindowsDirectory(void);
+// Forget cached paths and settings so that a changed environment takes effect.
+PLATFORM_API void PlatformReloadHome(void);

@@ -1,0 +1,1 @@
+// JSB socket module: built out with the socket issue.

@@ -1,0 +1,1 @@
+// Windows Sockets module: built out with the socket issue.
