@@ -1,0 +1,91 @@
+#include <array>
+
+#include "name_tables.h"
+
+namespace mapconv {
+namespace {
+
+// Terminal functions of the HP keyboard maps and the script commands that do
+// the same; an empty command marks a function the script cannot do.
+constexpr std::array<NameRow, 74> hpRows{{
+    {"BACKTAB", "HpBackTab"},
+    {"BREAK", "HpBreak"},
+    {"CLEAR-DISPLAY", "HpClearDisplay"},
+    {"CLEAR-KEYBOARD", ""},
+    {"CLEAR-LINE", "HpClearLine"},
+    {"CLEAR-PRINT-BUFFER", ""},
+    {"CLEAR-TAB", "HpClearTab"},
+    {"COMMAND-LINE", "Qcl"},
+    {"COMMUNICATIONS-RESET", "TerminalClearCommunications"},
+    {"CONFIG-KEYS", ""},
+    {"CONNECTION-RESET", "ConnectionReset"},
+    {"CURSOR-DOWN", "HpCursorDown"},
+    {"CURSOR-LEFT", "HpCursorLeft"},
+    {"CURSOR-RIGHT", "HpCursorRight"},
+    {"CURSOR-UP", "HpCursorUp"},
+    {"DEFINE-USER-KEYS", "TerminalUserKeys"},
+    {"DELETE-CHAR", "HpDeleteChar"},
+    {"DELETE-LINE", "HpDeleteLine"},
+    {"DELETE-WRAP", "HpDeleteCharWrap"},
+    {"DISCONNECT", "HpDisconnect"},
+    {"ENTER-KEY", "HpEnter"},
+    {"ERROR-RECAP", "ConnectionStatistics"},
+    {"EXIT-TO-DOS", "FileExit"},
+    {"EXIT-WITH-SAVE", ""},
+    {"EXTEND-KEY", ""},
+    {"F1", "HpF1"},
+    {"F2", "HpF2"},
+    {"F3", "HpF3"},
+    {"F4", "HpF4"},
+    {"F5", "HpF5"},
+    {"F6", "HpF6"},
+    {"F7", "HpF7"},
+    {"F8", "HpF8"},
+    {"FILE-XFER-SCREEN", "FileTransfer"},
+    {"FUNCTION-KEY-RECALL", "TerminalRecallUserKeys"},
+    {"HARD-RESET", "TerminalHardReset"},
+    {"HELP-SCREEN", "HelpContents"},
+    {"HOLD-SCREEN", "HpStop"},
+    {"HOME-DOWN", "HpHomeDown"},
+    {"HOME-LEFT", "StartOfLine"},
+    {"HOME-RIGHT", "EndOfLine"},
+    {"HOME-UP", "HpHomeUp"},
+    {"INSERT-CHAR", "HpInsertChar"},
+    {"INSERT-LINE", "HpInsertLine"},
+    {"INSERT-WRAP", "HpInsertCharWrap"},
+    {"MENU", "HpMenu"},
+    {"MODEM-DIALER", "ConnectionDial"},
+    {"MODES-KEYS", "HpDeviceModes"},
+    {"MOVE-TO-BOTTOM", "BottomRow"},
+    {"MOVE-TO-TOP", "TopRow"},
+    {"NEXT-PAGE", "HpNextPage"},
+    {"NEXT-SESSION", "ConnectionNext"},
+    {"PREV-PAGE", "HpPrevPage"},
+    {"PRINT", "HpPrint"},
+    {"RESET-HANDSHAKE", ""},
+    {"RESET-TYPEAHEAD", "TerminalClearTypeahead"},
+    {"RESET-VIDEO", ""},
+    {"RETURN-KEY", "HpReturn"},
+    {"ROLL-DOWN", "ScrollUp"},
+    {"ROLL-LEFT", "ScrollRight"},
+    {"ROLL-RIGHT", "ScrollLeft"},
+    {"ROLL-UP", "ScrollDown"},
+    {"SELECT", "HpSelect"},
+    {"SET-TAB", "HpSetTab"},
+    {"SOFT-RESET", "TerminalSoftReset"},
+    {"STOP-KEY", "HpStop"},
+    {"SYSTEM-KEYS", ""},
+    {"TAB-KEY", "HpTab"},
+    {"TOGGLE-ARROW-FUNCTIONS", ""},
+    {"TOGGLE-BLOCK-MODE", "HpBlockMode"},
+    {"TOGGLE-PRINT-LOGGING", ""},
+    {"TOGGLE-USER-KEYS", "HpHideFunctionKeys"},
+    {"USER-KEYS", "HpUser"},
+    {"NULL", "Nothing"},
+}};
+
+}  // namespace
+
+NameTable hpFunctions() { return hpRows; }
+
+}  // namespace mapconv
