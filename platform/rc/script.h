@@ -1,0 +1,38 @@
+// The resource compiler's model of one resource script.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rc {
+
+// A resource type or name: a number, or an upper-cased word.
+struct ResourceKey {
+  uint16_t id = 0;
+  std::string name;
+  bool operator<(const ResourceKey& other) const {
+    return id != other.id ? id < other.id : name < other.name;
+  }
+};
+
+struct Resource {
+  ResourceKey type;
+  ResourceKey name;
+  std::vector<uint8_t> data;
+};
+
+struct Script {
+  std::map<uint16_t, std::string> strings;  // texts already in code page 1252
+  std::vector<Resource> resources;
+  std::vector<std::string> dependencies;  // files read besides the script
+};
+
+// Reads a script; throws std::runtime_error with "file:line: message".
+Script readScript(const std::string& path);
+
+// Writes the C++ source that registers the script's resources for `module`.
+std::string writeModuleSource(const Script& script, const std::string& module);
+
+}  // namespace rc
