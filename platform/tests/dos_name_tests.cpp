@@ -104,7 +104,7 @@ TEST_F(DosNames, AttributeMasksAddHiddenAndDirectoryEntries) {
   DOSFINDBUFFER buffer;
   ASSERT_EQ(DosFindFirst("LOCKED.TXT", 0, &buffer), DOSERR_NONE);
   EXPECT_EQ(buffer.attribute, DOSATTR_READONLY | DOSATTR_ARCHIVE);
-  EXPECT_EQ(buffer.size, 1u);
+  EXPECT_EQ(DWORD{buffer.size}, 1u);
   ASSERT_EQ(DosFindFirst("SUB", DOSATTR_DIRECTORY, &buffer), DOSERR_NONE);
   EXPECT_EQ(buffer.attribute, DOSATTR_DIRECTORY);
   EXPECT_EQ(DosFindFirst("SUB", 0, &buffer), DOSERR_NO_MORE_FILES);

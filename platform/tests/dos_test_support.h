@@ -1,10 +1,13 @@
 // A drive D: mapped to a fresh temporary folder and made current.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <platform/dos.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 

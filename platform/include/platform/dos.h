@@ -1,9 +1,161 @@
 // DOS file services of the platform over the host's file system.
+//
+// Names are DOS names: an optional drive ("C:"), components separated by '\'
+// or '/', upper-case 8.3 components. Each drive letter maps to a host
+// directory (platform.ini, section [Drives], key = letter, value = host
+// directory; without an entry C: is the host root). Components resolve
+// without regard to case; host names that do not fit 8.3 are reached through
+// the alias that find-first/next presents for them (BASE~N.EXT). ".." never
+// climbs above a drive's root, and a name that resolves (through a symbolic
+// link) outside its drive's root is refused with DOSERR_ACCESS_DENIED.
+//
+// Every service returns a DOS error number (0 = success) unless it says
+// otherwise.
 #pragma once
 
 #include <platform/types.h>
 
+// ---- error numbers ----------------------------------------------------------
+#define DOSERR_NONE 0
+#define DOSERR_INVALID_FUNCTION 1
+#define DOSERR_FILE_NOT_FOUND 2
+#define DOSERR_PATH_NOT_FOUND 3
+#define DOSERR_TOO_MANY_FILES 4
+#define DOSERR_ACCESS_DENIED 5
+#define DOSERR_INVALID_HANDLE 6
+#define DOSERR_NOT_ENOUGH_MEMORY 8
+#define DOSERR_INVALID_ACCESS 12
+#define DOSERR_INVALID_DRIVE 15
+#define DOSERR_CURRENT_DIRECTORY 16
+#define DOSERR_NOT_SAME_DEVICE 17
+#define DOSERR_NO_MORE_FILES 18
+#define DOSERR_GENERAL_FAILURE 31
+#define DOSERR_SHARING_VIOLATION 32
+#define DOSERR_DISK_FULL 39
+#define DOSERR_FILE_EXISTS 80
+
+// The DOS error number for a host errno value.
+PLATFORM_API WORD DosErrorFromErrno(int hostErrno);
+
+// ---- attributes, dates and times --------------------------------------------
+#define DOSATTR_READONLY 0x01
+#define DOSATTR_HIDDEN 0x02
+#define DOSATTR_SYSTEM 0x04
+#define DOSATTR_VOLUME 0x08
+#define DOSATTR_DIRECTORY 0x10
+#define DOSATTR_ARCHIVE 0x20
+
+// DOS time word: hour << 11 | minute << 5 | second / 2.
+// DOS date word: (year - 1980) << 9 | month << 5 | day. Local time.
+#define DOS_MAKETIME(h, m, s) ((WORD)(((h) << 11) | ((m) << 5) | ((s) / 2)))
+#define DOS_MAKEDATE(y, mo, d) ((WORD)((((y) - 1980) << 9) | ((mo) << 5) | (d)))
+
+// ---- drives -----------------------------------------------------------------
+// Drive numbers: 0 = A, 1 = B, 2 = C, ...
+PLATFORM_API BYTE DosGetDrive(void);
+// Makes a mapped drive current; an unmapped drive gives DOSERR_INVALID_DRIVE.
+PLATFORM_API WORD DosSetDrive(BYTE drive);
+PLATFORM_API BOOL DosDriveValid(BYTE drive);
+// The current directory of a drive (0 = current drive, 1 = A, ...) without
+// drive and leading '\' ("" at the root), as DOS gives it. `capacity` bytes at
+// most are written, terminator included (64 always suffice).
+PLATFORM_API WORD DosGetCurrentDir(BYTE drive, LPSTR buffer, UINT capacity);
+PLATFORM_API WORD DosChangeDir(LPCSTR path);
+
+typedef struct DOSFREESPACE {
+  WORD sectorsPerCluster;
+  WORD bytesPerSector;
+  WORD freeClusters;   // clamped to 65535, like the 2 GB limit of DOS
+  WORD totalClusters;  // clamped to 65535
+  uint64_t freeBytes;  // unclamped, for callers that want the real figure
+  uint64_t totalBytes;
+} DOSFREESPACE;
+// drive: 0 = current drive, 1 = A, ...
+PLATFORM_API WORD DosGetFreeSpace(BYTE drive, DOSFREESPACE* space);
+
+// ---- files ------------------------------------------------------------------
+// Open modes: access in bits 0-2, sharing in bits 4-6.
+#define DOS_OPEN_READ 0x00
+#define DOS_OPEN_WRITE 0x01
+#define DOS_OPEN_READWRITE 0x02
+#define DOS_SHARE_COMPAT 0x00
+#define DOS_SHARE_DENYALL 0x10
+#define DOS_SHARE_DENYWRITE 0x20
+#define DOS_SHARE_DENYREAD 0x30
+#define DOS_SHARE_DENYNONE 0x40
+
+#define DOS_SEEK_SET 0
+#define DOS_SEEK_CUR 1
+#define DOS_SEEK_END 2
+
+// Handles are small numbers from the platform's own table, validated on
+// every call: a closed or invented handle gives DOSERR_INVALID_HANDLE.
+PLATFORM_API WORD DosOpen(LPCSTR name, WORD mode, WORD* handle);
+// Creates or truncates a file and opens it for reading and writing.
+PLATFORM_API WORD DosCreate(LPCSTR name, WORD attributes, WORD* handle);
+// Creates a file that must not exist yet (DOSERR_FILE_EXISTS otherwise).
+PLATFORM_API WORD DosCreateNew(LPCSTR name, WORD attributes, WORD* handle);
+PLATFORM_API WORD DosClose(WORD handle);
+PLATFORM_API WORD DosRead(WORD handle, void* buffer, WORD count, WORD* done);
+// A full disk is a short count with success, as on DOS: the caller compares
+// *done with count. A count of 0 writes nothing (use DosTruncate to cut).
+PLATFORM_API WORD DosWrite(WORD handle, const void* buffer, WORD count, WORD* done);
+PLATFORM_API WORD DosSeek(WORD handle, LONG offset, WORD origin, DWORD* position);
+// Cuts the file at the current position.
+PLATFORM_API WORD DosTruncate(WORD handle);
+PLATFORM_API WORD DosGetFileSize(WORD handle, DWORD* size);
+PLATFORM_API WORD DosGetFileTime(WORD handle, WORD* time, WORD* date);
+PLATFORM_API WORD DosSetFileTime(WORD handle, WORD time, WORD date);
+
+// ---- names ------------------------------------------------------------------
+PLATFORM_API WORD DosGetAttributes(LPCSTR name, WORD* attributes);
+// Only DOSATTR_READONLY changes anything on the host (the write permission).
+PLATFORM_API WORD DosSetAttributes(LPCSTR name, WORD attributes);
+PLATFORM_API WORD DosDelete(LPCSTR name);
+PLATFORM_API WORD DosMakeDir(LPCSTR name);
+PLATFORM_API WORD DosRemoveDir(LPCSTR name);
+PLATFORM_API WORD DosRename(LPCSTR from, LPCSTR to);
+// The fully qualified DOS name ("C:\DIR\FILE.TXT", upper case, aliases for
+// existing components) of a name; capacity 128 always suffices.
+PLATFORM_API WORD DosQualifyName(LPCSTR name, LPSTR buffer, UINT capacity);
+
+// ---- find first / next ------------------------------------------------------
+#pragma pack(push, 1)
+typedef struct DOSFINDBUFFER {
+  BYTE reserved[21];  // the search's own state; leave it alone between calls
+  BYTE attribute;
+  WORD time;
+  WORD date;
+  DWORD size;
+  char name[13];  // 8.3 name, NUL-terminated
+} DOSFINDBUFFER;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(DOSFINDBUFFER) == 43, "the find buffer is 43 bytes");
+static_assert(offsetof(DOSFINDBUFFER, attribute) == 21, "attribute at 21");
+static_assert(offsetof(DOSFINDBUFFER, time) == 22, "time at 22");
+static_assert(offsetof(DOSFINDBUFFER, date) == 24, "date at 24");
+static_assert(offsetof(DOSFINDBUFFER, size) == 26, "size at 26");
+static_assert(offsetof(DOSFINDBUFFER, name) == 30, "name at 30");
+#endif
+
+// DOS wildcard rules ('*' fills the rest of the name or extension field,
+// '?' matches one character or the end of its field) and attribute masks
+// (hidden, system and directory entries only when asked for). The buffer is
+// a plain byte record; a search lives in it until find-next reports
+// DOSERR_NO_MORE_FILES or DosFindClose ends it early.
+PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* find);
+PLATFORM_API WORD DosFindNext(DOSFINDBUFFER* find);
+PLATFORM_API void DosFindClose(DOSFINDBUFFER* find);
+
+// ---- the platform's own calls -----------------------------------------------
 // Turns a DOS name ("C:\DIR\FILE.TXT", "FILE.TXT", "\DIR\X") into the host
 // path it stands for, through the drive map. Returns FALSE when the name
 // cannot be mapped (unknown drive, too long, climbs out of its drive).
 PLATFORM_API BOOL PlatformDosToHostPath(LPCSTR dosName, LPSTR hostPath, UINT capacity);
+// Maps a drive (0 = A) to a host directory, or removes it with a null root.
+// Hosts such as the server use this to serve their own roots.
+PLATFORM_API BOOL PlatformDosMapDrive(BYTE drive, LPCSTR hostRoot);
+// Forgets the drive map, current directories and open searches and reads the
+// drive map again from platform.ini (tests call it after changing the home).
+PLATFORM_API void PlatformDosReset(void);

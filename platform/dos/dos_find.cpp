@@ -1,0 +1,181 @@
+// Find-first and find-next. A search takes its snapshot of the directory at
+// find-first; the find buffer's reserved bytes name the search.
+#include "dos_internal.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace dos {
+
+namespace {
+
+struct Found {
+  std::string name;
+  BYTE attribute;
+  WORD time;
+  WORD date;
+  DWORD size;
+};
+
+struct Search {
+  std::vector<Found> entries;
+  size_t next = 0;
+  DWORD key = 0;
+};
+
+// Searches have no close on DOS; the oldest is dropped when too many are
+// left unfinished.
+constexpr size_t kMaxSearches = 1024;
+constexpr BYTE kMagic = 0xF5;
+
+struct SearchTable {
+  std::mutex lock;
+  std::map<WORD, Search> searches;
+  WORD nextId = 1;
+  DWORD nextKey = 0x5EA2C000;
+};
+
+SearchTable& table() {
+  static SearchTable instance;
+  return instance;
+}
+
+void writeReserved(DOSFINDBUFFER* find, WORD id, DWORD key) {
+  std::memset(find->reserved, 0, sizeof find->reserved);
+  find->reserved[0] = kMagic;
+  std::memcpy(find->reserved + 1, &id, sizeof id);
+  std::memcpy(find->reserved + 3, &key, sizeof key);
+}
+
+bool readReserved(const DOSFINDBUFFER* find, WORD& id, DWORD& key) {
+  if (find->reserved[0] != kMagic) return false;
+  std::memcpy(&id, find->reserved + 1, sizeof id);
+  std::memcpy(&key, find->reserved + 3, sizeof key);
+  return true;
+}
+
+void fill(DOSFINDBUFFER* find, const Found& entry) {
+  find->attribute = entry.attribute;
+  find->time = entry.time;
+  find->date = entry.date;
+  find->size = entry.size;
+  std::memset(find->name, 0, sizeof find->name);
+  std::memcpy(find->name, entry.name.c_str(), std::min(entry.name.size(), sizeof find->name - 1));
+}
+
+bool wanted(BYTE attribute, WORD mask) {
+  constexpr BYTE kSpecial = DOSATTR_HIDDEN | DOSATTR_SYSTEM | DOSATTR_DIRECTORY;
+  return (attribute & kSpecial & ~mask) == 0;
+}
+
+bool describe(const std::string& hostPath, const std::string& hostName, const std::string& dosName,
+              Found& found) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  found.name = dosName;
+  found.attribute = static_cast<BYTE>(attributesOf(hostName, st));
+  dosTimeOf(st.st_mtime, found.time, found.date);
+  found.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<DWORD>(st.st_size);
+  return true;
+}
+
+}  // namespace
+
+void resetSearches() {
+  std::lock_guard<std::mutex> guard(table().lock);
+  table().searches.clear();
+}
+
+}  // namespace dos
+
+using namespace dos;
+
+PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* find) {
+  if (!find) return DOSERR_INVALID_FUNCTION;
+  std::memset(find, 0, sizeof *find);
+  Resolved r;
+  if (WORD error = resolveName(pattern, Want::Pattern, r)) return error;
+  // Volume labels are all that a bare label search asks for; drives here
+  // have none.
+  if (attributes == DOSATTR_VOLUME) return DOSERR_NO_MORE_FILES;
+
+  std::vector<Found> matches;
+  auto consider = [&](const std::string& hostName, const std::string& dosName) {
+    std::string hostPath = r.hostParent == "/" ? "/" + hostName : r.hostParent + "/" + hostName;
+    if (hostName != "." && hostName != ".." && !staysInside(r.root, hostPath)) return;
+    Found found;
+    if (describe(hostPath, hostName, dosName, found) && wanted(found.attribute, attributes))
+      matches.push_back(found);
+  };
+  std::vector<DirEntry> entries;
+  if (!listDirectory(r.hostParent, entries)) return DosErrorFromErrno(errno);
+  if (hasWildcard(r.lastPart)) {
+    if (!r.dosParts.empty()) {
+      if (matchesPattern(r.lastPart, ".")) consider(".", ".");
+      if (matchesPattern(r.lastPart, "..")) consider("..", "..");
+    }
+    for (const DirEntry& entry : entries)
+      if (matchesPattern(r.lastPart, entry.dosName)) consider(entry.hostName, entry.dosName);
+  } else {
+    // Without wildcards the pattern is a name and finds what opening it would.
+    Resolved one;
+    std::string text = std::string(1, static_cast<char>('A' + r.drive)) + ":\\";
+    for (const std::string& part : r.dosParts) text += part + "\\";
+    text += r.lastPart;
+    if (resolveName(text.c_str(), Want::Existing, one) == DOSERR_NONE)
+      consider(one.hostPath.substr(one.hostPath.rfind('/') + 1), one.lastDos);
+  }
+  if (matches.empty()) return DOSERR_NO_MORE_FILES;
+
+  SearchTable& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  if (t.searches.size() >= kMaxSearches) {
+    auto oldest = t.searches.begin();
+    for (auto it = t.searches.begin(); it != t.searches.end(); ++it)
+      if (it->second.key < oldest->second.key) oldest = it;
+    t.searches.erase(oldest);
+  }
+  WORD id = t.nextId;
+  while (id == 0 || t.searches.count(id)) ++id;
+  t.nextId = static_cast<WORD>(id + 1);
+  Search& search = t.searches[id];
+  search.entries = std::move(matches);
+  search.key = t.nextKey++;
+  search.next = 1;
+  fill(find, search.entries[0]);
+  writeReserved(find, id, search.key);
+  return DOSERR_NONE;
+}
+
+PLATFORM_API WORD DosFindNext(DOSFINDBUFFER* find) {
+  if (!find) return DOSERR_INVALID_FUNCTION;
+  WORD id = 0;
+  DWORD key = 0;
+  if (!readReserved(find, id, key)) return DOSERR_NO_MORE_FILES;
+  SearchTable& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.searches.find(id);
+  if (it == t.searches.end() || it->second.key != key) return DOSERR_NO_MORE_FILES;
+  Search& search = it->second;
+  if (search.next >= search.entries.size()) {
+    t.searches.erase(it);
+    find->reserved[0] = 0;
+    return DOSERR_NO_MORE_FILES;
+  }
+  fill(find, search.entries[search.next++]);
+  return DOSERR_NONE;
+}
+
+PLATFORM_API void DosFindClose(DOSFINDBUFFER* find) {
+  WORD id = 0;
+  DWORD key = 0;
+  if (!find || !readReserved(find, id, key)) return;
+  SearchTable& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.searches.find(id);
+  if (it != t.searches.end() && it->second.key == key) t.searches.erase(it);
+  find->reserved[0] = 0;
+}
