@@ -7,25 +7,6 @@ namespace {
 
 constexpr std::string_view blanks = " \t";
 
-// Where `piece` may be joined to `line`: the position of the line's closing
-// quote and of the piece's opening quote, or npos for the line when the two
-// do not meet as strings.
-struct Join {
-  std::size_t lineQuote = std::string::npos;
-  std::size_t pieceQuote = std::string::npos;
-};
-
-Join findJoin(std::string_view line, std::string_view piece) {
-  Join join;
-  std::size_t pieceQuote = piece.find_first_not_of(blanks);
-  std::size_t lineQuote = line.find_last_not_of(blanks);
-  if (pieceQuote == std::string::npos || piece[pieceQuote] != '"') return join;
-  if (lineQuote == std::string::npos || line[lineQuote] != '"') return join;
-  join.lineQuote = lineQuote;
-  join.pieceQuote = pieceQuote;
-  return join;
-}
-
 }  // namespace
 
 void OutputLine::clear() {
@@ -35,11 +16,14 @@ void OutputLine::clear() {
 
 void OutputLine::put(std::string_view piece) {
   if (overflowed_) return;
-  Join join = findJoin(text_, piece);
   std::size_t keep = text_.size();
-  if (join.lineQuote != std::string::npos) {
-    keep = join.lineQuote;
-    piece.remove_prefix(join.pieceQuote + 1);
+  std::size_t opening = piece.find_first_not_of(blanks);
+  std::size_t closing = text_.find_last_not_of(blanks);
+  if (opening != std::string::npos && piece[opening] == '"' && closing != std::string::npos && text_[closing] == '"') {
+    // Two strings in a row become one: the closing quote of the first and
+    // the opening quote of the second go, and so do the blanks between.
+    keep = closing;
+    piece.remove_prefix(opening + 1);
   }
   if (keep + piece.size() > maxLength) {
     overflowed_ = true;

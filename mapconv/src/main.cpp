@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,16 +81,14 @@ bool mayWrite(const char* name) {
 }
 
 void convert(std::FILE* input, const char* inputName, std::FILE* output) {
-  Warnings warnings(stdout, inputName);
-  std::optional<TokenReader> reader;
   try {
-    reader.emplace(input);
+    Warnings warnings(stdout, inputName);
+    TokenReader reader(input);
+    LineWriter writer(output, warnings);
+    StatementParser(reader, writer, warnings).run();
   } catch (const std::bad_alloc&) {
     sayLine(text::outOfMemory);
-    return;
   }
-  LineWriter writer(output, warnings);
-  StatementParser(*reader, writer, warnings).run();
 }
 
 void run(const char* inputName, const char* outputName) {

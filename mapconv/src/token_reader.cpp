@@ -11,7 +11,7 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-TokenReader::TokenReader(std::FILE* input) : input_(input), peeked_(endOfInput) { last_.text.reserve(maxTokenLength); }
+TokenReader::TokenReader(std::FILE* input) : input_(input), peeked_(endOfInput) {}
 
 // Reads the way the maps' own DOS text mode did: CR LF is one line end and
 // Ctrl-Z ends the input, so maps copied over unchanged read the same.

@@ -188,17 +188,41 @@ INSTANTIATE_TEST_SUITE_P(Mapconv, Refusal, ::testing::ValuesIn(refusals),
 struct NoiseCase {
   const char* name;
   std::function<std::string()> make;
+  const char* lastLine = "";  // written last when the input was read to its end
 };
 
+// Ctrl-Z ends a map, so it is left out where the whole input should be read.
 std::string randomBytes(std::size_t size, bool withLineEnds) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> byte(0, 255);
   std::string bytes;
   while (bytes.size() < size) {
     char c = static_cast<char>(byte(random));
-    if (withLineEnds || c != '\n') bytes.push_back(c);
+    if (c != '\x1A' && (withLineEnds || c != '\n')) bytes.push_back(c);
   }
   return bytes;
+}
+
+// Lines that each begin like a statement and go on with a random run of the
+// pieces the reader and the parser care about. No line begins like a key
+// assignment without "=", so the conversion goes on to the end.
+std::string tokenSoup(int lines) {
+  static const std::vector<std::string> pieces = {
+      "F1",   "=",    "\"ab",  "\"",  "\"\"", "13",  "&",   ";x",  "\r",      "\t",          std::string(1, '\0'),
+      "\xff", "ctrl", "TERM", "HP",  "SET",  "ON",  "QCL", "NULL", "COMMAND-LINE", "E0-PREFIXED", "59",
+      "HIDE", "E1-CTRL-PREFIXED", "KEYBOARD-ID", "NUM-LOCK", "lshift", std::string(300, 'w'), std::string(200, '"')};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  static const std::vector<std::string> starts = {"F1 = ", "ctrl a = ", "59 E0-PREFIXED = ", "TERM ", "; "};
+  std::uniform_int_distribution<std::size_t> pickStart(0, starts.size() - 1);
+  std::uniform_int_distribution<int> count(0, 8);
+  std::string map;
+  for (int line = 0; line < lines; ++line) {
+    map += starts[pickStart(random)];
+    for (int n = count(random); n > 0; --n) map += pieces[pick(random)] + ' ';
+    map += '\n';
+  }
+  return map + "; whatever came before, this line is read on its own\nF9 = NULL\n";
 }
 
 void PrintTo(const NoiseCase& c, std::ostream* os) { *os << c.name; }
@@ -216,10 +240,13 @@ TEST_P(Noise, FinishesWithinTheLineLimit) {
     start = end + 1;
   }
   EXPECT_LE(longest, 160u);
+  std::string last = GetParam().lastLine;
+  EXPECT_EQ(written.substr(written.size() - std::min(written.size(), last.size())), last);
 }
 
 const NoiseCase noise[] = {
     {"RandomBytes", [] { return randomBytes(1 << 18, true); }},
+    {"TokenSoup", [] { return tokenSoup(20000); }, "KEYMAP F9                TO Nothing \n"},
     {"NoLineEnds", [] { return randomBytes(1 << 20, false); }},
     {"NulBytes", [] { return std::string(1 << 16, '\0'); }},
     {"HighBytes", [] { return std::string(1 << 16, '\xE9'); }},

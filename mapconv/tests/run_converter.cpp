@@ -8,7 +8,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -19,11 +18,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto runLimit = std::chrono::seconds(30);
-
-fs::path fromEnvironment(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? fs::path(value) : fs::path(fallback);
-}
 
 struct Pipe {
   int read = -1;
@@ -77,15 +71,10 @@ bool collect(int outFd, int errFd, RunResult& result) {
 
 }  // namespace
 
-fs::path converterPath() {
-  const char* binaryDir = std::getenv("ONDREL_BINARY_DIR");
-  if (binaryDir != nullptr && *binaryDir != '\0') return fs::path(binaryDir) / "bin" / "mapconv";
-  return MAPCONV_PROGRAM;
-}
+// The build tells where the program and the fixtures are.
+fs::path converterPath() { return MAPCONV_PROGRAM; }
 
-fs::path fixturePath(std::string_view name) {
-  return fromEnvironment("ONDREL_TEST_SOURCE_DIR", MAPCONV_TEST_SOURCE_DIR) / "fixtures" / name;
-}
+fs::path fixturePath(std::string_view name) { return fs::path(MAPCONV_TEST_SOURCE_DIR) / "fixtures" / name; }
 
 RunResult runConverter(const fs::path& dir, const std::vector<std::string>& args, std::string_view input) {
   RunResult result;
