@@ -1,5 +1,9 @@
 // FILEKIT: buffered file streams with character-set and line translation,
 // file names and matching.
+//
+// Names are zero-terminated 8-bit texts in the Windows character set. Calls
+// return 1 (or a non-zero handle) on success and 0 on failure unless stated,
+// and leave an error code for the calling task (QFILEERRORVAL).
 #pragma once
 
 #include <platform/kernel.h>
@@ -9,3 +13,134 @@
 #else
 #define FILEKIT_API __attribute__((visibility("default")))
 #endif
+
+// ---- error codes ------------------------------------------------------------
+#define QFILE_ERR_NONE 0
+#define QFILE_ERR_ACCESS_DENIED 1
+#define QFILE_ERR_FILE_EXISTS 2
+#define QFILE_ERR_INVALID_DRIVE 3
+#define QFILE_ERR_INVALID_HANDLE 4
+#define QFILE_ERR_INVALID_NAME 5
+#define QFILE_ERR_INVALID_PATH 6
+#define QFILE_ERR_SHARING 7
+#define QFILE_ERR_TOO_MANY_FILES 8
+#define QFILE_ERR_MISC 9
+#define QFILE_ERR_NO_MEMORY 10
+#define QFILE_ERR_NO_HANDLE 11
+#define QFILE_ERR_DISK_FULL 12
+#define QFILE_ERR_COMPRESSION_CONFLICT 13
+#define QFILE_ERR_CANNOT_INSERT 14
+#define QFILE_ERR_INSERT_TOO_LONG 15
+#define QFILE_ERR_INTERNAL 16
+#define QFILE_ERR_RECORD_TOO_LONG 17
+#define QFILE_ERR_NAME_TOO_LONG 18
+#define QFILE_ERR_EXTENSION_TOO_LONG 19
+#define QFILE_ERR_CURRENT_DIRECTORY 20
+
+// ---- records ----------------------------------------------------------------
+typedef WORD QFILEHANDLE;  // 0 = none
+typedef WORD QFILEMATCH;   // 0 = none
+
+#pragma pack(push, 1)
+// Day, month, year - 1900, seconds (or flags, in listings), minute, hour.
+typedef struct FILEDATE {
+  BYTE day;
+  BYTE month;
+  BYTE year;
+  BYTE second;
+  BYTE minute;
+  BYTE hour;
+} FILEDATE;
+
+// What QFILEGETMATCHEXTENDED tells about an entry.
+typedef struct FILEMATCHINFO {
+  WORD reserved;  // left as the caller set it
+  DWORD size;
+  FILEDATE date;
+  WORD flags;  // QFILE_MATCH_* bits; bits outside them are left alone
+} FILEMATCHINFO;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(FILEDATE) == 6, "FILEDATE is six bytes");
+static_assert(offsetof(FILEDATE, year) == 2 && offsetof(FILEDATE, second) == 3 && offsetof(FILEDATE, hour) == 5,
+              "FILEDATE byte order");
+static_assert(sizeof(FILEMATCHINFO) == 14, "match information is 14 bytes");
+static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date) == 6 &&
+                  offsetof(FILEMATCHINFO, flags) == 12,
+              "match information layout");
+#endif
+
+// Attribute word of QFILEGETATTRIBUTES.
+#define QFILE_ATTR_READONLY 0x01
+#define QFILE_ATTR_HIDDEN 0x02
+#define QFILE_ATTR_DIRECTORY 0x04
+#define QFILE_ATTR_DRIVE 0x08
+
+// Flags of FILEMATCHINFO.
+#define QFILE_MATCH_READONLY 0x01
+#define QFILE_MATCH_HIDDEN 0x02
+#define QFILE_MATCH_DIRECTORY 0x04
+#define QFILE_MATCH_SYSTEM 0x10
+#define QFILE_MATCH_ARCHIVE 0x20
+
+// Longest name (terminator included) that the calls accept, and the buffer
+// sizes they fill.
+#define QFILE_NAME_MAX 128
+#define QFILE_PATH_BUFFER 68   // QFILEGETPATH: "X:\" + 64 + "\"
+#define QFILE_MATCH_BUFFER 141 // QFILEGETMATCH(EXTENDED)
+
+// ---- streams ----------------------------------------------------------------
+// access: 0 read, 1 write, 2 read and write, plus DOS sharing bits (0x10 deny
+// all, 0x20 deny write, 0x30 deny read, 0x40 deny none).
+FILEKIT_API QFILEHANDLE QFILEOPEN(LPCSTR name, WORD access);
+FILEKIT_API QFILEHANDLE QFILECREATE(LPCSTR name, WORD replace);
+FILEKIT_API QFILEHANDLE QFILEAPPEND2(LPCSTR name, WORD dropCtrlZ, WORD create, WORD access);
+FILEKIT_API QFILEHANDLE QFILEAPPEND(LPCSTR name, WORD dropCtrlZ, WORD create);
+// Bytes read (0 at the end) or -1.
+FILEKIT_API int QFILEREAD(QFILEHANDLE handle, LPVOID buffer, WORD count);
+// Bytes taken or -1.
+FILEKIT_API int QFILEWRITE(QFILEHANDLE handle, LPCVOID buffer, WORD count);
+FILEKIT_API BOOL QFILEFLUSH(QFILEHANDLE handle);
+FILEKIT_API BOOL QFILETRUNCATE(QFILEHANDLE handle);
+FILEKIT_API BOOL QFILECLOSE(QFILEHANDLE handle);
+FILEKIT_API DWORD QFILEGETBYTESREAD(QFILEHANDLE handle);
+FILEKIT_API DWORD QFILEGETBYTESWRITTEN(QFILEHANDLE handle, WORD which);
+FILEKIT_API DWORD QFILEGETSIZE(QFILEHANDLE handle);
+FILEKIT_API BOOL QFILEGETDATE(QFILEHANDLE handle, FILEDATE* date);
+FILEKIT_API BOOL QFILESETDATE(QFILEHANDLE handle, const FILEDATE* date);
+// The buffer must hold QFILE_NAME_MAX bytes.
+FILEKIT_API BOOL QFILEGETFILENAME(QFILEHANDLE handle, LPSTR buffer);
+FILEKIT_API BOOL QFILEINSERTDATA(QFILEHANDLE handle, LPCVOID data, WORD length);
+
+// ---- file system ------------------------------------------------------------
+FILEKIT_API BOOL QFILEEXISTS(LPCSTR name);
+FILEKIT_API BOOL QFILEDELETE(LPCSTR name);
+FILEKIT_API BOOL QFILERENAME(LPCSTR oldName, LPCSTR newName);
+FILEKIT_API BOOL QFILECREATEDIR(LPCSTR name);
+FILEKIT_API BOOL QFILEGETATTRIBUTES(LPCSTR name, WORD* attributes);
+// The buffer must hold QFILE_PATH_BUFFER bytes.
+FILEKIT_API BOOL QFILEGETPATH(LPSTR buffer);
+FILEKIT_API BOOL QFILESETPATH(LPCSTR path);
+
+// ---- errors -----------------------------------------------------------------
+FILEKIT_API short QFILEERRORVAL(void);
+FILEKIT_API void QFILEERRORCLEAR(void);
+// Length of the text of code (negative codes use their absolute value).
+FILEKIT_API int QFILEERRORSTRING(short code, LPSTR buffer, int size);
+
+// ---- names and matching -----------------------------------------------------
+FILEKIT_API BOOL QFILEVALIDATEFILENAME(LPCSTR name);
+// The destination must hold the source's length plus one byte.
+FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination);
+FILEKIT_API BOOL QFILEEXTRACTFILENAME(LPCSTR path, LPSTR destination);
+FILEKIT_API BOOL QFILEEXTRACTPATH(LPCSTR path, LPSTR destination);
+
+FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FILEDATE* newest,
+                                      const FILEDATE* oldest, LPCSTR exclusions);
+// The name buffer must hold QFILE_MATCH_BUFFER bytes.
+FILEKIT_API BOOL QFILEGETMATCHEXTENDED(QFILEMATCH handle, LPSTR name, FILEMATCHINFO* information);
+FILEKIT_API BOOL QFILEGETMATCH(QFILEMATCH handle, LPSTR name);
+// out[0] := 1 when the pattern has wildcards, out[1] := entries returned.
+FILEKIT_API BOOL QFILEGETMATCHINFO(QFILEMATCH handle, WORD* out);
+FILEKIT_API void QFILEDONEMATCH(QFILEMATCH handle);
