@@ -69,8 +69,9 @@ StatementParser::Outcome StatementParser::statement() {
 }
 
 // A trailing comment is dropped. The line is written when the input line
-// (or the input) ends here; anything else is left for the next statement,
-// which will warn about it.
+// ends here, and also when the input does, so that a map whose last line
+// has no line end keeps that line. Anything else is left to be read as the
+// next statement.
 void StatementParser::finishLine() {
   Token next = reader_.read();
   if (next.type == TokenType::comment) next = reader_.read();

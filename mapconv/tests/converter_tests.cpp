@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Mapconv, Conversion,
                                            "missing_equals",      // ends the conversion
                                            "long_tokens",         // past 255 characters
                                            "dos_text",            // CR LF and Ctrl-Z
-                                           "bytes"),              // NUL and bytes above 0x7F
+                                           "bytes",               // NUL and bytes above 0x7F
+                                           "odd_statements"),     // malformed forms, no last line end
                          ByName());
 
 TEST_F(MapconvTest, WithoutOutputFileWritesStatementsAmongTheWarnings) {
