@@ -9,3 +9,15 @@
 #else
 #define UIKIT_API __attribute__((visibility("default")))
 #endif
+
+// ---- message formatter -------------------------------------------------
+// The format is the first variable argument: a 16-bit string number of
+// `module`, or a text pointer when style bit 0x10000000 is set. The output
+// holds up to 1,024 bytes. See the conversions in the formatter's notes:
+// c d i u x X (16-bit), ld li lu lx lX (32-bit), s Fs (text), Rs (string
+// number), Us/Ls (text upper/lower-cased), p (pointer), and "!n" before a
+// specification to take the n-th argument.
+UIKIT_API int _QWSPRINTF(HINSTANCE module, DWORD style, LPSTR output, ...);
+// The same with a packed list: the format (2 bytes, or a pointer), then the
+// arguments back to back (2 bytes, 4 bytes, pointers).
+UIKIT_API int QWVSPRINTF(HINSTANCE module, DWORD style, LPSTR output, const void* formatAndArguments);

@@ -1,0 +1,214 @@
+// The platform formatter. One scanner serves packed lists and C variable
+// arguments; the output never grows past PLATFORM_FORMAT_LIMIT bytes.
+#include <platform/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Where the values come from: a packed list, or a va_list.
+class ArgumentSource {
+ public:
+  explicit ArgumentSource(const void* packed) : packed_(static_cast<const BYTE*>(packed)) {}
+  explicit ArgumentSource(va_list* list) : list_(list) {}
+
+  WORD word() {
+    if (list_) return WORD(va_arg(*list_, int));
+    WORD value = 0;
+    take(&value, sizeof value);
+    return value;
+  }
+  DWORD dword() {
+    if (list_) return va_arg(*list_, DWORD);
+    DWORD value = 0;
+    take(&value, sizeof value);
+    return value;
+  }
+  LPCSTR text() {
+    if (list_) return va_arg(*list_, LPCSTR);
+    LPCSTR value = nullptr;
+    take(&value, sizeof value);
+    return value;
+  }
+
+ private:
+  void take(void* out, size_t size) {
+    if (!packed_) return;
+    std::memcpy(out, packed_, size);
+    packed_ += size;
+  }
+  const BYTE* packed_ = nullptr;
+  va_list* list_ = nullptr;
+};
+
+class Output {
+ public:
+  explicit Output(LPSTR buffer) : buffer_(buffer) {}
+  void put(char c) {
+    if (length_ < PLATFORM_FORMAT_LIMIT - 1) buffer_[length_++] = c;
+  }
+  void put(const char* text, size_t count) {
+    for (size_t i = 0; i < count; ++i) put(text[i]);
+  }
+  int finish() {
+    buffer_[length_] = '\0';
+    return int(length_);
+  }
+
+ private:
+  LPSTR buffer_;
+  size_t length_ = 0;
+};
+
+struct Spec {
+  bool left = false;
+  bool zero = false;
+  bool alternate = false;
+  int width = 0;
+  int precision = -1;
+  bool isLong = false;
+  char type = 0;
+};
+
+const char* parseSpec(const char* p, Spec* spec) {
+  for (;; ++p) {
+    if (*p == '-') spec->left = true;
+    else if (*p == '0') spec->zero = true;
+    else if (*p == '#') spec->alternate = true;
+    else break;
+  }
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (spec->width <= PLATFORM_FORMAT_LIMIT) spec->width = spec->width * 10 + (*p - '0');
+  if (*p == '.') {
+    spec->precision = 0;
+    ++p;
+    for (; *p >= '0' && *p <= '9'; ++p)
+      if (spec->precision <= PLATFORM_FORMAT_LIMIT) spec->precision = spec->precision * 10 + (*p - '0');
+  }
+  if (*p == 'l' || *p == 'L') {
+    spec->isLong = true;
+    ++p;
+  } else if (*p == 'h' || *p == 'H') {
+    ++p;
+  }
+  // Nothing wider than the whole output can show.
+  if (spec->width > PLATFORM_FORMAT_LIMIT) spec->width = PLATFORM_FORMAT_LIMIT;
+  if (spec->precision > PLATFORM_FORMAT_LIMIT) spec->precision = PLATFORM_FORMAT_LIMIT;
+  spec->type = *p;
+  return *p ? p + 1 : p;
+}
+
+void emitPadded(Output& out, const Spec& spec, const char* body, size_t length, const char* prefix = "") {
+  size_t prefixLength = std::strlen(prefix);
+  size_t total = length + prefixLength;
+  size_t pad = size_t(spec.width) > total ? size_t(spec.width) - total : 0;
+  if (!spec.left && !spec.zero)
+    for (size_t i = 0; i < pad; ++i) out.put(' ');
+  out.put(prefix, prefixLength);
+  if (!spec.left && spec.zero)
+    for (size_t i = 0; i < pad; ++i) out.put('0');
+  out.put(body, length);
+  if (spec.left)
+    for (size_t i = 0; i < pad; ++i) out.put(' ');
+}
+
+void emitNumber(Output& out, const Spec& spec, ArgumentSource& args) {
+  char digits[40];
+  const char* prefix = "";
+  if (spec.type == 'd' || spec.type == 'i') {
+    long value = spec.isLong ? long(int32_t(args.dword())) : long(int16_t(args.word()));
+    if (value < 0) prefix = "-";
+    std::snprintf(digits, sizeof digits, "%lu", value < 0 ? (unsigned long)(-value) : (unsigned long)value);
+  } else {
+    unsigned long value = spec.isLong ? args.dword() : args.word();
+    if (spec.type == 'u')
+      std::snprintf(digits, sizeof digits, "%lu", value);
+    else if (spec.type == 'x')
+      std::snprintf(digits, sizeof digits, "%lx", value);
+    else
+      std::snprintf(digits, sizeof digits, "%lX", value);
+    if (spec.alternate && spec.type != 'u') prefix = spec.type == 'x' ? "0x" : "0X";
+  }
+  size_t length = std::strlen(digits);
+  // A precision asks for at least that many digits.
+  char padded[PLATFORM_FORMAT_LIMIT + sizeof digits];
+  size_t zeros = spec.precision > int(length) ? size_t(spec.precision) - length : 0;
+  std::memset(padded, '0', zeros);
+  std::memcpy(padded + zeros, digits, length);
+  emitPadded(out, spec, padded, zeros + length, prefix);
+}
+
+int format(LPSTR buffer, LPCSTR pattern, ArgumentSource& args) {
+  if (!buffer) return 0;
+  Output out(buffer);
+  for (const char* p = pattern ? pattern : ""; *p;) {
+    if (*p != '%') {
+      out.put(*p++);
+      continue;
+    }
+    Spec spec;
+    p = parseSpec(p + 1, &spec);
+    switch (spec.type) {
+      case 'c': {
+        char c = char(args.word());
+        emitPadded(out, spec, &c, 1);
+        break;
+      }
+      case 'd': case 'i': case 'u': case 'x': case 'X':
+        emitNumber(out, spec, args);
+        break;
+      case 's': {
+        LPCSTR text = args.text();
+        if (!text) text = "(null)";
+        size_t length = spec.precision >= 0 ? strnlen(text, size_t(spec.precision)) : std::strlen(text);
+        emitPadded(out, spec, text, length);
+        break;
+      }
+      case '\0':
+        break;
+      default:  // "%%" and unknown letters stand for themselves
+        out.put(spec.type);
+        break;
+    }
+  }
+  return out.finish();
+}
+
+}  // namespace
+
+PLATFORM_API int wvsprintf(LPSTR output, LPCSTR pattern, const void* packedArguments) {
+  ArgumentSource args(packedArguments);
+  return format(output, pattern, args);
+}
+
+PLATFORM_API int PlatformFormatV(LPSTR output, LPCSTR pattern, va_list arguments) {
+  va_list copy;
+  va_copy(copy, arguments);
+  ArgumentSource args(&copy);
+  int length = format(output, pattern, args);
+  va_end(copy);
+  return length;
+}
+
+PLATFORM_API int wsprintf(LPSTR output, LPCSTR pattern, ...) {
+  va_list arguments;
+  va_start(arguments, pattern);
+  int length = PlatformFormatV(output, pattern, arguments);
+  va_end(arguments);
+  return length;
+}
+
+PLATFORM_API void FatalAppExit(UINT, LPCSTR message) {
+  std::fprintf(stderr, "FATAL: %s\n", message ? message : "");
+  std::fflush(stderr);
+  _exit(3);
+}
+
+PLATFORM_API void FatalExit(int code) {
+  std::fprintf(stderr, "FATAL: exit code %d\n", code);
+  std::fflush(stderr);
+  _exit(3);
+}

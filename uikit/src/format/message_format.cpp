@@ -1,0 +1,166 @@
+#include "format/message_format.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include <platform/format.h>
+#include <platform/kernel.h>
+
+#include "format/fatal_texts.h"
+#include "format/format_scan.h"
+
+namespace uikit {
+namespace {
+
+constexpr int kStringCapacity = 256;
+
+[[noreturn]] void fail(const char* text) { FatalAppExit(0, text); }
+
+[[noreturn]] void failWithFormat(const char* pattern, const std::string& format, int number = -1) {
+  char text[PLATFORM_FORMAT_LIMIT];
+  if (number >= 0)
+    wsprintf(text, pattern, number, format.c_str());
+  else
+    wsprintf(text, pattern, format.c_str());
+  fail(text);
+}
+
+// A text format of 1,024 characters or more is cut to 1,020 and "...".
+// The cut is made on a copy: the caller's text may be read-only.
+std::string textFormat(LPCSTR text) {
+  std::string format = text ? text : "";
+  if (format.size() >= kMessageLimit) format = format.substr(0, kMessageLimit - 4) + "...";
+  return format;
+}
+
+std::string formatFrom(HINSTANCE module, DWORD style, ArgumentReader& args) {
+  if (style & kStyleFormatIsText) return textFormat(args.text());
+  WORD id = args.word();
+  if (id == 0) fail(fatal::kNullFormatId);
+  char buffer[kStringCapacity];
+  if (LoadString(module, id, buffer, sizeof buffer) == 0) fail(fatal::kMissingFormat);
+  return buffer;
+}
+
+// One argument as read from the caller's list.
+struct Value {
+  WORD word = 0;
+  DWORD dword = 0;
+  const void* pointer = nullptr;
+};
+
+Value readValue(ArgumentKind kind, ArgumentReader& args) {
+  Value value;
+  switch (kind) {
+    case ArgumentKind::Word:
+    case ArgumentKind::StringId: value.word = args.word(); break;
+    case ArgumentKind::Dword: value.dword = args.dword(); break;
+    default: value.pointer = args.pointer(); break;
+  }
+  return value;
+}
+
+// The value of each specification, in the order the specifications stand.
+std::vector<Value> readValues(const ScannedFormat& scanned, const std::string& format, ArgumentReader& args) {
+  const auto& specs = scanned.specs;
+  size_t ordered = 0;
+  int highest = 0;
+  for (const FormatSpec& spec : specs) {
+    ordered += spec.order > 0;
+    highest = std::max(highest, spec.order);
+  }
+  std::vector<Value> values(specs.size());
+  if (ordered == 0) {
+    for (size_t i = 0; i < specs.size(); ++i) values[i] = readValue(specs[i].kind, args);
+    return values;
+  }
+  if (ordered != specs.size()) failWithFormat(fatal::kMixedFormat, format);
+  for (int n = 1; n <= highest; ++n) {
+    const FormatSpec* first = nullptr;
+    for (const FormatSpec& spec : specs)
+      if (spec.order == n && !first) first = &spec;
+    if (!first) failWithFormat(fatal::kMissingParameter, format, n);
+    Value value = readValue(first->kind, args);
+    for (size_t i = 0; i < specs.size(); ++i)
+      if (specs[i].order == n) values[i] = value;
+  }
+  return values;
+}
+
+std::string changeCase(const void* pointer, bool upper) {
+  std::string text = pointer ? static_cast<LPCSTR>(pointer) : "";
+  for (char& c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    // Letters of the Windows character set: ASCII, the Latin-1 range and
+    // the three pairs that sit at 0x8A/0x9A, 0x8C/0x9C and 0x8E/0x9E.
+    bool lowerLetter = (byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte != 0xF7 && byte != 0xFF) ||
+                       byte == 0x9A || byte == 0x9C || byte == 0x9E;
+    bool upperLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) ||
+                       byte == 0x8A || byte == 0x8C || byte == 0x8E;
+    if (upper && lowerLetter) c = char(byte >= 0x80 && byte < 0xA0 ? byte - 0x10 : byte - 0x20);
+    if (!upper && upperLetter) c = char(byte >= 0x80 && byte < 0xA0 ? byte + 0x10 : byte + 0x20);
+  }
+  return text;
+}
+
+// The argument list for the platform formatter; texts made here live in
+// `texts` until formatting is done.
+platform::PackedArguments buildNewArgList(HINSTANCE module, const ScannedFormat& scanned,
+                                          const std::vector<Value>& values, std::deque<std::string>& texts) {
+  platform::PackedArguments list;
+  for (size_t i = 0; i < scanned.specs.size(); ++i) {
+    const Value& value = values[i];
+    switch (scanned.specs[i].kind) {
+      case ArgumentKind::Word: list.word(value.word); break;
+      case ArgumentKind::Dword: list.dword(value.dword); break;
+      case ArgumentKind::Text: list.text(static_cast<LPCSTR>(value.pointer)); break;
+      case ArgumentKind::StringId: {
+        char buffer[kStringCapacity] = "";
+        if (value.word != 0) loadRequiredString(module, value.word, buffer, sizeof buffer, fatal::kMissingArgumentString);
+        list.text(texts.emplace_back(buffer).c_str());
+        break;
+      }
+      case ArgumentKind::UpperText:
+      case ArgumentKind::LowerText:
+        list.text(texts.emplace_back(changeCase(value.pointer, scanned.specs[i].kind == ArgumentKind::UpperText)).c_str());
+        break;
+      case ArgumentKind::FarPointer: {
+        auto address = DWORD(reinterpret_cast<uintptr_t>(value.pointer));
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%04X:%04X", unsigned(HIWORD(address)), unsigned(LOWORD(address)));
+        list.text(texts.emplace_back(buffer).c_str());
+        break;
+      }
+      default: fail(fatal::kInternalArgList);
+    }
+  }
+  return list;
+}
+
+int copyUnchanged(const std::string& format, LPSTR output) {
+  size_t length = std::min(format.size(), size_t(kMessageLimit - 1));
+  std::memcpy(output, format.data(), length);
+  output[length] = '\0';
+  return int(length);
+}
+
+}  // namespace
+
+void loadRequiredString(HINSTANCE module, UINT id, LPSTR out, int capacity, const char* fatalText) {
+  if (LoadString(module, id, out, capacity) == 0) fail(fatalText);
+}
+
+int formatMessage(HINSTANCE module, DWORD style, LPSTR output, ArgumentReader& args) {
+  std::string format = formatFrom(module, style, args);
+  ScannedFormat scanned = scanFormat(format);
+  if (!output) return 0;
+  if (scanned.specs.empty()) return copyUnchanged(format, output);
+  std::vector<Value> values = readValues(scanned, format, args);
+  std::deque<std::string> texts;
+  platform::PackedArguments list = buildNewArgList(module, scanned, values, texts);
+  return wvsprintf(output, scanned.platformFormat.c_str(), list.data());
+}
+
+}  // namespace uikit
