@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include <platform/codepages.h>
 #include <platform/format.h>
 #include <platform/kernel.h>
 
@@ -91,17 +92,10 @@ std::vector<Value> readValues(const ScannedFormat& scanned, const std::string& f
 
 std::string changeCase(const void* pointer, bool upper) {
   std::string text = pointer ? static_cast<LPCSTR>(pointer) : "";
-  for (char& c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    // Letters of the Windows character set: ASCII, the Latin-1 range and
-    // the three pairs that sit at 0x8A/0x9A, 0x8C/0x9C and 0x8E/0x9E.
-    bool lowerLetter = (byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte != 0xF7 && byte != 0xFF) ||
-                       byte == 0x9A || byte == 0x9C || byte == 0x9E;
-    bool upperLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) ||
-                       byte == 0x8A || byte == 0x8C || byte == 0x8E;
-    if (upper && lowerLetter) c = char(byte >= 0x80 && byte < 0xA0 ? byte - 0x10 : byte - 0x20);
-    if (!upper && upperLetter) c = char(byte >= 0x80 && byte < 0xA0 ? byte + 0x10 : byte + 0x20);
-  }
+  if (upper)
+    AnsiUpper(text.data());
+  else
+    AnsiLower(text.data());
   return text;
 }
 
