@@ -5,10 +5,14 @@ function(ondrel_add_test name)
   add_executable(${name} ${T_SOURCES})
   ondrel_target_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  # Each variable is a property of its own: a list in one property value
+  # would not survive test discovery.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES TIMEOUT 300
-               ENVIRONMENT "ONDREL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR};ONDREL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+               ENVIRONMENT "ONDREL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "ONDREL_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
 
 # ondrel_add_benchmark(NAME SOURCES ... LIBS ...)
