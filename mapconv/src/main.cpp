@@ -91,6 +91,13 @@ void convert(std::FILE* input, const char* inputName, std::FILE* output) {
   }
 }
 
+// Writing over the map being read would empty it before it is read.
+bool isSameFile(std::FILE* input, const char* outputName) {
+  struct stat in {}, out {};
+  return fstat(fileno(input), &in) == 0 && stat(outputName, &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
 void run(const char* inputName, const char* outputName) {
   File input = openInput(inputName);
   if (!input) {
@@ -99,6 +106,10 @@ void run(const char* inputName, const char* outputName) {
   }
   if (outputName == nullptr) {
     convert(input.get(), inputName, stdout);
+    return;
+  }
+  if (isSameFile(input.get(), outputName)) {
+    sayLine(text::format(text::writeDenied, {outputName}));
     return;
   }
   if (!mayWrite(outputName)) return;

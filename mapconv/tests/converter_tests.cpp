@@ -178,6 +178,7 @@ const RefusalCase refusals[] = {
      },
      {"examples.kbm", "locked.qcl"}, "Permission to write to 'locked.qcl' denied\n"},
     {"OutputNotCreatable", nothing, {"examples.kbm", "nowhere/out.qcl"}, "Unable to open nowhere/out.qcl\n"},
+    {"OutputIsTheInput", nothing, {"examples.kbm", "./examples.kbm"}, "Permission to write to './examples.kbm' denied\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mapconv, Refusal, ::testing::ValuesIn(refusals),
