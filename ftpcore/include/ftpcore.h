@@ -9,3 +9,141 @@
 #else
 #define FTPCORE_API __attribute__((visibility("default")))
 #endif
+
+typedef WORD FTPHANDLE;
+
+// ---- the settings record ------------------------------------------------
+// Owned by the caller and shared with the client program byte for byte.
+// Settings are reached by group and index: texts 0..8, status values 1..6,
+// booleans 1..43, numbers 1..25, enumerations 1..13.
+#pragma pack(push, 1)
+typedef struct FTPSETTINGS {
+  WORD size;               // 1019, set by the owner
+  BYTE control;            // FTPSETTINGS_CONTROL_* bits
+  BYTE connected;          // 1 after a 2xx greeting
+  BYTE loggedIn;
+  char hostName[65];       // host last connected to
+  char userName[65];       // user name last sent
+  BYTE scratch[129];       // not interpreted by the settings store
+  DWORD status[7];         // slot 0 holds no setting
+  char texts[9][67];
+  BYTE booleans[44];       // booleans[i] for i = 1..43; [0] holds no setting
+  WORD numbers[26];        // numbers[i] for i = 1..25
+  WORD enums[14];          // enums[i] for i = 1..13
+} FTPSETTINGS;
+#pragma pack(pop)
+
+#define FTPSETTINGS_SIZE 1019
+#define FTPSETTINGS_CONTROL_NO_PUMP 0x02
+#define FTPSETTINGS_CONTROL_STOP_WAIT 0x04
+#define FTPSETTINGS_CONTROL_POLL_ONCE 0x08
+
+#ifdef __cplusplus
+static_assert(sizeof(FTPSETTINGS) == FTPSETTINGS_SIZE, "FTPSETTINGS is 1,019 bytes");
+static_assert(offsetof(FTPSETTINGS, hostName) == 5 && offsetof(FTPSETTINGS, userName) == 70 &&
+                  offsetof(FTPSETTINGS, scratch) == 135 && offsetof(FTPSETTINGS, status) == 264 &&
+                  offsetof(FTPSETTINGS, texts) == 292 && offsetof(FTPSETTINGS, booleans) + 1 == 896 &&
+                  offsetof(FTPSETTINGS, numbers) + 2 == 941 && offsetof(FTPSETTINGS, enums) + 2 == 993,
+              "FTPSETTINGS offsets");
+#endif
+
+// Text settings.
+#define FTPS_SERVERNAME 0
+#define FTPS_USERNAME 1
+#define FTPS_PASSWORD 2
+#define FTPS_ACCOUNT 3
+#define FTPS_EMAIL_ADDRESS 4
+#define FTPS_SERVER_DATE_PM 5
+#define FTPS_PASSTHROUGH_SERVERNAME 6
+#define FTPS_PASSTHROUGH_USERNAME 7
+#define FTPS_PASSTHROUGH_PASSWORD 8
+// Status values.
+#define FTPV_TRANSFER_ELAPSED_TIME 1
+#define FTPV_TRANSFER_SPEED 2
+#define FTPV_TIME_SINCE_LOGIN 3
+#define FTPV_TIME_LOGGED_IN 4
+#define FTPV_ERROR_CODE 6
+// Booleans.
+#define FTPB_PROMPT_USER 1
+#define FTPB_AUTO_LOGIN 2
+#define FTPB_AUTO_SERVER_UPDATE 3
+#define FTPB_CREATE_VALID_DOS_FILENAMES 4
+#define FTPB_SHOW_PASSWORD 5
+#define FTPB_CONFIRM_DELETE 6
+#define FTPB_FILENAMES_ONLY 7
+#define FTPB_QUIET_STATUS 8
+#define FTPB_TABS_TO_SPACES 9
+#define FTPB_SPACES_TO_TABS 10
+#define FTPB_DELETE_TRAILING_SPACES 11
+#define FTPB_CTRL_Z_EOF 12
+#define FTPB_WRITE_CTRLZ 13
+#define FTPB_TRANSLATE_FILES 14
+#define FTPB_TRANSLATE_SERVER_MESSAGES 15
+#define FTPB_DISPLAY_USER_COMMANDS 16
+#define FTPB_DISPLAY_SERVER_TEXT 17
+#define FTPB_DISPLAY_SERVER_ERROR 18
+#define FTPB_SHOW_CLIENT_DATE 19
+#define FTPB_SHOW_CLIENT_SIZE 20
+#define FTPB_SHOW_CLIENT_ATTRIBUTES 21
+#define FTPB_SHOW_SERVER_DATE 22
+#define FTPB_SHOW_SERVER_SIZE 23
+#define FTPB_SHOW_SERVER_ATTRIBUTES 24
+#define FTPB_ISO7_TO_ROMAN8 25
+#define FTPB_ROMAN8_TO_ISO7 26
+#define FTPB_NRC_TO_MCS 27
+#define FTPB_MCS_TO_NRC 28
+#define FTPB_PROMPT_PASSWORD 29
+#define FTPB_ANONYMOUS 30
+#define FTPB_AUTO_DETECT_SERVER 31
+#define FTPB_SHORT_UNIX_LISTING 32
+#define FTPB_DURARERI_ROZARAR_OV 33
+#define FTPB_WINDOW_MAXIMIZED 34
+#define FTPB_SERVER_DATE_LIKE_CLIENT 35
+#define FTPB_PREVIEW_WINDOW_MAXIMIZED 36
+#define FTPB_SERVER_DATE_AM_PM 37
+#define FTPB_KANJI_AUTO_DETECT 38
+#define FTPB_FULL_TO_HALF_FROM_SERVER 39
+#define FTPB_HALF_TO_FULL_TO_SERVER 40
+#define FTPB_KANJI_PRESERVE_FILENAMES 41
+#define FTPB_SAVE_PASSTHROUGH_PASSWORD 42
+#define FTPB_USE_PASSTHROUGH_SERVER 43
+// Numbers.
+#define FTPN_TIMEOUT_CONNECT 1
+#define FTPN_TIMEOUT_SESSION 2
+#define FTPN_SPACES_PER_TAB 3
+#define FTPN_MAX_LINES_TO_TYPE 4
+#define FTPN_WINDOW_LEFT 5
+#define FTPN_WINDOW_TOP 6
+#define FTPN_WINDOW_WIDTH 7
+#define FTPN_WINDOW_HEIGHT 8
+#define FTPN_WINDOW_SPLIT_POSITION 9
+#define FTPN_PORT_NUMBER 10
+#define FTPN_SCROLL_SPEED 11
+#define FTPN_SERVER_NAME_COLUMN 12
+#define FTPN_SERVER_NAME_LENGTH 13
+#define FTPN_SERVER_DATE_COLUMN 14
+#define FTPN_SERVER_DATE_LENGTH 15
+#define FTPN_SERVER_SIZE_COLUMN 16
+#define FTPN_SERVER_SIZE_LENGTH 17
+#define FTPN_SERVER_ATTR_COLUMN 18
+#define FTPN_SERVER_ATTR_LENGTH 19
+#define FTPN_SERVER_TYPE 20
+#define FTPN_PREVIEW_WINDOW_TOP 21
+#define FTPN_PREVIEW_WINDOW_LEFT 22
+#define FTPN_PREVIEW_WINDOW_WIDTH 23
+#define FTPN_PREVIEW_WINDOW_HEIGHT 24
+#define FTPN_SERVER_DIRECTORY_COLUMN 25
+// Enumerations.
+#define FTPE_WINDOW_SAVED 1
+#define FTPE_TRANSFER_METHOD 2
+#define FTPE_TRANSFER_DISPOSITION 3
+#define FTPE_WINDOW_VIEW 4
+#define FTPE_ASCII_CLIENT_TYPE 5
+#define FTPE_ASCII_SERVER_TYPE 6
+#define FTPE_NATIONAL_REPLACEMENT_SET 7
+#define FTPE_SAVE_SETTINGS_ON_CLOSE 8
+#define FTPE_CLIENT_SORT_ORDER 9
+#define FTPE_SERVER_SORT_ORDER 10
+#define FTPE_SERVER_DIRECTORY_STYLE 11
+#define FTPE_SERVER_DATE_STYLE 12
+#define FTPE_PASSTHROUGH_SERVER_STYLE 13
