@@ -59,7 +59,7 @@ void splitAlias(const std::string& hostName, std::string& base, std::string& ext
     base = aliasPiece(rest.substr(0, dot), 8);
     ext = aliasPiece(rest.substr(dot + 1), 3);
   }
-  if (base.empty()) base = "_";
+  if (base.empty()) base.assign(1, '_');
 }
 
 // Splits an 8.3 name or pattern into the 11-character field form of a DOS
@@ -185,8 +185,10 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
     int& number = nextNumber[base.substr(0, 6) + "." + ext];
     for (;;) {
       ++number;
-      std::string tail = "~" + std::to_string(number);
-      std::string candidate = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
+      std::string tail = std::to_string(number);
+      std::string candidate = base.substr(0, 7 - tail.size());
+      candidate.append(1, '~').append(tail);
+      if (!ext.empty()) candidate.append(1, '.').append(ext);
       if (taken.insert(candidate).second) {
         entry->dosName = candidate;
         break;
