@@ -144,3 +144,46 @@ FILEKIT_API BOOL QFILEGETMATCH(QFILEMATCH handle, LPSTR name);
 // out[0] := 1 when the pattern has wildcards, out[1] := entries returned.
 FILEKIT_API BOOL QFILEGETMATCHINFO(QFILEMATCH handle, WORD* out);
 FILEKIT_API void QFILEDONEMATCH(QFILEMATCH handle);
+
+// ---- character sets and translation ------------------------------------------
+// Translation flags: the low byte converts toward the server's set, the high
+// byte from it.
+#define QFILE_XLAT_OEM_TO_ANSI 0x0001
+#define QFILE_XLAT_TO_ROMAN8 0x0002
+#define QFILE_XLAT_TO_DEC 0x0004
+#define QFILE_XLAT_TO_ISO 0x0008
+#define QFILE_XLAT_TO_ROMAN8_NRC 0x0010
+#define QFILE_XLAT_TO_DEC_NRC 0x0020
+#define QFILE_XLAT_TO_ISO_NRC 0x0040
+#define QFILE_XLAT_KANJI_OUT 0x0080
+#define QFILE_XLAT_ANSI_TO_OEM 0x0100
+#define QFILE_XLAT_FROM_ROMAN8 0x0200
+#define QFILE_XLAT_FROM_DEC 0x0400
+#define QFILE_XLAT_FROM_ISO 0x0800
+#define QFILE_XLAT_FROM_ROMAN8_NRC 0x1000
+#define QFILE_XLAT_FROM_DEC_NRC 0x2000
+#define QFILE_XLAT_FROM_ISO_NRC 0x4000
+#define QFILE_XLAT_KANJI_IN 0x8000
+
+// Kanji set codes (the set argument when a Kanji flag is given).
+#define QFILE_KANJI_SHIFT_JIS 0x28
+#define QFILE_KANJI_JIS 0x29
+#define QFILE_KANJI_EUC 0x2A
+#define QFILE_KANJI_DEC 0x2B
+#define QFILE_KANJI_JIS_OLD 0x2C
+#define QFILE_KANJI_JIS_SHORT 0x2D
+
+// Mode bits of QFILESETCHARSETFLAGS.
+#define QFILE_KANJI_DETECT 0x0001
+#define QFILE_KANJI_HALF_TO_FULL 0x0002
+#define QFILE_KANJI_FULL_TO_HALF 0x0004
+
+// 0 or an error code (also kept as the task's file error).
+FILEKIT_API WORD QFILESETCHARSETFLAGS(QFILEHANDLE handle, WORD flags, WORD set, WORD mode);
+FILEKIT_API WORD QFILESETCHARSET(QFILEHANDLE handle, WORD flags, WORD set);
+// A source length of -1 means up to the source's NUL. The destination gets
+// at most size - 1 bytes and a NUL; the source is left as it is.
+FILEKIT_API short QFILETRANSLATEBUFFER(LPCSTR source, short sourceLength, LPSTR destination,
+                                       WORD destinationSize, WORD flags, WORD set);
+// The destination must hold four times the source's length plus one byte.
+FILEKIT_API short QFILETRANSLATEFILENAME(LPCSTR source, LPSTR destination, WORD flags, WORD preserve);
