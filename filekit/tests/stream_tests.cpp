@@ -295,7 +295,7 @@ TEST_F(Streams, SharingModesForbidSecondOpens) {
   QFILEHANDLE first = QFILEOPEN("SHARED.TXT", 0x20);  // read, deny write
   ASSERT_NE(first, 0);
   EXPECT_EQ(QFILEOPEN("SHARED.TXT", 0x41), 0);  // write, deny none
-  EXPECT_EQ(QFILEERRORVAL(), 9);                // the system's error 32 has no code of its own
+  EXPECT_EQ(QFILEERRORVAL(), 7);                // "Access sharing violation"
   QFILEHANDLE second = QFILEOPEN("SHARED.TXT", 0x40);
   EXPECT_NE(second, 0);
   QFILECLOSE(second);

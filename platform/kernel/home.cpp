@@ -1,4 +1,5 @@
 // The platform home and its Windows directory.
+#include <platform/dos.h>
 #include <platform/kernel.h>
 
 #include <cstdlib>
@@ -108,9 +109,12 @@ PLATFORM_API const char* PlatformWindowsDirectory(void) {
 }
 
 PLATFORM_API void PlatformReloadHome(void) {
-  std::lock_guard lock(gMutex);
-  gHome.clear();
-  gWindows.clear();
+  {
+    std::lock_guard lock(gMutex);
+    gHome.clear();
+    gWindows.clear();
+  }
+  PlatformDosReset();  // the drive map lives in the home too
 }
 
 PLATFORM_API UINT GetWindowsDirectory(LPSTR buffer, UINT capacity) {

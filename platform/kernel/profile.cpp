@@ -87,7 +87,8 @@ bool store(const std::string& host, const ProfileDocument& document) {
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   struct stat old{};
-  fchmod(fd, ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  // A new profile is private to its user: settings files hold passwords.
+  fchmod(fd, ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600);
   bool ok = writeAll(fd, document.serialise()) && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && std::rename(temp.c_str(), host.c_str()) == 0) return true;
@@ -173,6 +174,13 @@ PLATFORM_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR v
                  : !value ? document.removeKey(section, key)
                           : document.setValue(section, key, value);
   return !changed || store(host, document);
+}
+
+PLATFORM_API BOOL PlatformProfilePath(LPCSTR fileName, LPSTR hostPath, UINT capacity) {
+  std::string host;
+  if (!hostPathOf(fileName, &host) || !hostPath || host.size() + 1 > capacity) return FALSE;
+  std::memcpy(hostPath, host.c_str(), host.size() + 1);
+  return TRUE;
 }
 
 PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,

@@ -45,6 +45,9 @@ short fileErrorFromDos(WORD dosError) {
       {DOSERR_INVALID_DRIVE, QFILE_ERR_INVALID_DRIVE},
       {DOSERR_CURRENT_DIRECTORY, QFILE_ERR_CURRENT_DIRECTORY},
       {DOSERR_FILE_EXISTS, QFILE_ERR_FILE_EXISTS},
+      // A file another program holds open must read as "in use", not as a
+      // miscellaneous failure: the server answers it with its own reply.
+      {DOSERR_SHARING_VIOLATION, QFILE_ERR_SHARING},
   };
   for (const auto& pair : kTable)
     if (pair.dos == dosError) return pair.code;

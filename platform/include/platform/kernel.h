@@ -81,6 +81,9 @@ PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValu
                                   LPSTR buffer, int capacity);
 PLATFORM_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 PLATFORM_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+// The host file a profile name stands for (a bare name: the Windows
+// directory's file of that name in any case); FALSE when it maps nowhere.
+PLATFORM_API BOOL PlatformProfilePath(LPCSTR fileName, LPSTR hostPath, UINT capacity);
 
 // ---- clock and tasks -----------------------------------------------------
 // One monotonic millisecond clock serves every deadline; it wraps after
