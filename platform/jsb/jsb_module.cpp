@@ -1,1 +1,0 @@
-// JSB socket module: built out with the socket issue.

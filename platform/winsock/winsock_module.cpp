@@ -1,1 +1,0 @@
-// Windows Sockets module: built out with the socket issue.
