@@ -187,3 +187,26 @@ FILEKIT_API short QFILETRANSLATEBUFFER(LPCSTR source, short sourceLength, LPSTR 
                                        WORD destinationSize, WORD flags, WORD set);
 // The destination must hold four times the source's length plus one byte.
 FILEKIT_API short QFILETRANSLATEFILENAME(LPCSTR source, LPSTR destination, WORD flags, WORD preserve);
+
+// ---- text-line conversion -------------------------------------------------------
+// Line value bits of QFILESETTRANSLATION.
+#define QFILE_LINE_SPACES_TO_TABS 0x0001
+#define QFILE_LINE_TABS_TO_SPACES 0x0002
+#define QFILE_LINE_READ_CR 0x0004
+#define QFILE_LINE_READ_LF 0x0008
+#define QFILE_LINE_READ_CRLF 0x0010
+#define QFILE_LINE_WRITE_CR 0x0020
+#define QFILE_LINE_WRITE_LF 0x0040
+#define QFILE_LINE_WRITE_CRLF 0x0080
+#define QFILE_LINE_CTRLZ_EOF 0x0100
+#define QFILE_LINE_WRITE_CTRLZ 0x0200
+#define QFILE_LINE_DELETE_TRAILING_SPACES 0x0400
+#define QFILE_LINE_LONE_CR_AS_CRLF 0x0800
+#define QFILE_LINE_DROP_LF 0x1000
+#define QFILE_LINE_SWALLOW_LINE_END 0x2000
+#define QFILE_LINE_LF_TO_CRLF 0x4000
+#define QFILE_LINE_DROP_CR 0x8000
+
+// 0 or an error code (also kept as the task's file error). Value 0 switches
+// the line layer off.
+FILEKIT_API WORD QFILESETTRANSLATION(QFILEHANDLE handle, WORD value, WORD tabWidth);

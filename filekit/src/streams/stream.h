@@ -75,6 +75,8 @@ struct StreamLayer {
   void (*inserted)(Stream& stream, const BYTE* data, WORD length);
   // The layer's own count for QFILEGETBYTESWRITTEN (2 for compression, 3 for lines).
   DWORD (*count)(Stream& stream);
+  // Shown each block of QFILEWRITE before its codes (Kanji detection).
+  void (*beginBlock)(Stream& stream, const BYTE* data, WORD length);
 };
 
 // Installs the implementation of one layer bit (one of kLayer*).

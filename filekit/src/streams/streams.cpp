@@ -232,6 +232,8 @@ FILEKIT_API int QFILEWRITE(QFILEHANDLE handle, LPCVOID buffer, WORD count) {
   const auto* data = static_cast<const BYTE*>(buffer);
   int result = count;
   if (const StreamLayer* top = topLayer(*stream)) {
+    if (const StreamLayer* charset = activeLayer(*stream, kLayerCharset); charset && charset->beginBlock)
+      charset->beginBlock(*stream, data, count);
     for (WORD i = 0; i < count; ++i) {
       if (top->writeCode(*stream, data[i]) < 0) {
         result = -1;
@@ -271,6 +273,8 @@ FILEKIT_API BOOL QFILECLOSE(QFILEHANDLE handle) {
     return FALSE;
   }
   bool ok = true;
+  if (const StreamLayer* charset = activeLayer(*stream, kLayerCharset); charset && charset->finish)
+    ok = charset->finish(*stream) && ok;
   if (const StreamLayer* line = activeLayer(*stream, kLayerLine); line && line->finish)
     ok = line->finish(*stream) && ok;
   ok = fileFlush(*stream->file) && ok;
