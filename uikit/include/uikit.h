@@ -21,3 +21,11 @@ UIKIT_API int _QWSPRINTF(HINSTANCE module, DWORD style, LPSTR output, ...);
 // The same with a packed list: the format (2 bytes, or a pointer), then the
 // arguments back to back (2 bytes, 4 bytes, pointers).
 UIKIT_API int QWVSPRINTF(HINSTANCE module, DWORD style, LPSTR output, const void* formatAndArguments);
+
+// ---- help associations ----------------------------------------------------
+// Binds a help file (when given) and a font (when not 0) to a window; boxes
+// owned by it or its children use them. Returns 1.
+UIKIT_API int QMBASSOCIATE(HWND window, LPCSTR helpFile, HANDLE font);
+UIKIT_API int QMBASSOCIATEHELP(HWND window, LPCSTR helpFile);
+// The folder of a module's file, without the last backslash; 0 without a name.
+UIKIT_API int GETINSTANCEDIRECTORY(HINSTANCE module, LPSTR buffer, int size);
