@@ -22,6 +22,15 @@ std::string_view unquote(std::string_view value) {
   return value;
 }
 
+// Appending piece by piece keeps optimising builds free of a false
+// overlap warning that chained operator+ draws.
+std::string joined(std::string_view a, std::string_view b, std::string_view c, std::string_view d = {}) {
+  std::string out;
+  out.reserve(a.size() + b.size() + c.size() + d.size());
+  out.append(a).append(b).append(c).append(d);
+  return out;
+}
+
 }  // namespace
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -117,8 +126,8 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
   size_t header = findSection(section);
   if (header == npos) {
     if (!lines_.empty() && !trim(lines_.back().text).empty()) lines_.push_back(classify(""));
-    lines_.push_back(classify("[" + std::string(section) + "]"));
-    lines_.push_back(classify(std::string(key) + "=" + std::string(value)));
+    lines_.push_back(classify(joined("[", section, "]")));
+    lines_.push_back(classify(joined("", key, "=", value)));
     endsWithLineEnd_ = true;
     return true;
   }
@@ -127,14 +136,14 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
   for (size_t i = header + 1; i < end; ++i) {
     if (lines_[i].kind != Kind::Key) continue;
     if (equalsIgnoreCase(lines_[i].name, key)) {
-      Line updated = classify(lines_[i].name + "=" + std::string(value));
+      Line updated = classify(joined("", lines_[i].name, "=", value));
       bool changed = updated.text != lines_[i].text;
       lines_[i] = std::move(updated);
       return changed;
     }
     insertAt = i + 1;
   }
-  lines_.insert(lines_.begin() + long(insertAt), classify(std::string(key) + "=" + std::string(value)));
+  lines_.insert(lines_.begin() + long(insertAt), classify(joined("", key, "=", value)));
   return true;
 }
 
