@@ -147,3 +147,84 @@ static_assert(offsetof(FTPSETTINGS, hostName) == 5 && offsetof(FTPSETTINGS, user
 #define FTPE_SERVER_DIRECTORY_STYLE 11
 #define FTPE_SERVER_DATE_STYLE 12
 #define FTPE_PASSTHROUGH_SERVER_STYLE 13
+
+// ---- sessions -------------------------------------------------------------
+// The notification record the caller owns: the engine calls the callback
+// with (window, code, extra word, data) for output lines, status texts,
+// entries and events.
+typedef void (*FTPNOTIFYPROC)(HWND window, WORD code, WORD extra, void* data);
+typedef struct FTPNOTIFY {
+  HWND window;
+  BYTE unused[2];
+  FTPNOTIFYPROC callback;
+  WORD extra;
+} FTPNOTIFY;
+
+// Notification codes of the session core, the transport and the control channel.
+#define FTPN_OUTPUT 1
+#define FTPN_ERROR_LINE 2
+#define FTPN_COMMAND_ECHO 3
+#define FTPN_SERVER_REPLY 4
+#define FTPN_SERVER_ERROR 5
+#define FTPN_CLIENT_CURRENT 14
+#define FTPN_CLIENT_TREE 15
+#define FTPN_CLIENT_FILE 16
+#define FTPN_FINISHED 20
+#define FTPN_STATUS_FINAL 21
+#define FTPN_STATUS_PROGRESS 22
+#define FTPN_TICK 23
+#define FTPN_LOGGED_IN 27
+#define FTPN_CONNECTED 28
+#define FTPN_DROPPED 29
+#define FTPN_STARTED 32
+#define FTPN_ENDED 33
+
+// Stack kinds of FTPGETHANDLE.
+#define FTPSTACK_DOS 1
+#define FTPSTACK_WINSOCK 2
+#define FTPSTACK_JSB 4
+
+// The message that completes an asynchronous name lookup.
+#define FTPMSG_LOOKUP_DONE 1027
+
+FTPCORE_API FTPHANDLE FTPGETHANDLE(WORD stackKind, WORD version, HINSTANCE socketModule, WORD options,
+                                   LPCSTR description, LPCSTR libraryName);
+FTPCORE_API short FTPCLOSEHANDLE(FTPHANDLE handle);
+FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id);
+FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id, WORD value);
+FTPCORE_API LPSTR FTPGETSTRING(FTPHANDLE handle, FTPSETTINGS* settings, WORD id);
+FTPCORE_API void FTPINITDATEFORMAT(FTPHANDLE handle);
+FTPCORE_API short FTPGETERRORSTRING(FTPHANDLE handle, short code, LPSTR buffer, WORD capacity);
+
+// ---- the network stack ------------------------------------------------------
+FTPCORE_API short FTPCOMINSTALLED(LPSTR buffer, WORD capacity);
+FTPCORE_API short FTPCOMINITIALIZE(FTPHANDLE handle);
+FTPCORE_API short FTPCOMDEINITIALIZE(FTPHANDLE handle);
+FTPCORE_API short FTPHOSTALIVE(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIFY* notify);
+
+// ---- settings files -----------------------------------------------------
+#define FTPCONFIG_QUIET 0x0001          // FTPREADCONFIG flags: no warning boxes
+#define FTPCONFIG_DEFAULTS_ONLY 0x0002  // read the built-in defaults instead of the file
+#define FTPCONFIG_TEXTS 0x01            // groups of the GLOBAL forms
+#define FTPCONFIG_STATUS 0x02
+#define FTPCONFIG_BOOLEANS 0x04
+#define FTPCONFIG_NUMBERS 0x08
+#define FTPCONFIG_ENUMERATIONS 0x10
+
+FTPCORE_API short FTPREADCONFIG(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR fileName, WORD flags, HWND owner);
+FTPCORE_API short FTPREADCONFIGGLOBAL(FTPHANDLE handle, FTPSETTINGS* settings, WORD flags, HWND owner, WORD groups,
+                                      short index);
+FTPCORE_API short FTPWRITECONFIG(FTPHANDLE handle, FTPSETTINGS* settings, WORD force, LPCSTR fileName);
+FTPCORE_API short FTPWRITECONFIGGLOBAL(FTPHANDLE handle, FTPSETTINGS* settings, WORD groups, short index);
+FTPCORE_API short FTPCONFIGEXISTS(LPCSTR fileName, WORD quiet, HWND owner);
+FTPCORE_API short FTPCONFIGCHANGED(FTPHANDLE handle, FTPSETTINGS* settings, LPSTR text, WORD capacity);
+FTPCORE_API void FTPREMEMBERSETTINGS(FTPHANDLE handle, FTPSETTINGS* settings);
+FTPCORE_API short FTPGETCONFIGINFO(LPCSTR fileName, LPSTR serverName, LPSTR userName, WORD capacity,
+                                   BYTE* autoLogin);
+FTPCORE_API short FTPGETCONFIGHOSTS(short index, LPSTR buffer, WORD capacity);
+FTPCORE_API short FTPDELETECONFIGHOST(LPCSTR fileName);
+// group: 1 status, 2 text, 3 boolean, 4 numeric, 5 enumerated.
+FTPCORE_API short FTPGETCONFIGVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD group, WORD index, LPSTR buffer,
+                                    WORD capacity);
+FTPCORE_API WORD FTPRANGEMIN(WORD index);
+FTPCORE_API WORD FTPRANGEMAX(WORD index);

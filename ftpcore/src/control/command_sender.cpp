@@ -1,0 +1,176 @@
+// sendCommand, exchangeCommand, setTransferType and abortTransfer.
+#include <platform/kernel.h>
+
+#include <cstring>
+#include <string>
+
+#include "control/control_channel.h"
+#include "session/bracket.h"
+#include "session/result_codes.h"
+#include "session/wait_loop.h"
+#include "settings/setting_access.h"
+#include "transport/control_connection.h"
+#include "transport/data_connection.h"
+#include "transport/stack_calls.h"
+
+namespace ftpcore {
+
+namespace {
+
+constexpr DWORD kFlushWindow = 500;
+constexpr int kAbortLineCapacity = 80;
+constexpr WORD kAbortTimeoutSeconds = 10;
+
+// After a cancel or a timeout, late replies to the abandoned command are
+// thrown away so that they are not taken as the answer to this one.
+void flushLateReplies(Session& s, FTPSETTINGS* settings) {
+  if (!s.flushPending) return;
+  s.flushPending = 0;
+  WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
+  while (LONG(GetTickCount() - (s.cancelTime + kFlushWindow)) < 0) {
+    discardControlBytes(s);
+    wait.pause();
+  }
+  discardControlBytes(s);
+  s.cancelTime = 0;
+  s.receiveCount = 0;
+  s.pendingReplyCode[0] = 0;
+}
+
+void echoCommand(Session& s, const FTPSETTINGS* settings, const char* command, int length) {
+  if (!settings || !settingBool(*settings, FTPB_DISPLAY_USER_COMMANDS) || !s.notify || !s.notify->callback) return;
+  std::string shown(command, size_t(length > 0 ? length - 1 : 0));
+  textOutput(s, settings, FTPN_COMMAND_ECHO, shown.c_str());
+}
+
+void appendToCollection(char* collection, int capacity, const char* line, int length) {
+  WORD used;
+  std::memcpy(&used, collection, 2);
+  if (used < 2 || int(used) + length + 2 > capacity) return;
+  std::memcpy(collection + used, line, size_t(length));
+  collection[used + length] = '\r';
+  collection[used + length + 1] = '\n';
+  used = WORD(used + length + 2);
+  std::memcpy(collection, &used, 2);
+}
+
+}  // namespace
+
+short sendCommand(Session& s, FTPSETTINGS* settings, const char* command, int length, FTPNOTIFY* notify) {
+  if (notify) s.notify = notify;
+  if (!command || length <= 0) return kCommunicationsError;
+  WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
+  flushLateReplies(s, settings);
+  echoCommand(s, settings, command, length);
+  // Socket stacks get CR LF; the caller's text is not touched.
+  std::string line(command, size_t(length));
+  if (isSocketStack(s)) line += '\n';
+  int sent = 0;
+  while (sent < int(line.size())) {
+    tickStep(s);
+    int went = 0;
+    short failure = 0;
+    ReadOutcome wrote = sendControlBytes(s, line.data() + sent, int(line.size()) - sent, &went, &failure);
+    if (wrote == ReadOutcome::Closed || wrote == ReadOutcome::Failed) return dropSession(s, settings, failure);
+    if (went > 0) {
+      sent += went;
+      continue;
+    }
+    if (s.cancelRequested) {
+      s.flushPending = 1;
+      s.cancelTime = GetTickCount();
+      return kCancelled;
+    }
+    if (wait.expired()) {
+      s.timedOut = 1;
+      return kTimedOut;
+    }
+    wait.pause();
+  }
+  return kOk;
+}
+
+short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, char* collection,
+                      int collectionCapacity, FTPNOTIFY* notify, WORD flags) {
+  bool ownBracket = s.notify == nullptr;
+  if (ownBracket) beginBracket(s, notify);
+  auto finish = [&](short result) {
+    if (ownBracket) {
+      bool wasBusy = s.busy;
+      endBracket(s);
+      s.busy = wasBusy;
+    }
+    if (flags & kExchangeClearStatus) statusText(s, 0);
+    return result;
+  };
+  short sent = sendCommand(s, settings, command, int(std::strlen(command)), nullptr);
+  if (sent != kOk) return finish(sent);
+  if (collection && collectionCapacity >= 2) {
+    WORD used = 2;
+    std::memcpy(collection, &used, 2);
+  }
+  s.replyLine[0] = 0;
+  short result;
+  int length = 0;
+  while ((result = readReplyLine(s, settings, s.replyLine, kReplyLineSize, &length, nullptr)) == kContinuation)
+    if (collection && collectionCapacity >= 2) appendToCollection(collection, collectionCapacity, s.replyLine, length);
+  return finish(result);
+}
+
+short setTransferType(Session& s, FTPSETTINGS* settings, char letter, FTPNOTIFY* notify) {
+  if (s.busy && s.notify == nullptr) return kInProgress;
+  std::string command = std::string("TYPE ") + letter + (letter == 'L' ? " 8" : "") + "\r";
+  statusText(s, kStrSettingType);
+  short result = exchangeCommand(s, settings, command.c_str(), nullptr, 0, notify, kExchangeClearStatus);
+  if (result != kOk) return result;
+  if (s.replyLine[0] != '2') return kCannotSetType;
+  s.transferParams[0] = letter;
+  return kOk;
+}
+
+short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  if (notify) s.notify = notify;
+  // The status window's time estimate goes off here once it exists.
+  if (!(s.serverTraits & 0x0020)) {
+    closeDataConnection(s, settings, kCloseAbort);
+    return kOk;
+  }
+  bool urgent = (s.serverTraits & 0x0040) && !s.dataCancel;
+  if (urgent && s.listingStyle == 1 && s.receiveCount == 0) {
+    short failure = 0;
+    if (receiveControlBytes(s, &failure) == ReadOutcome::Data) urgent = false;
+  }
+  if (urgent && s.controlSocket != kNoSocket) {
+    static const char kInterrupt[] = {char(0xFF), char(0xF4)};
+    static const char kDataMark[] = {char(0xFF), char(0xF2)};
+    stackSend(s, s.controlSocket, kInterrupt, 2, false);
+    if (stackSend(s, s.controlSocket, kDataMark, 2, true).failed())
+      stackSend(s, s.controlSocket, kDataMark, 2, false);
+  }
+  short sent = sendCommand(s, settings, "ABOR\r", 5, nullptr);
+  if (sent != kOk) return sent;
+  bool accepted = s.dataAccepted;
+  closeDataConnection(s, settings, kCloseAbort);
+  if (s.serverType == 21) {
+    s.flushPending = 1;
+    s.cancelTime = GetTickCount();
+    return kOk;
+  }
+  WORD saved = settings ? settingNumber(*settings, FTPNUM_TIMEOUT_SESSION) : 0;
+  bool lowered = settings && accepted && (saved == 0 || saved > kAbortTimeoutSeconds);
+  if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, kAbortTimeoutSeconds);
+  char line[kAbortLineCapacity];
+  int length = 0;
+  short result;
+  while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
+  }
+  // A transfer cut short gets its own 4xx reply before the answer to ABOR;
+  // both are read here so the next command does not take ABOR's answer.
+  if (result == kOk && accepted && line[0] == '4')
+    while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
+    }
+  if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, saved);
+  return result;
+}
+
+}  // namespace ftpcore

@@ -1,0 +1,127 @@
+// readReplyLine: control bytes into reply lines, the multi-line rule, the
+// display of lines, cancel, timeout and the escalation to "Disconnect".
+#include <platform/kernel.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "control/control_channel.h"
+#include "session/bracket.h"
+#include "session/engine_messages.h"
+#include "session/result_codes.h"
+#include "session/session_values.h"
+#include "session/wait_loop.h"
+#include "settings/setting_access.h"
+#include "transport/control_connection.h"
+
+namespace ftpcore {
+
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Cuts one line off the front of receiveBuffer into `line` (at most
+// capacity - 1 characters); false when no complete line is there yet.
+bool takeLine(Session& s, char* line, int capacity, int* length) {
+  int count = s.receiveCount;
+  int end = 0;
+  while (end < count && s.receiveBuffer[end] != '\r' && s.receiveBuffer[end] != '\n') ++end;
+  if (end == count && count < kReceiveBufferSize) return false;
+  int consumed = end;
+  if (end < count) {
+    consumed = end + 1;
+    if (s.receiveBuffer[end] == '\r' && consumed < count && s.receiveBuffer[consumed] == '\n') ++consumed;
+  }
+  int kept = end < capacity - 1 ? end : capacity - 1;
+  std::memcpy(line, s.receiveBuffer, size_t(kept));
+  line[kept] = 0;
+  *length = kept;
+  std::memmove(s.receiveBuffer, s.receiveBuffer + consumed, size_t(count - consumed));
+  s.receiveCount = int16_t(count - consumed);
+  return true;
+}
+
+bool errorLine(const Session& s, const char* line) {
+  char first = s.pendingReplyCode[0] ? s.pendingReplyCode[0] : line[0];
+  return first == '4' || first == '5';
+}
+
+void showLine(Session& s, const FTPSETTINGS* settings, const char* line) {
+  if (!settings) return;
+  if (errorLine(s, line)) {
+    if (settingBool(*settings, FTPB_DISPLAY_SERVER_ERROR)) textOutput(s, settings, FTPN_SERVER_ERROR, line);
+  } else if (settingBool(*settings, FTPB_DISPLAY_SERVER_TEXT)) {
+    textOutput(s, settings, FTPN_SERVER_REPLY, line);
+  }
+}
+
+// The multi-line rule: -1 continuation, 0 final, 1 ignore the line.
+short classify(Session& s, const char* line, int length) {
+  if (s.pendingReplyCode[0]) {
+    bool closes = length >= 4 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]) && line[3] == ' ';
+    if (!closes) return kContinuation;
+    s.pendingReplyCode[0] = 0;
+    return kOk;
+  }
+  if (length >= 4 && line[3] == '-') {
+    std::memcpy(s.pendingReplyCode, line, 3);
+    return kContinuation;
+  }
+  if (!isDigit(line[0])) return 1;
+  return kOk;
+}
+
+void escalate(Session& s) {
+  s.escalated = 1;
+  s.disconnectRequested = 0;
+  sendNotify(s, FTPN_STARTED, nullptr);
+  offerDisconnect(s);
+}
+
+}  // namespace
+
+short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length,
+                    FTPNOTIFY* notify) {
+  if (notify) s.notify = notify;
+  WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
+  *length = 0;
+  if (!destination || capacity <= 0) return kCommunicationsError;
+  for (;;) {
+    tickStep(s);
+    if (s.cancelRequested) {
+      endBusyState(s);
+      s.flushPending = 1;
+      s.cancelTime = GetTickCount();
+      wait.pumpOnce();
+      return kCancelled;
+    }
+    if (s.escalationTime && !s.escalated && LONG(GetTickCount() - s.escalationTime) >= 0) escalate(s);
+    if (s.disconnectRequested) return dropSession(s, settings, kCancelled);
+    bool producedLine = false;
+    if (takeLine(s, destination, capacity, length)) {
+      producedLine = true;
+      // Translation of server messages waits for FILEKIT's buffer
+      // translation; until then the raw line is kept.
+      if (*length < 3) continue;
+      showLine(s, settings, destination);
+      short kind = classify(s, destination, *length);
+      if (kind != 1) return kind;
+      continue;
+    }
+    short failure = 0;
+    ReadOutcome read = receiveControlBytes(s, &failure);
+    if (read == ReadOutcome::Closed || read == ReadOutcome::Failed) return dropSession(s, settings, failure);
+    if (read == ReadOutcome::Data) continue;
+    if (wait.expired()) {
+      s.pendingReplyCode[0] = 0;
+      s.flushPending = 1;
+      s.cancelTime = GetTickCount();
+      s.timedOut = 1;
+      return kTimedOut;
+    }
+    if (wait.pollOnce() && !producedLine) return kTimedOut;
+    wait.pause();
+  }
+}
+
+}  // namespace ftpcore

@@ -1,0 +1,69 @@
+// Routing of the engine's user-visible messages.
+#include "session/engine_messages.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "session/bracket.h"
+#include "session/result_codes.h"
+
+namespace ftpcore {
+
+namespace {
+
+std::function<void(const EngineMessage&)>& messageHandler() {
+  static std::function<void(const EngineMessage&)> handler;
+  return handler;
+}
+
+std::function<void(Session&)>& offerHandler() {
+  static std::function<void(Session&)> handler;
+  return handler;
+}
+
+// The texts hold at most two %s; arguments come from outside (entry and
+// library names) and never serve as the format.
+std::string format(const char* pattern, const char* a, const char* b) {
+  std::string out;
+  const char* args[2] = {a ? a : "", b ? b : ""};
+  int next = 0;
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next < 2) {
+      out += args[next++];
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void showEngineMessage(unsigned textId, unsigned captionId, const char* argument1, const char* argument2) {
+  char pattern[256];
+  char caption[80];
+  engineString(textId, pattern, sizeof pattern);
+  engineString(captionId, caption, sizeof caption);
+  EngineMessage message{caption, format(pattern, argument1, argument2)};
+  if (messageHandler()) {
+    messageHandler()(message);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", message.caption.c_str(), message.text.c_str());
+}
+
+void offerDisconnect(Session& s) {
+  if (offerHandler()) offerHandler()(s);
+}
+
+void setEngineMessageHandler(std::function<void(const EngineMessage&)> handler) {
+  messageHandler() = std::move(handler);
+}
+
+void setDisconnectOfferHandler(std::function<void(Session&)> handler) { offerHandler() = std::move(handler); }
+
+}  // namespace ftpcore

@@ -1,0 +1,53 @@
+// FTPGETERRORSTRING: one text for any result code, whichever space it is in.
+#include <filekit.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "session/bracket.h"
+#include "session/result_codes.h"
+#include "session/session.h"
+
+using namespace ftpcore;
+
+FTPCORE_API short FTPGETERRORSTRING(FTPHANDLE handle, short code, LPSTR buffer, WORD capacity) {
+  if (!buffer || capacity == 0) return 0;
+  buffer[0] = 0;
+  WORD bits = WORD(code);
+  Session* s = handle ? findSession(handle) : nullptr;
+  if (s && (bits & 0x2000)) return short(QFILEERRORSTRING(short(s->fileError), buffer, capacity));
+  int prefix = 0;
+  unsigned id;
+  if (bits & 0x0800) {
+    prefix = engineString(kStrWinsockPrefix, buffer, capacity);
+    id = unsigned(code + 7952) & 0xFFFF;
+  } else if (bits & 0x0400) {
+    prefix = engineString(kStrJsbPrefix, buffer, capacity);
+    id = unsigned(code + 8976) & 0xFFFF;
+  } else {
+    id = bits & 0x1FFF;
+  }
+  int room = int(capacity) - prefix;
+  int message = id ? engineString(id, buffer + prefix, room) : 0;
+  if (message == 0 && room > 1) {
+    char pattern[40] = "";
+    engineString(kStrUnknownCode, pattern, sizeof pattern);
+    char filled[64];
+    // The pattern is the engine's own text with one %d.
+    std::snprintf(filled, sizeof filled, "%s", pattern);
+    char* at = std::strstr(filled, "%d");
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", int(code));
+    std::string_view head(filled, at ? size_t(at - filled) : std::strlen(filled));
+    std::string text(head);
+    if (at) text += number, text += at + 2;
+    size_t keep = std::min(text.size(), size_t(room - 1));
+    std::memcpy(buffer + prefix, text.data(), keep);
+    buffer[prefix + keep] = 0;
+    message = int(keep);
+  }
+  return short(prefix + message);
+}

@@ -1,0 +1,45 @@
+// Engine result codes that the session core, transport and control
+// channel return (their texts are the string table's entries of the same
+// numbers).
+#pragma once
+
+namespace ftpcore {
+
+inline constexpr short kOk = 0;
+inline constexpr short kContinuation = -1;  // readReplyLine: a continuation line
+inline constexpr short kErrorReplyFirst = -1;  // acceptDataConnection: a reply came first
+inline constexpr short kCommunicationsError = 3;
+inline constexpr short kNoMemory = 10;
+inline constexpr short kCannotSetType = 13;
+inline constexpr short kTimedOut = 15;
+inline constexpr short kCannotConnect = 16;
+inline constexpr short kInvalidHandle = 19;
+inline constexpr short kSessionStopped = 22;
+inline constexpr short kCannotOpenData = 25;
+inline constexpr short kCancelled = 26;
+inline constexpr short kDataInUse = 29;
+inline constexpr short kInProgress = 39;
+inline constexpr short kStackNotSupported = 44;
+inline constexpr short kJsbNotInstalled = 49;
+inline constexpr short kNoLocalAddress = 50;
+inline constexpr short kCannotResolve = 51;
+inline constexpr short kDosStackNotInstalled = 90;
+inline constexpr short kServerReplyBit = 0x4000;
+inline constexpr short kErrorReplyDuringSend = 0x4003;
+
+// Strings of the engine's table that these Parts show.
+inline constexpr unsigned kStrWinsockPrefix = 2048;
+inline constexpr unsigned kStrJsbPrefix = 1024;
+inline constexpr unsigned kStrUnknownCode = 30040;
+inline constexpr unsigned kStrConnecting = 30042;
+inline constexpr unsigned kStrDisconnected = 30051;
+inline constexpr unsigned kStrUnsupportedStack = 30066;
+inline constexpr unsigned kStrMissingJsbEntry = 30068;
+inline constexpr unsigned kStrResolving = 30069;
+inline constexpr unsigned kStrMissingWinsockEntry = 30071;
+inline constexpr unsigned kStrMessageCaption = 30141;
+inline constexpr unsigned kStrSettingType = 30144;
+inline constexpr unsigned kStrDisconnect = 30161;
+inline constexpr unsigned kStrVendorNames = 28100;
+
+}  // namespace ftpcore

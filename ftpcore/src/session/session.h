@@ -1,0 +1,154 @@
+// The session record behind an FTPHANDLE: all state of one client
+// connection. It is an internal record (callers hold only the handle), so
+// its fields are in natural alignment; the work area it owns is the part
+// whose bytes callers see (FTPGETSTRING).
+#pragma once
+
+#include <ftpcore.h>
+#include <platform/winsock.h>
+
+#include <cstdint>
+
+namespace ftpcore {
+
+inline constexpr WORD kLiveMarker = 0x7B00;
+inline constexpr WORD kStateNotConnected = 0x7B01;
+inline constexpr WORD kLoggedIn = 9;
+
+inline constexpr WORD kStackDos = 1;
+inline constexpr WORD kStackWinsock = 2;
+inline constexpr WORD kStackJsb = 4;
+
+inline constexpr WORD kOptionAsync = 0x0001;
+inline constexpr WORD kOptionAsyncOff = 0x0002;
+inline constexpr WORD kOptionNoWorkArea = 0x0004;
+
+inline constexpr DWORD kWorkAreaSize = 2302;
+inline constexpr size_t kWorkAreaGreeting = 0;
+inline constexpr size_t kWorkAreaSampleLine = 132;
+inline constexpr size_t kWorkAreaSnapshotA = 264;
+inline constexpr size_t kWorkAreaSnapshotB = 1283;
+
+inline constexpr int kReceiveBufferSize = 256;
+inline constexpr int kReplyLineSize = 132;
+inline constexpr int16_t kAsyncPending = -787;
+
+// Windows Sockets entries in binding order.
+enum WinsockEntry {
+  wsAccept, wsBind, wsCloseSocket, wsConnect, wsIoctlSocket, wsGetSockName, wsHtons, wsInetAddr,
+  wsListen, wsRecv, wsSelect, wsSend, wsSetSockOpt, wsShutdown, wsSocket, wsGetHostByAddr,
+  wsGetHostByName, wsGetHostName, wsGetLastError, wsFdIsSet, wsAsyncGetHostByAddr,
+  wsAsyncGetHostByName, wsAsyncSelect, wsCancelAsyncRequest, kWinsockEntryCount
+};
+
+// JSB entries in binding order.
+enum JsbEntry {
+  jsbAccept, jsbBind, jsbCloseSocket, jsbConnect, jsbFcntl, jsbGetSockName, jsbHtons, jsbInetAddr,
+  jsbListen, jsbRecv, jsbSelect, jsbSend, jsbSetSockOpt, jsbShutdown, jsbSocket, jsbGetHostByAddr,
+  jsbGetHostByName, kJsbEntryCount
+};
+
+// The date and number conventions from [intl] (FTPINITDATEFORMAT).
+struct DateFormat {
+  WORD fourDigitYear;
+  WORD twoDigitMonth;
+  WORD twoDigitDay;
+  WORD dateOrder;  // 1 year first, 2 day first, 3 month first
+  WORD listingWord;
+  char dateSeparator[2];
+  char timeSeparator[2];
+  char decimalCopy[2];
+  char decimalSeparator[2];
+  char morningSuffix[8];
+  char afternoonSuffix[8];
+  WORD decimalDigits;
+  WORD leadingZero;
+  WORD clock24;
+  WORD hourLeadingZero;
+};
+
+struct Session {
+  WORD state;
+  WORD stackKind;
+  WORD options;
+  WORD stackVersion;
+  HGLOBAL workAreaHandle;
+  char* workArea;
+  BYTE localAddress[4];
+  WORD dataPort;
+  DWORD dosDataBuffer;
+  HGLOBAL dataBufferHandle;
+  BYTE* dataBuffer;
+  WORD dataBufferSize;
+  WORD stackReady;
+  DWORD dosControlBlock;
+  BYTE* controlBlock;
+  WORD stackVendor;
+  int16_t controlSocket;
+  int16_t dataSocket;
+  BYTE listenerCreated;
+  BYTE dataSetUp;
+  BYTE dataAccepted;
+  BYTE dataMode;
+  BYTE busy;
+  BYTE interpreterByte1;
+  BYTE holdOutput;
+  DWORD nextTick;
+  FTPNOTIFY* notify;
+  char receiveBuffer[kReceiveBufferSize];
+  int16_t receiveCount;
+  char pendingReplyCode[3];
+  WORD dosDataCount;
+  BYTE interpreterByte2;
+  char replyLine[kReplyLineSize];
+  BYTE serverClockValid;
+  BYTE serverClock[6];
+  WORD sampleLineCount;
+  WORD serverType;
+  WORD listingStyle;
+  WORD bannerType;
+  WORD serverVersionNumber;
+  char serverVersionText[21];
+  BYTE defaultColumns;
+  BYTE pathFlags[2];
+  WORD serverTraits;
+  WORD detectedColumns;
+  char wildcards[2];
+  BYTE pathDepth;
+  char currentDirectory[60];
+  BYTE profilesLoaded;
+  HLOCAL profilesHandle;
+  WORD profile;
+  char transferParams[4];
+  HWND statusWindow;
+  WORD fileError;
+  DWORD cancelTime;
+  BYTE flushPending;
+  BYTE dataCancel;
+  BYTE cancelRequested;
+  BYTE busyShown;
+  BYTE escalated;
+  BYTE disconnectRequested;
+  DWORD escalationTime;
+  BYTE interpreterByte3;
+  BYTE timedOut;
+  int16_t asyncStatus;
+  DateFormat dateFormat;
+  WORD today[3];
+  SOCKADDR_IN controlAddress;
+  SOCKADDR_IN dataAddress;
+  FARPROC winsockEntries[kWinsockEntryCount];
+  SOCKADDR_IN jsbControlAddress;
+  SOCKADDR_IN jsbDataAddress;
+  WORD nextDataPort;
+  FARPROC jsbEntries[kJsbEntryCount];
+};
+
+// The record behind a handle, or null for a stale or invented handle.
+Session* findSession(FTPHANDLE handle);
+void insertSession(FTPHANDLE handle, Session* session);
+void eraseSession(FTPHANDLE handle);
+
+bool isSocketStack(const Session& s);
+
+}  // namespace ftpcore

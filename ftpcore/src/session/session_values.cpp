@@ -1,0 +1,138 @@
+// FTPGETVALUE, FTPSETVALUE and FTPGETSTRING.
+#include <cstring>
+
+#include "session/result_codes.h"
+#include "session/session.h"
+#include "session/session_values.h"
+#include "settings/setting_access.h"
+
+namespace ftpcore {
+
+namespace {
+
+bool autoDetect(const FTPSETTINGS* settings) { return settings && settingBool(*settings, FTPB_AUTO_DETECT_SERVER); }
+
+bool columnPair(const FTPSETTINGS& settings, int column, int length) {
+  return settingNumber(settings, column) != 0 && settingNumber(settings, length) != 0;
+}
+
+WORD listingColumnValue(const Session& s, const FTPSETTINGS* settings, WORD id) {
+  bool automatic = settings && s.serverType != 0 && autoDetect(settings);
+  if (automatic) return (s.detectedColumns >> (id - 12)) & 1;
+  if (!settings) return 0;
+  bool date = columnPair(*settings, FTPNUM_SERVER_DATE_COLUMN, FTPNUM_SERVER_DATE_LENGTH);
+  bool size = columnPair(*settings, FTPNUM_SERVER_SIZE_COLUMN, FTPNUM_SERVER_SIZE_LENGTH);
+  bool attr = columnPair(*settings, FTPNUM_SERVER_ATTR_COLUMN, FTPNUM_SERVER_ATTR_LENGTH);
+  switch (id) {
+    case 12: return date;
+    case 13: return size;
+    case 14: return attr;
+    case 15: return settingEnum(*settings, FTPE_SERVER_DATE_STYLE) != 0 && date;
+    case 16: return size;
+    default: return attr;
+  }
+}
+
+WORD unixStyleListing(const Session& s, const FTPSETTINGS* settings) {
+  if (!settings || settingBool(*settings, FTPB_FILENAMES_ONLY)) return 0;
+  if (autoDetect(settings))
+    return (s.serverType != 0 && (s.serverTraits & 0x0001)) ||
+           (s.serverType == 26 && std::strcmp(s.currentDirectory, "QSYS") == 0);
+  return settingEnum(*settings, FTPE_SERVER_DIRECTORY_STYLE) != 0;
+}
+
+}  // namespace
+
+WORD translationFlags(const FTPSETTINGS* settings, bool toServer) {
+  if (!settings) return 0;
+  WORD server = settingEnum(*settings, FTPE_ASCII_SERVER_TYPE);
+  WORD client = settingEnum(*settings, FTPE_ASCII_CLIENT_TYPE);
+  switch (server) {
+    case 'j': return toServer ? 169 : 0x8029;
+    case 'e': return toServer ? 170 : 0x802A;
+    case 'd': return toServer ? 171 : 0x802B;
+    case 'P': return client == 'P' ? 0 : toServer ? 256 : 1;
+    default: break;
+  }
+  WORD flags = 0;
+  if (server == 'D') flags = toServer ? 4 : 0x0400;
+  else if (server == 'I') flags = toServer ? 8 : 0x0800;
+  else if (server == 'R') flags = toServer ? 2 : 0x0200;
+  if (toServer) {
+    if (settingBool(*settings, FTPB_MCS_TO_NRC) && flags == 8) flags |= 0x40;
+    if (settingBool(*settings, FTPB_MCS_TO_NRC) && flags == 4) flags |= 0x20;
+    if (settingBool(*settings, FTPB_ROMAN8_TO_ISO7) && flags == 2) flags |= 0x10;
+  } else {
+    if (settingBool(*settings, FTPB_NRC_TO_MCS) && flags == 0x0800) flags |= 0x4000;
+    if (settingBool(*settings, FTPB_NRC_TO_MCS) && flags == 0x0400) flags |= 0x2000;
+    if (settingBool(*settings, FTPB_ISO7_TO_ROMAN8) && flags == 0x0200) flags |= 0x1000;
+  }
+  if (client == 'P') flags |= toServer ? 0x0001 : 0x0100;
+  return flags;
+}
+
+namespace {
+bool gFontPreferenceA = false;
+bool gFontPreferenceB = false;
+}  // namespace
+
+bool listFontPreference() { return gFontPreferenceA; }
+bool dialogFontPreference() { return gFontPreferenceB; }
+
+}  // namespace ftpcore
+
+using namespace ftpcore;
+
+FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
+  const Session* s = findSession(handle);
+  if (!s) return 0;
+  switch (id) {
+    case 1: return unixStyleListing(*s, settings);
+    case 2: return s->busyShown;
+    case 4: return autoDetect(settings) && (s->serverTraits & 0x0002) ? 1 : 0;
+    case 5: return translationFlags(settings, true);
+    case 6: return translationFlags(settings, false);
+    case 7: return s->statusWindow;
+    case 10: return (s->serverTraits & 0x0100) ? 1 : 0;
+    case 11: return s->busy;
+    case 12: case 13: case 14: case 15: case 16: case 17: return listingColumnValue(*s, settings, id);
+    case 18: return (s->detectedColumns >> 6) & 1;
+    case 20: return (s->serverTraits & 0x4000) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value) {
+  // Library-wide preferences need no session.
+  if (id == 19) {
+    gFontPreferenceA = value != 0;
+    return;
+  }
+  if (id == 22) {
+    gFontPreferenceB = value != 0;
+    return;
+  }
+  Session* s = findSession(handle);
+  if (!s) return;
+  switch (id) {
+    case 3:
+      if (s->escalated) s->disconnectRequested = LOBYTE(value);
+      else s->cancelRequested = LOBYTE(value);
+      break;
+    case 8: s->holdOutput = LOBYTE(value); break;
+    case 9: s->fileError = value; break;
+    case 21: s->asyncStatus = int16_t(value); break;
+    default: break;
+  }
+}
+
+FTPCORE_API LPSTR FTPGETSTRING(FTPHANDLE handle, FTPSETTINGS*, WORD id) {
+  Session* s = findSession(handle);
+  if (!s) return nullptr;
+  switch (id) {
+    case 1: return s->workArea;
+    case 2: return s->replyLine;
+    case 3: return s->workArea ? s->workArea + kWorkAreaSampleLine : nullptr;
+    default: return nullptr;
+  }
+}

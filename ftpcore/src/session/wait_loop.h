@@ -1,0 +1,38 @@
+// The common wait loop: a deadline from a timeout setting, the settings
+// record's control byte (stop now, do not pump, poll once) and a pause
+// that pumps messages and then sleeps in the platform's idle wait until a
+// socket moves, a message arrives, a tick or the deadline is due.
+#pragma once
+
+#include "session/session.h"
+
+namespace ftpcore {
+
+class WaitLoop {
+ public:
+  // timeoutSetting: FTPNUM_TIMEOUT_CONNECT or FTPNUM_TIMEOUT_SESSION.
+  WaitLoop(Session& s, FTPSETTINGS* settings, int timeoutSetting);
+
+  // The deadline passed, or the caller asked to stop waiting (control bit 2).
+  bool expired() const;
+  // Moves the deadline later (a lookup that finished while being cancelled).
+  void extend(DWORD milliseconds);
+  // The end of one pass without progress: re-arm on a changed control byte,
+  // pump unless forbidden, then sleep until something may have moved.
+  void pause();
+  // Pumps once unless forbidden (after a cancel).
+  void pumpOnce() const;
+  bool pollOnce() const;
+
+ private:
+  Session& session_;
+  FTPSETTINGS* settings_;
+  bool hasDeadline_;
+  DWORD deadline_;
+  BYTE control_;
+};
+
+BYTE controlByte(const FTPSETTINGS* settings);
+DWORD secondsSetting(const FTPSETTINGS* settings, int index);
+
+}  // namespace ftpcore

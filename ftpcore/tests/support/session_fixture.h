@@ -1,0 +1,46 @@
+// A session over one of the socket modules, with a settings record, a
+// notification record that records what arrives, and a hidden window that
+// completes asynchronous lookups the way the client's window does.
+#pragma once
+
+#include <ftpcore.h>
+
+#include <string>
+#include <vector>
+
+#include "session/session.h"
+#include "test_home.h"
+
+namespace ftptest {
+
+struct Notice {
+  WORD code;
+  std::string text;
+  uintptr_t flag;
+};
+
+enum class Stack { Winsock, Jsb };
+
+class SessionFixture {
+ public:
+  explicit SessionFixture(Stack stack, const char* description = "Windows Sockets over POSIX");
+  ~SessionFixture();
+
+  FTPHANDLE handle = 0;
+  ftpcore::Session* session = nullptr;
+  FTPSETTINGS settings{};
+  FTPNOTIFY notify{};
+  std::vector<Notice> notices;
+
+  bool saw(WORD code) const;
+  void setPort(unsigned short port);
+  void setTimeouts(WORD connectSeconds, WORD sessionSeconds);
+
+ private:
+  platform::testing::ScopedPlatformHome home_;
+  Stack stack_;
+  HINSTANCE module_ = 0;
+  HWND window_ = 0;
+};
+
+}  // namespace ftptest
