@@ -98,7 +98,8 @@ namespace user = platform::user;
 
 PLATFORM_API void PlatformIdleWait(DWORD timeoutMs) {
   // Something already waiting for the caller: no need to sleep at all.
-  if (user::anyPostedMessage() || user::millisecondsToNextTimer() == 0) {
+  if (user::anyPostedMessage() || user::anyInputPending() || user::anyPaintPending() ||
+      user::millisecondsToNextTimer() == 0) {
     user::gOnce.clear();
     return;
   }

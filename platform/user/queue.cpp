@@ -35,12 +35,17 @@ bool takePosted(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
   return false;
 }
 
+// Posted messages first, then input, then painting, then timers.
 bool peek(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
-  if (takePosted(msg, window, first, last, remove) || takeTimerMessage(msg, window, first, last, remove)) {
-    gLastMessageTime = msg->time;
-    return true;
+  bool found = takePosted(msg, window, first, last, remove);
+  if (!found && takeInputMessage(msg, window, first, last, remove)) {
+    found = true;
+    if (remove) noteInputMessage(*msg);
   }
-  return false;
+  if (!found && messageInFilter(WM_PAINT, first, last)) found = takePaintMessage(msg, window, remove);
+  if (!found) found = takeTimerMessage(msg, window, first, last, remove);
+  if (found) gLastMessageTime = msg->time;
+  return found;
 }
 
 }  // namespace
@@ -52,6 +57,14 @@ bool messageInFilter(UINT message, UINT first, UINT last) {
 bool anyPostedMessage() {
   std::lock_guard lock(gMutex);
   return !gPosted.empty() || gQuitPosted;
+}
+
+void postMessageFirst(const MSG& msg) {
+  {
+    std::lock_guard lock(gMutex);
+    gPosted.push_front(msg);
+  }
+  wakeIdleWait();
 }
 
 void dropPostedMessages(HWND window) {
@@ -115,8 +128,6 @@ PLATFORM_API void PostQuitMessage(int exitCode) {
 
 PLATFORM_API DWORD GetMessageTime(void) { return user::gLastMessageTime; }
 
-PLATFORM_API BOOL TranslateMessage(const MSG*) { return FALSE; }
-
 PLATFORM_API LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
@@ -125,5 +136,9 @@ PLATFORM_API LRESULT DispatchMessage(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
+  if (msg->message == WM_PAINT) {
+    user::paintNow(msg->hwnd);
+    return 0;
+  }
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

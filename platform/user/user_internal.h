@@ -1,10 +1,18 @@
 // What the parts of the window manager share inside the platform.
 #pragma once
 
+#include <platform/gdi.h>
 #include <platform/user.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "gdi/region.h"
+
+namespace platform::gdi {
+struct Surface;
+}
 
 namespace platform::user {
 
@@ -30,6 +38,16 @@ struct Window {
   std::vector<BYTE> extra;
   std::vector<HWND> children;  // top of the z-order first
   bool destroying = false;
+  // The window manager's part.
+  gdi::Region update;  // in client coordinates
+  bool erase = false;
+  bool ncPaint = false;
+  HMENU menu = 0;  // the menu bar of a top-level window
+  bool minimized = false;
+  bool maximized = false;
+  RECT restored{};
+  bool sizeSent = false;  // WM_SIZE and WM_MOVE reach a window before it first shows
+  bool active = false;    // the caption is drawn active
 };
 
 // Windows are only touched on the queue's thread; IsWindow is safe anywhere.
@@ -52,4 +70,86 @@ void pollWatches(int timeoutMs);
 
 bool messageInFilter(UINT message, UINT first, UINT last);
 
+// Geometry, in screen coordinates unless said otherwise.
+HWND topLevelOf(HWND window);
+RECT nonClientInsets(const Window& window);
+RECT windowScreenRect(HWND window);
+POINT clientScreenOrigin(HWND window);
+bool visibleChain(HWND window);
+// Top-level windows, the top of the z-order first.
+std::vector<HWND>& topLevelOrder();
+void forgetTopLevel(HWND window);
+
+// Where a window's drawing lands: the top-level window's surface, the
+// offset of the window's client (or whole) area in it, and the clip.
+struct DrawTarget {
+  std::shared_ptr<gdi::Surface> surface;
+  POINT origin{0, 0};
+  gdi::Region clip;
+};
+bool drawTargetOf(HWND window, bool wholeWindow, DrawTarget* target);
+
+// Painting.
+void invalidateWindow(HWND window, const RECT* clientRect, bool erase, bool withChildren);
+bool anyPaintPending();
+bool takePaintMessage(MSG* msg, HWND filter, bool remove);
+void finishPaintDispatch(HWND window);
+void drawNonClient(HWND window);
+
+// Input: key state follows the messages as they are taken from the queue.
+void noteInputMessage(const MSG& msg);
+void windowGoing(HWND window);  // focus, capture and activation let go
+
+// Menus drawn in the non-client area.
+int menuBarHeight(HMENU menu, int width);
+void drawMenuBar(HWND window, HDC dc, RECT bar);
+void destroyMenuOf(HMENU menu);
+
+}  // namespace platform::user
+
+namespace platform::user {
+
+// Parts of the non-client area, in window coordinates (0,0 = the window's
+// top left corner); empty when the window has no such part.
+struct NonClientParts {
+  RECT caption{};
+  RECT menuBar{};
+  RECT verticalBar{};
+  RECT horizontalBar{};
+};
+NonClientParts nonClientParts(HWND window);
+void drawWindowScrollBars(HWND window, HDC dc, const NonClientParts& parts);
+// A click on a window scroll bar becomes WM_VSCROLL / WM_HSCROLL.
+void clickWindowScrollBar(HWND window, bool vertical, POINT inBar, const RECT& bar);
+// A click on the menu bar opens the menu under the point.
+void clickMenuBar(HWND window, POINT inBar, const RECT& bar);
+void showFirstTime(HWND window);
+void paintNow(HWND window);
+void postMessageFirst(const MSG& msg);
+LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform::user
+
+namespace platform::user {
+
+// Input waits in its own queue and finds its window when it is taken, the
+// way the original's system queue did: keys go to the focus window as it is
+// then, mouse messages to the capture or the window under the point.
+struct InputEvent {
+  UINT message;   // WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_LBUTTONDOWN, ...
+  WPARAM wParam;  // virtual key or character; mouse: MK_ flags
+  LPARAM lParam;  // keys: repeat count and flags
+  POINT screen;   // mouse
+};
+void queueInput(const InputEvent& event);
+bool takeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+bool anyInputPending();
+// The key and shift state that types a character with the US layout.
+bool keyForChar(unsigned char c, UINT* virtualKey, bool* shift);
+
+}  // namespace platform::user
+
+namespace platform::user {
+void forgetScrollBars(HWND window);
+WNDPROC scrollBarClassProc();
 }  // namespace platform::user

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "display/display_internal.h"
 #include "kernel/handle_table.h"
 #include "user/user_internal.h"
 
@@ -60,15 +61,6 @@ void unlinkFromParent(HWND window, HWND parent) {
   }
 }
 
-HWND topLevelOf(HWND window) {
-  Window* record = findWindow(window);
-  while (record && (record->style & WS_CHILD) && record->parent) {
-    window = record->parent;
-    record = findWindow(window);
-  }
-  return window;
-}
-
 }  // namespace
 }  // namespace platform::user
 
@@ -95,8 +87,22 @@ PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowN
   } else {
     window.owner = parent ? platform::user::topLevelOf(parent) : 0;
   }
-  if (x == CW_USEDEFAULT) x = y = 0;
-  if (width == CW_USEDEFAULT) width = height = 0;
+  if (!(style & WS_CHILD)) {
+    // Default places cascade down the screen; the default size is three
+    // quarters of it.
+    static int cascade = 0;
+    if (x == CW_USEDEFAULT) {
+      x = y = 20 * (cascade % 8) + 10;
+      ++cascade;
+    }
+    if (width == CW_USEDEFAULT) {
+      width = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+      height = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+    }
+  } else {
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (width == CW_USEDEFAULT) width = height = 0;
+  }
   window.rect = {x, y, x + width, y + height};
   window.extra.assign(size_t(windowClass->info.cbWndExtra), 0);
   HWND handle = platform::user::insertWindow(std::move(window));
@@ -104,6 +110,11 @@ PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowN
   if (parent && (style & WS_CHILD)) {
     auto& siblings = findWindow(parent)->children;
     siblings.push_back(handle);
+  } else {
+    platform::user::topLevelOrder().insert(platform::user::topLevelOrder().begin(), handle);
+    Window* created = findWindow(handle);
+    if (menu && IsMenu(menu)) created->menu = menu;
+    else if (windowClass->info.lpszMenuName) created->menu = LoadMenu(instance, windowClass->info.lpszMenuName);
   }
 
   CREATESTRUCT create{createParams, instance, menu, parent, height, width, y, x, LONG(style),
@@ -113,7 +124,13 @@ PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowN
     DestroyWindow(handle);
     return 0;
   }
-  return handle;
+  if (style & WS_VISIBLE) {
+    platform::user::showFirstTime(handle);
+    if (!IsWindow(handle)) return 0;
+    platform::user::invalidateWindow(handle, nullptr, true, true);
+    if (!(style & WS_CHILD)) SetActiveWindow(handle);
+  }
+  return IsWindow(handle) ? handle : 0;
 }
 
 PLATFORM_API HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -130,6 +147,10 @@ PLATFORM_API BOOL DestroyWindow(HWND handle) {
   if (!record) return FALSE;
   if (record->destroying) return TRUE;
   record->destroying = true;
+  if ((record->style & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE)) {
+    RECT area = record->rect;
+    platform::user::invalidateWindow(record->parent, &area, true, true);
+  }
   platform::user::killWindowTimers(handle);
   for (HWND owned : platform::user::ownedWindows(handle)) DestroyWindow(owned);
   SendMessage(handle, WM_DESTROY, 0, 0);
@@ -141,11 +162,18 @@ PLATFORM_API BOOL DestroyWindow(HWND handle) {
   }
   SendMessage(handle, WM_NCDESTROY, 0, 0);
   record = findWindow(handle);
+  HMENU menu = 0;
   if (record) {
+    menu = record->menu;
     platform::user::unlinkFromParent(handle, record->parent);
     platform::user::eraseWindow(handle);
   }
   platform::user::dropPostedMessages(handle);
+  platform::user::forgetTopLevel(handle);
+  platform::display::dropWindowSurface(handle);
+  platform::user::windowGoing(handle);
+  platform::user::forgetScrollBars(handle);
+  if (menu) DestroyMenu(menu);
   return TRUE;
 }
 
@@ -287,6 +315,7 @@ PLATFORM_API LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     }
     case WM_SETTEXT:
       record->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      if ((record->style & WS_CAPTION) == WS_CAPTION) record->ncPaint = true;
       return TRUE;
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<LPSTR>(lParam);
@@ -299,7 +328,7 @@ PLATFORM_API LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_GETTEXTLENGTH: return LRESULT(record->text.size());
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_QUERYENDSESSION: return TRUE;
-    default: return 0;
+    default: return platform::user::defaultWindowProc(window, message, wParam, lParam);
   }
 }
 

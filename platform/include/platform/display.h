@@ -1,0 +1,79 @@
+// The display behind the windowing platform and its test interface. The
+// headless display is the default: windows live in memory and can be written
+// to PNG. Tests and hosts without a screen drive windows through these calls.
+#pragma once
+
+#include <platform/user.h>
+
+// ---- metrics -------------------------------------------------------------
+typedef struct PLATFORMDISPLAYMETRICS {
+  int width;         // screen size in pixels
+  int height;
+  int bitsPerPixel;  // what GetDeviceCaps reports; surfaces are always 32-bit
+  int logPixels;     // LOGPIXELSX/Y
+  int dialogBaseX;   // 0: from the dialog font's measured average width
+  int dialogBaseY;   // 0: from the dialog font's height
+} PLATFORMDISPLAYMETRICS;
+
+// Defaults: 800 x 600, 8 bits per pixel, 96 pixels per inch, base units from
+// the font; platform.ini [Display] Width, Height, BitsPerPixel may change them.
+PLATFORM_API void PlatformGetDisplayMetrics(PLATFORMDISPLAYMETRICS* metrics);
+PLATFORM_API void PlatformSetDisplayMetrics(const PLATFORMDISPLAYMETRICS* metrics);
+// "headless" or, when ONDREL_DISPLAY asks for one that is available, its name.
+PLATFORM_API LPCSTR PlatformDisplayName(void);
+
+// ---- screenshots ---------------------------------------------------------
+// Paints what is pending, then writes the window (0: the whole screen) as an
+// RGB PNG. Returns FALSE when the file cannot be written.
+PLATFORM_API BOOL PlatformSaveScreenshot(HWND window, LPCSTR hostPath);
+// The colour of one pixel of a window's whole area (0: of the screen), after
+// pending painting; -1 outside.
+PLATFORM_API LONG PlatformWindowPixel(HWND window, int x, int y);
+
+// ---- the dialog responder ------------------------------------------------
+// Called once for every modal dialog or message box as it starts waiting for
+// input, on the queue's thread, from inside the dialog's own loop. The
+// responder may click, type or end the dialog; what it leaves undone waits for
+// real input. Returns the previous responder.
+typedef void (*PLATFORMDIALOGRESPONDER)(HWND dialog, void* context);
+PLATFORM_API PLATFORMDIALOGRESPONDER PlatformSetDialogResponder(PLATFORMDIALOGRESPONDER responder,
+                                                                void* context);
+// Pop-up menus tracked without a screen ask this one for the command to
+// choose (0: none).
+typedef UINT (*PLATFORMMENURESPONDER)(HMENU menu, HWND owner, void* context);
+PLATFORM_API PLATFORMMENURESPONDER PlatformSetMenuResponder(PLATFORMMENURESPONDER responder,
+                                                            void* context);
+
+// ---- finding windows -----------------------------------------------------
+// Searches the whole tree below `root` (0: every top-level window) in z-order;
+// null criteria match anything, id -1 matches any id. Text compares exactly,
+// ignoring '&' mnemonics markers.
+PLATFORM_API HWND PlatformFindWindow(HWND root, LPCSTR className, int id, LPCSTR text);
+// The modal dialog whose loop runs innermost, or 0.
+PLATFORM_API HWND PlatformActiveModalDialog(void);
+
+// ---- input ---------------------------------------------------------------
+// Input goes through the queue as the real thing would: it is posted and
+// takes effect when a loop takes it. PlatformPumpMessages runs such a loop
+// until nothing is left (at most `limit` messages; 0: 10,000).
+PLATFORM_API int PlatformPumpMessages(int limit);
+// A left click in the middle of a window (or at a client point).
+PLATFORM_API void PlatformClick(HWND window);
+PLATFORM_API void PlatformClickAt(HWND window, int x, int y, UINT keys);
+PLATFORM_API void PlatformDoubleClickAt(HWND window, int x, int y);
+PLATFORM_API void PlatformMouseDown(HWND window, int x, int y, UINT keys);
+PLATFORM_API void PlatformMouseUp(HWND window, int x, int y, UINT keys);
+PLATFORM_API void PlatformMouseMove(HWND window, int x, int y, UINT keys);
+// A key pressed and released on the focus window; shift and control may be
+// held around it (MK_SHIFT / MK_CONTROL in `modifiers`, and 0x10 for Alt).
+PLATFORM_API void PlatformPressKey(UINT virtualKey, UINT modifiers);
+// A key held down: `repeats` further key-downs marked as repeats, then up.
+PLATFORM_API void PlatformHoldKey(UINT virtualKey, int repeats);
+// Types text (code page 1252) into the focus window, key by key.
+PLATFORM_API void PlatformTypeText(LPCSTR text);
+// Chooses a menu command of a window's menu bar as a person would.
+PLATFORM_API BOOL PlatformChooseMenuItem(HWND window, UINT commandId);
+
+// ---- reading state -------------------------------------------------------
+// Text as a person sees it: window text, or a list box's item.
+PLATFORM_API int PlatformWindowText(HWND window, LPSTR buffer, int capacity);

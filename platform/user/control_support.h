@@ -1,0 +1,50 @@
+// What the standard controls share: notifications to the parent, the
+// parent's colours, fonts and a per-control state table.
+#pragma once
+
+#include <strings.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "user/look.h"
+#include "user/user_internal.h"
+
+namespace platform::user {
+
+// WM_COMMAND to the parent: id in wParam, MAKELONG(control, code) in lParam.
+inline void notifyParent(HWND control, int code) {
+  HWND parent = GetParent(control);
+  if (parent) SendMessage(parent, WM_COMMAND, WPARAM(GetDlgCtrlID(control)), MAKELPARAM(control, WORD(code)));
+}
+
+// The parent chooses colours through WM_CTLCOLOR; without an answer the
+// window colours apply.
+inline HBRUSH controlColors(HWND control, HDC dc, int type) {
+  HWND parent = GetParent(control);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  LRESULT brush = parent ? SendMessage(parent, WM_CTLCOLOR, dc, MAKELPARAM(control, type)) : 0;
+  return brush ? HBRUSH(brush) : sysBrush(COLOR_WINDOW);
+}
+
+inline LONG controlStyle(HWND control) { return GetWindowLong(control, GWL_STYLE); }
+
+// Control state lives beside the window record and goes with WM_NCDESTROY;
+// after any call that may run other code, look it up again.
+template <typename State>
+class ControlTable {
+ public:
+  State* find(HWND window) {
+    auto it = states_.find(window);
+    return it == states_.end() || !IsWindow(window) ? nullptr : &it->second;
+  }
+  State& get(HWND window) { return states_[window]; }
+  void erase(HWND window) { states_.erase(window); }
+
+ private:
+  std::map<HWND, State> states_;
+};
+
+}  // namespace platform::user
