@@ -113,9 +113,11 @@ TEST(SessionValues, NoWorkAreaMeansNoGreetingText) {
   FTPCLOSEHANDLE(bare);
 }
 
-TEST(SessionValues, DISABLED_ShortDatePictureSetsOrderAndWidths) {
+TEST(SessionValues, ShortDatePictureSetsOrderAndWidths) {
   platform::testing::ScopedPlatformHome home;
-  PlatformReloadHome();
+  // The Windows directory is made when the platform first looks at its
+  // home; until then there is nowhere to write win.ini.
+  PlatformWindowsDirectory();
   platform::testing::writeFile(home.windowsFile("win.ini"), "[intl]\nsShortDate=dd.MM.yyyy\nsDate=.\n");
   FTPHANDLE handle = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 0, "", "");
   const DateFormat& d = findSession(handle)->dateFormat;
@@ -144,8 +146,7 @@ TEST_P(ConnectFailures, DigitNamesAndClosedPortsAreRefused) {
   EXPECT_EQ(openControlConnection(*f.session, &f.settings, "no-such-host.invalid", &f.notify), unknown);
 }
 
-// The JSB route still answers 1024 for a digit name (under investigation).
-INSTANTIATE_TEST_SUITE_P(BothModules, ConnectFailures, ::testing::Values(Stack::Winsock));
+INSTANTIATE_TEST_SUITE_P(BothModules, ConnectFailures, ::testing::Values(Stack::Winsock, Stack::Jsb));
 
 }  // namespace
 }  // namespace ftptest

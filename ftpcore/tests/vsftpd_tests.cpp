@@ -36,7 +36,7 @@ class Vsftpd : public ::testing::TestWithParam<Route> {
     ASSERT_TRUE(server.running()) << "vsftpd did not start";
     ASSERT_NE(f.handle, 0);
     f.setPort(server.port());
-    f.session->notify = &f.notify;
+    beginBracket(s(), &f.notify);
   }
 
   // Connects, reads the greeting and logs in anonymously.
@@ -70,6 +70,9 @@ class Vsftpd : public ::testing::TestWithParam<Route> {
 TEST_P(Vsftpd, LogsInAndReceivesAListingThroughAPortListener) {
   login();
   EXPECT_TRUE(f.saw(FTPN_SERVER_REPLY));
+  // The lookup's completion ends its wait at once, not when the idle wait's
+  // ceiling (the tick interval) runs out.
+  EXPECT_FALSE(f.saw(FTPN_TICK));
   announceListener();
   ASSERT_EQ(sendCommand(s(), &f.settings, "LIST\r", 5, nullptr), 0);
   ASSERT_EQ(acceptDataConnection(s(), &f.settings, nullptr), 0);

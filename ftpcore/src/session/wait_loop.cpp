@@ -55,15 +55,23 @@ void WaitLoop::pause() {
       hasDeadline_ = true;
     }
   }
-  if (!(control & FTPSETTINGS_CONTROL_NO_PUMP)) pumpMessages();
-  if (control & FTPSETTINGS_CONTROL_POLL_ONCE) return;
+  bool pump = !(control & FTPSETTINGS_CONTROL_NO_PUMP);
+  if (control & FTPSETTINGS_CONTROL_POLL_ONCE) {
+    if (pump) pumpMessages();
+    return;
+  }
   DWORD now = GetTickCount();
   DWORD sleep = kIdleCeiling;
   if (hasDeadline_) sleep = std::min<DWORD>(sleep, LONG(deadline_ - now) > 0 ? deadline_ - now : 0);
   if (session_.notify) sleep = std::min<DWORD>(sleep, LONG(session_.nextTick - now) > 0 ? session_.nextTick - now : 0);
   if (session_.escalationTime && !session_.escalated)
     sleep = std::min<DWORD>(sleep, LONG(session_.escalationTime - now) > 0 ? session_.escalationTime - now : 0);
+  // Sleep first, pump after: a handler that ends the wait (the lookup's
+  // completion through FTPSETVALUE 21, a cancel) must be seen by the
+  // caller's test before the next sleep, not after it. The idle wait
+  // returns at once while a message is queued.
   PlatformIdleWait(sleep);
+  if (pump) pumpMessages();
 }
 
 }  // namespace ftpcore

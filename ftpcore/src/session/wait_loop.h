@@ -1,7 +1,7 @@
 // The common wait loop: a deadline from a timeout setting, the settings
 // record's control byte (stop now, do not pump, poll once) and a pause
-// that pumps messages and then sleeps in the platform's idle wait until a
-// socket moves, a message arrives, a tick or the deadline is due.
+// that sleeps in the platform's idle wait until a socket moves, a message
+// arrives, a tick or the deadline is due, and then pumps messages.
 #pragma once
 
 #include "session/session.h"
@@ -18,7 +18,7 @@ class WaitLoop {
   // Moves the deadline later (a lookup that finished while being cancelled).
   void extend(DWORD milliseconds);
   // The end of one pass without progress: re-arm on a changed control byte,
-  // pump unless forbidden, then sleep until something may have moved.
+  // sleep until something may have moved, then pump unless forbidden.
   void pause();
   // Pumps once unless forbidden (after a cancel).
   void pumpOnce() const;

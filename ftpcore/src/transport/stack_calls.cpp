@@ -25,6 +25,9 @@ StackResult wsResult(Session& s, int value) {
   return {-1, ws<WSA_WSAGETLASTERROR>(s, wsGetLastError)()};
 }
 
+// The error number must be read after the call has filled it: take the
+// call's value into a variable first, never pass the call and the number
+// as two arguments of one expression (their order is unspecified).
 StackResult jsbResult(int value, int16_t error) { return value < 0 ? StackResult{-1, error} : StackResult{value, 0}; }
 
 StackResult setOption(Session& s, int socket, int option, const void* value, int length) {
@@ -89,8 +92,8 @@ StackResult stackNonBlocking(Session& s, int socket, bool on) {
 StackResult stackConnect(Session& s, int socket, const SOCKADDR_IN& to) {
   if (isJsb(s)) {
     int16_t error = 0;
-    return jsbResult(jsb<JSB_CONNECT>(s, jsbConnect)(socket, reinterpret_cast<const SOCKADDR*>(&to), sizeof to, &error),
-                     error);
+    int rc = jsb<JSB_CONNECT>(s, jsbConnect)(socket, reinterpret_cast<const SOCKADDR*>(&to), sizeof to, &error);
+    return jsbResult(rc, error);
   }
   return wsResult(s, ws<WSA_CONNECT>(s, wsConnect)(SOCKET(socket), reinterpret_cast<const SOCKADDR*>(&to), sizeof to));
 }
@@ -121,8 +124,8 @@ StackResult stackLocalName(Session& s, int socket, SOCKADDR_IN* name) {
   std::memset(name, 0, sizeof *name);
   if (isJsb(s)) {
     int16_t error = 0;
-    return jsbResult(jsb<JSB_GETSOCKNAME>(s, jsbGetSockName)(socket, reinterpret_cast<SOCKADDR*>(name), &length, &error),
-                     error);
+    int rc = jsb<JSB_GETSOCKNAME>(s, jsbGetSockName)(socket, reinterpret_cast<SOCKADDR*>(name), &length, &error);
+    return jsbResult(rc, error);
   }
   return wsResult(s, ws<WSA_GETSOCKNAME>(s, wsGetSockName)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(name), &length));
 }
