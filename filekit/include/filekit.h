@@ -210,3 +210,16 @@ FILEKIT_API short QFILETRANSLATEFILENAME(LPCSTR source, LPSTR destination, WORD 
 // 0 or an error code (also kept as the task's file error). Value 0 switches
 // the line layer off.
 FILEKIT_API WORD QFILESETTRANSLATION(QFILEHANDLE handle, WORD value, WORD tabWidth);
+
+// ---- records and compression ------------------------------------------------
+// Types of QFILESETCOMPRESSION: reading compresses, writing expands.
+#define QFILE_COMPRESS_OFF 0
+#define QFILE_COMPRESS_SPACES 1         // space runs, 0xFF line ends, 0xFE escapes
+#define QFILE_COMPRESS_RUNS 2           // '~', count + 32, byte
+#define QFILE_COMPRESS_RANKED_SPACES 4  // type 1, then ranks in a prefix code
+#define QFILE_COMPRESS_RANKED 8         // the bytes' ranks in a prefix code
+#define QFILE_RECORDS 32                // lines as length-prefixed records
+
+// 0 or an error code (also kept as the task's file error). Type 0 switches
+// the compression layer off; the record layer stays once on.
+FILEKIT_API WORD QFILESETCOMPRESSION(QFILEHANDLE handle, WORD type);

@@ -77,6 +77,10 @@ struct StreamLayer {
   DWORD (*count)(Stream& stream);
   // Shown each block of QFILEWRITE before its codes (Kanji detection).
   void (*beginBlock)(Stream& stream, const BYTE* data, WORD length);
+  // Whole requests, for a top layer whose output depends on the caller's
+  // block (records fitted into the buffer, length words not split).
+  int (*readBlock)(Stream& stream, BYTE* buffer, WORD count) = nullptr;
+  int (*writeBlock)(Stream& stream, const BYTE* data, WORD count) = nullptr;
 };
 
 // Installs the implementation of one layer bit (one of kLayer*).

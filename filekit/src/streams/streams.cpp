@@ -211,6 +211,7 @@ FILEKIT_API int QFILEREAD(QFILEHANDLE handle, LPVOID buffer, WORD count) {
   auto* out = static_cast<BYTE*>(buffer);
   const StreamLayer* top = topLayer(*stream);
   if (!top) return fileRead(*stream->file, out, count);
+  if (top->readBlock) return top->readBlock(*stream, out, count);
   int total = 0;
   while (total < count) {
     int code = top->readCode(*stream);
@@ -234,10 +235,14 @@ FILEKIT_API int QFILEWRITE(QFILEHANDLE handle, LPCVOID buffer, WORD count) {
   if (const StreamLayer* top = topLayer(*stream)) {
     if (const StreamLayer* charset = activeLayer(*stream, kLayerCharset); charset && charset->beginBlock)
       charset->beginBlock(*stream, data, count);
-    for (WORD i = 0; i < count; ++i) {
-      if (top->writeCode(*stream, data[i]) < 0) {
-        result = -1;
-        break;
+    if (top->writeBlock) {
+      result = top->writeBlock(*stream, data, count);
+    } else {
+      for (WORD i = 0; i < count; ++i) {
+        if (top->writeCode(*stream, data[i]) < 0) {
+          result = -1;
+          break;
+        }
       }
     }
   } else {
@@ -273,6 +278,9 @@ FILEKIT_API BOOL QFILECLOSE(QFILEHANDLE handle) {
     return FALSE;
   }
   bool ok = true;
+  // A compressed or record stream cut short is reported, not silently kept.
+  if (const StreamLayer* top = activeLayer(*stream, kLayerCompression); top && top->finish) ok = top->finish(*stream);
+  if (const StreamLayer* top = activeLayer(*stream, kLayerRecord); top && top->finish) ok = top->finish(*stream) && ok;
   if (const StreamLayer* charset = activeLayer(*stream, kLayerCharset); charset && charset->finish)
     ok = charset->finish(*stream) && ok;
   if (const StreamLayer* line = activeLayer(*stream, kLayerLine); line && line->finish)
