@@ -1,6 +1,7 @@
 // ftptool: shows what FILEKIT does to a file in a transfer, on stdin/stdout.
 //   ftptool translate --flags HEX --set N [--mode M] [--stream]
 //   ftptool lines --value HEX [--tab N] [--write|--read]
+//   ftptool compress --type N [--lines HEX] [--write|--read]
 #include <filekit.h>
 #include <platform/dos.h>
 #include <stdlib.h>
@@ -115,6 +116,7 @@ bool setLines(QFILEHANDLE h, const Options& o) { return QFILESETTRANSLATION(h, W
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && !std::strcmp(argv[1], "compress")) { int runCompress(int, char**); return runCompress(argc, argv); }
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
