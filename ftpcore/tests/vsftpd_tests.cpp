@@ -111,20 +111,32 @@ INSTANTIATE_TEST_SUITE_P(BothModules, Vsftpd,
 
 class VsftpdAbort : public Vsftpd {};
 
-TEST_P(VsftpdAbort, DISABLED_AborDuringALargeRetrieveLeavesTheSessionUsable) {
+// A cancel during a large RETR, the way a transfer meets it: the receive
+// aborts, the transfer reads its final reply, and the next command gets
+// its own answer.
+TEST_P(VsftpdAbort, ACancelledRetrieveLeavesTheSessionUsable) {
   login();
   ASSERT_EQ(setTransferType(s(), &f.settings, 'I', nullptr), 0);
   EXPECT_EQ(s().transferParams[0], 'I');
   announceListener();
-  ASSERT_EQ(sendCommand(s(), &f.settings, "RETR big.bin\r", 13, nullptr), 0);
+  ASSERT_EQ(exchangeCommand(s(), &f.settings, "RETR big.bin\r", nullptr, 0, nullptr, 0), 0);
+  EXPECT_EQ(std::string(s().replyLine, 3), "150");
   ASSERT_EQ(acceptDataConnection(s(), &f.settings, nullptr), 0);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(receiveDataBlock(s(), &f.settings, nullptr), 0);
   s().serverTraits |= 0x0020 | 0x0040;  // learned at login: ABOR works, with urgent signalling
-  EXPECT_EQ(abortTransfer(s(), &f.settings, nullptr), 0);
+  FTPSETVALUE(f.handle, nullptr, 3, 1);
+  EXPECT_EQ(receiveDataBlock(s(), &f.settings, nullptr), 26);
   EXPECT_EQ(s().dataSetUp, 0);
+  EXPECT_EQ(s().flushPending, 1);
+  EXPECT_EQ(s().cancelRequested, 0);
+  char line[132];
+  int length = 0;
+  EXPECT_EQ(readReplyLine(s(), &f.settings, line, sizeof line, &length, nullptr), 0);
+  EXPECT_EQ(line[0], '2') << line;  // ABOR's answer; the transfer's 426 went to the abort
   ASSERT_EQ(exchangeCommand(s(), &f.settings, "NOOP\r", nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(std::string(s().replyLine, 3), "200");
   EXPECT_EQ(FTPHOSTALIVE(f.handle, &f.settings, &f.notify), 0);
+  EXPECT_NE(s().controlSocket, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModules, VsftpdAbort,

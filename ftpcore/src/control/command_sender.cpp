@@ -27,9 +27,9 @@ void flushLateReplies(Session& s, FTPSETTINGS* settings) {
   if (!s.flushPending) return;
   s.flushPending = 0;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
-  while (LONG(GetTickCount() - (s.cancelTime + kFlushWindow)) < 0) {
+  for (LONG left; (left = LONG(s.cancelTime + kFlushWindow - GetTickCount())) > 0;) {
     discardControlBytes(s);
-    wait.pause();
+    wait.pauseAtMost(DWORD(left));
   }
   discardControlBytes(s);
   s.cancelTime = 0;
@@ -164,11 +164,6 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   short result;
   while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
   }
-  // A transfer cut short gets its own 4xx reply before the answer to ABOR;
-  // both are read here so the next command does not take ABOR's answer.
-  if (result == kOk && accepted && line[0] == '4')
-    while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
-    }
   if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, saved);
   return result;
 }

@@ -64,7 +64,10 @@ void endBracket(Session& s) {
 }
 
 void endBusyState(Session& s) {
+  // Cancel is no longer offered, so a request already taken is spent: the
+  // abort's own reply reading must not see it again.
   s.busyShown = 0;
+  s.cancelRequested = 0;
   sendNotify(s, FTPN_ENDED, nullptr);
 }
 

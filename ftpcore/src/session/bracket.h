@@ -10,7 +10,8 @@ namespace ftpcore {
 short enterOperation(FTPHANDLE handle, Session** session);
 void beginBracket(Session& s, FTPNOTIFY* notify);
 void endBracket(Session& s);
-// "End the busy state": cancel is no longer offered (code 33).
+// "End the busy state": cancel is no longer offered (code 33) and a
+// pending cancel request is spent.
 void endBusyState(Session& s);
 
 void sendNotify(Session& s, WORD code, void* data);

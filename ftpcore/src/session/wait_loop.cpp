@@ -43,7 +43,9 @@ void WaitLoop::pumpOnce() const {
   if (!(controlByte(settings_) & FTPSETTINGS_CONTROL_NO_PUMP)) pumpMessages();
 }
 
-void WaitLoop::pause() {
+void WaitLoop::pause() { pauseAtMost(kIdleCeiling); }
+
+void WaitLoop::pauseAtMost(DWORD ceiling) {
   BYTE control = controlByte(settings_);
   if (control != control_) {
     control_ = control;
@@ -61,7 +63,7 @@ void WaitLoop::pause() {
     return;
   }
   DWORD now = GetTickCount();
-  DWORD sleep = kIdleCeiling;
+  DWORD sleep = std::min(ceiling, kIdleCeiling);
   if (hasDeadline_) sleep = std::min<DWORD>(sleep, LONG(deadline_ - now) > 0 ? deadline_ - now : 0);
   if (session_.notify) sleep = std::min<DWORD>(sleep, LONG(session_.nextTick - now) > 0 ? session_.nextTick - now : 0);
   if (session_.escalationTime && !session_.escalated)

@@ -20,6 +20,9 @@ class WaitLoop {
   // The end of one pass without progress: re-arm on a changed control byte,
   // sleep until something may have moved, then pump unless forbidden.
   void pause();
+  // The same, waking no later than `milliseconds` from now (a wait with an
+  // end of its own, such as the flush after a cancel).
+  void pauseAtMost(DWORD milliseconds);
   // Pumps once unless forbidden (after a cancel).
   void pumpOnce() const;
   bool pollOnce() const;

@@ -109,6 +109,17 @@ short drain(Session& s, FTPSETTINGS* settings) {
   }
 }
 
+// A receive ended by a cancel or a timeout aborts the transfer. The abort
+// reads one of the two replies that follow (the transfer's own, then
+// ABOR's); the other is for the caller's final reply read, or else for
+// the flush before the next command.
+short abortReceive(Session& s, FTPSETTINGS* settings, short ending) {
+  short aborted = abortTransfer(s, settings, s.notify);
+  if (aborted != kOk) return aborted;
+  markCancelled(s);
+  return ending;
+}
+
 short acceptPass(Session& s) {
   StackResult accepted = stackAccept(s, s.dataSocket);
   if (!accepted.failed()) {
@@ -220,29 +231,26 @@ short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   for (;;) {
     tickStep(s);
-    StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
-    if (!got.failed() && got.value > 0) {
-      setCount(s, WORD(got.value));
-      return kOk;
-    }
-    if (!got.failed() || !wouldBlock(s, got.error)) return kCommunicationsError;
-    short ending = 0;
+    // The cancel is looked at before reading: on a fast link every read
+    // brings data, and a cancel seen only when the data pauses would never
+    // be seen before the end of the file.
     if (s.cancelRequested == 2) {
       s.cancelRequested = 0;
       return kCommunicationsError;
     }
     if (s.cancelRequested) {
       endBusyState(s);
-      ending = kCancelled;
-    } else if (wait.expired()) {
-      s.timedOut = 1;
-      ending = kTimedOut;
+      return abortReceive(s, settings, kCancelled);
     }
-    if (ending) {
-      short aborted = abortTransfer(s, settings, s.notify);
-      if (aborted != kOk) return aborted;
-      markCancelled(s);
-      return ending;
+    StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
+    if (!got.failed() && got.value > 0) {
+      setCount(s, WORD(got.value));
+      return kOk;
+    }
+    if (!got.failed() || !wouldBlock(s, got.error)) return kCommunicationsError;
+    if (wait.expired()) {
+      s.timedOut = 1;
+      return abortReceive(s, settings, kTimedOut);
     }
     wait.pause();
   }
