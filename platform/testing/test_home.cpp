@@ -28,6 +28,7 @@ ScopedPlatformHome::ScopedPlatformHome() {
   }
   setenv("ONDREL_HOME", folder_.path().c_str(), 1);
   PlatformReloadHome();
+  PlatformWindowsDirectory();  // made now, so tests can put files into it
 }
 
 ScopedPlatformHome::~ScopedPlatformHome() {

@@ -168,3 +168,25 @@ TEST(IdleWait, PersistentWatchesRunTheirCallbackFromThePump) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IdleWait, IgnoringTheQueueSleepsDespiteWaitingMessages) {
+  PostMessage(0, WM_USER, 0, 0);
+  auto start = Clock::now();
+  PlatformIdleWaitEx(60, PLATFORM_IDLE_IGNORE_QUEUE);  // the waiting message does not end it
+  EXPECT_GE(elapsedMs(start), 55);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  PlatformWatchOnce(fds[0], PLATFORM_WATCH_READ);
+  start = Clock::now();
+  PlatformIdleWaitEx(20000, PLATFORM_IDLE_IGNORE_QUEUE);  // a ready descriptor does
+  EXPECT_LT(elapsedMs(start), 10000);
+  close(fds[0]);
+  close(fds[1]);
+  usertest::drain();
+}
+
+}  // namespace

@@ -108,6 +108,19 @@ PLATFORM_API void PlatformIdleWait(DWORD timeoutMs) {
   user::waitOnce(pollTimeout, true);
 }
 
+PLATFORM_API void PlatformIdleWaitEx(DWORD timeoutMs, UINT flags) {
+  if (!(flags & PLATFORM_IDLE_IGNORE_QUEUE)) {
+    PlatformIdleWait(timeoutMs);
+    return;
+  }
+  // A caller that will not take messages must not be woken by those already
+  // waiting, or it would spin: only watched descriptors, new posts and the
+  // deadline end this wait.
+  user::drainWake();  // wake-ups for messages already waiting are spent
+  int pollTimeout = timeoutMs == INFINITE ? -1 : int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF));
+  user::waitOnce(pollTimeout, true);
+}
+
 PLATFORM_API void PlatformWatchOnce(int fd, UINT events) {
   if (fd < 0 || !events) return;
   user::gOnce.push_back({fd, user::pollEvents(events), 0});

@@ -264,6 +264,11 @@ PLATFORM_API BOOL KillTimer(HWND window, UINT id);
 // is ready, or timeoutMs passes (INFINITE: no limit). Returns at once when
 // something is already pending.
 PLATFORM_API void PlatformIdleWait(DWORD timeoutMs);
+// With PLATFORM_IDLE_IGNORE_QUEUE the wait ends only for a watched
+// descriptor, a new post or the timeout, never for messages or timers that
+// are already waiting: for loops that must not take messages.
+#define PLATFORM_IDLE_IGNORE_QUEUE 0x0001
+PLATFORM_API void PlatformIdleWaitEx(DWORD timeoutMs, UINT flags);
 
 #define PLATFORM_WATCH_READ 0x1
 #define PLATFORM_WATCH_WRITE 0x2
