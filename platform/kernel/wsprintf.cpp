@@ -9,40 +9,7 @@
 
 namespace {
 
-// Where the values come from: a packed list, or a va_list.
-class ArgumentSource {
- public:
-  explicit ArgumentSource(const void* packed) : packed_(static_cast<const BYTE*>(packed)) {}
-  explicit ArgumentSource(va_list* list) : list_(list) {}
-
-  WORD word() {
-    if (list_) return WORD(va_arg(*list_, int));
-    WORD value = 0;
-    take(&value, sizeof value);
-    return value;
-  }
-  DWORD dword() {
-    if (list_) return va_arg(*list_, DWORD);
-    DWORD value = 0;
-    take(&value, sizeof value);
-    return value;
-  }
-  LPCSTR text() {
-    if (list_) return va_arg(*list_, LPCSTR);
-    LPCSTR value = nullptr;
-    take(&value, sizeof value);
-    return value;
-  }
-
- private:
-  void take(void* out, size_t size) {
-    if (!packed_) return;
-    std::memcpy(out, packed_, size);
-    packed_ += size;
-  }
-  const BYTE* packed_ = nullptr;
-  va_list* list_ = nullptr;
-};
+using ArgumentSource = platform::ArgumentReader;
 
 class Output {
  public:
