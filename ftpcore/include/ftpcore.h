@@ -228,3 +228,74 @@ FTPCORE_API short FTPGETCONFIGVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WOR
                                     WORD capacity);
 FTPCORE_API WORD FTPRANGEMIN(WORD index);
 FTPCORE_API WORD FTPRANGEMAX(WORD index);
+
+// ---- listings ---------------------------------------------------------------
+// One directory entry, server or client; shared byte for byte with FTPWIN
+// and UIKIT. Texts are zero-terminated.
+#pragma pack(push, 1)
+typedef struct FTPDIRENTRY {
+  BYTE flags;            // FTPDIR_* bits
+  BYTE flags2;           // FTPDIR2_* bits
+  DWORD size;            // bytes, 0 when unknown
+  DWORD dateKey;         // minute count that orders dates, 0 without a date
+  char typeText[11];     // extension, or the Mac and AS/400 type
+  char sizeText[41];
+  char dateText[41];
+  char timeText[16];     // only when the date is shown in the PC's format
+  char attributes[61];
+  char name[256];
+} FTPDIRENTRY;
+
+// The data of the entry notifications (codes 9, 10 and 11).
+typedef struct FTPDIRITEM {
+  BYTE level;    // depth of the listed directory, or index of a path component
+  BYTE details;  // 1 for an entry from a detailed line
+  FTPDIRENTRY entry;
+} FTPDIRITEM;
+#pragma pack(pop)
+
+#define FTPDIR_DIRECTORY 0x01
+#define FTPDIR_SIZE_ESTIMATED 0x02
+#define FTPDIR_MIGRATED 0x04
+#define FTPDIR_DATE_VALID 0x08
+#define FTPDIR_SIZE_VALID 0x10
+#define FTPDIR_ATTRIBUTES_VALID 0x20
+#define FTPDIR_NO_PRIVILEGE 0x40
+#define FTPDIR_MEMBER 0x80
+#define FTPDIR2_NO_SIZE 0x01
+
+#ifdef __cplusplus
+static_assert(sizeof(FTPDIRENTRY) == 436, "FTPDIRENTRY is 436 bytes");
+static_assert(offsetof(FTPDIRENTRY, size) == 2 && offsetof(FTPDIRENTRY, dateKey) == 6 &&
+                  offsetof(FTPDIRENTRY, typeText) == 10 && offsetof(FTPDIRENTRY, sizeText) == 21 &&
+                  offsetof(FTPDIRENTRY, dateText) == 62 && offsetof(FTPDIRENTRY, timeText) == 103 &&
+                  offsetof(FTPDIRENTRY, attributes) == 119 && offsetof(FTPDIRENTRY, name) == 180,
+              "FTPDIRENTRY offsets");
+static_assert(sizeof(FTPDIRITEM) == 438 && offsetof(FTPDIRITEM, entry) == 2, "FTPDIRITEM layout");
+#endif
+
+// Writes a date as the PC shows it: the date text needs room for 11
+// characters, the time text for 15. With the pad flag the texts keep a
+// fixed width.
+FTPCORE_API void FTPFILLINDATE(FTPHANDLE handle, WORD pad, const FILEDATE* date, LPSTR dateText, LPSTR timeText);
+
+// ---- file transfers -----------------------------------------------------
+// The settings record's status value that limits a receive (0 = none).
+#define FTPV_RECEIVE_BYTE_LIMIT 5
+
+// Receives one server file. size: -1 unknown, 0 or more the expected size,
+// -2 or less an estimate written as -(size + 1); on return the expected
+// size that was used. A null or empty local name is made from the server
+// name inside the local directory.
+FTPCORE_API short FTPRECEIVEFILE(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR localName, LPCSTR localDirectory,
+                                 LPSTR serverName, LONG* size, FTPNOTIFY* notify);
+// Sends one local file (the directory, when given, ends in its separator).
+// A null or empty server name takes the local name; a target directory is
+// an entry of the server tree with its level.
+FTPCORE_API short FTPSENDFILE(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR localName, LPCSTR localDirectory,
+                              LPCSTR serverName, LPCSTR targetDirectory, short targetLevel, FTPNOTIFY* notify);
+// The transfer status window: 0, or 6 when it cannot be made.
+FTPCORE_API short FTPCREATESTATUSWINDOW(FTPHANDLE handle, HWND parent);
+FTPCORE_API void FTPDESTROYSTATUSWINDOW(FTPHANDLE handle);
+// The status window's cancel button.
+FTPCORE_API short XFRCANCELCALLBACK(FTPHANDLE handle);

@@ -1,0 +1,43 @@
+// Bounded reading of listing lines: every access checks the line length,
+// so a column beyond the end of a line reads as an empty field.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <ftpcore.h>
+
+namespace ftpcore::listing {
+
+inline char charAt(const char* text, int length, int position) {
+  return position >= 0 && position < length ? text[position] : '\0';
+}
+
+inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// Whether word stands at position, without regard to ASCII letter case.
+bool wordAt(const char* text, int length, int position, std::string_view word);
+// First position of word at or after from, ignoring case; -1 when absent.
+int findWord(const char* text, int length, std::string_view word, int from = 0);
+int findChar(const char* text, int length, char c, int from = 0);
+
+// Copies up to count characters from start, cut at the line end and at the
+// capacity (terminator included).
+void copyField(char* out, size_t capacity, const char* text, int length, int start, int count);
+// The same over a text first filled with count spaces.
+void copyPadded(char* out, size_t capacity, const char* text, int length, int start, int count);
+void dropTrailingSpaces(char* text);
+bool onlySpaces(const char* text);
+
+// A size text's value: leading spaces, then digits; anything else is 0.
+DWORD decimalValue(const char* text);
+// The number in 1-based columns first..last: leading spaces, then digits.
+DWORD numberInColumns(const char* text, int length, int first, int last);
+// Two characters as a number; a space (or anything but a digit) counts 0.
+int twoDigits(const char* text, int length, int position);
+int fourDigits(const char* text, int length, int position);
+
+// Case-insensitive comparison of two whole texts.
+bool sameText(const char* a, std::string_view b);
+
+}  // namespace ftpcore::listing

@@ -1,0 +1,18 @@
+// Splits the server's current directory (its PWD reply) into the
+// components of the directory tree.
+#pragma once
+
+#include "listing/listing_session.h"
+
+namespace ftpcore::listing {
+
+inline constexpr WORD kCodeCurrentDirectory = 9;
+inline constexpr WORD kCodePathComponent = 10;
+
+// Reports each component with code 10 and the whole path with code 9
+// through the notify record. A length of -1 means reply is the bare path.
+// A type change the path reveals loads that type's layout again.
+void parseServerPath(const FTPNOTIFY* notify, const char* reply, int length, WORD serverType, FTPSETTINGS* settings,
+                     ListingSession& session);
+
+}  // namespace ftpcore::listing

@@ -1,0 +1,16 @@
+// One tab-separated row per parser call: result, directory flag, size,
+// date, name, type text and attribute text.
+#pragma once
+
+#include <filekit.h>
+#include <ftpcore.h>
+
+#include <string>
+
+namespace ftptool {
+
+inline constexpr const char* kListingHeader = "result\tdir\tsize\tdate\tname\ttype\tattributes";
+
+std::string listingRow(short result, const FTPDIRENTRY& entry, const FILEDATE& date);
+
+}  // namespace ftptool
