@@ -88,7 +88,17 @@ PLATFORM_API BOOL PlatformSaveScreenshot(HWND window, LPCSTR hostPath) {
 
 PLATFORM_API LONG PlatformWindowPixel(HWND window, int x, int y) {
   platform::display::paintPending();
-  platform::gdi::Surface surface(0, 0);
-  if (!platform::display::surfaceOf(window, &surface) || !surface.inside(x, y)) return -1;
-  return LONG(platform::gdi::toColor(surface.get(x, y)));
+  if (!window) {
+    platform::gdi::Surface screen = platform::display::composeScreen();
+    return screen.inside(x, y) ? LONG(platform::gdi::toColor(screen.get(x, y))) : -1;
+  }
+  if (!IsWindow(window)) return -1;
+  RECT r = platform::user::windowScreenRect(window);
+  if (x < 0 || y < 0 || x >= r.right - r.left || y >= r.bottom - r.top) return -1;
+  HWND top = platform::user::topLevelOf(window);
+  RECT topRect = platform::user::windowScreenRect(top);
+  platform::gdi::SurfacePtr surface =
+      platform::display::windowSurface(top, topRect.right - topRect.left, topRect.bottom - topRect.top);
+  int sx = r.left - topRect.left + x, sy = r.top - topRect.top + y;
+  return surface->inside(sx, sy) ? LONG(platform::gdi::toColor(surface->get(sx, sy))) : -1;
 }

@@ -384,6 +384,7 @@ std::vector<uint8_t> readAcceleratorTable(Lexer& lexer) {
   std::vector<Entry> entries;
   for (token = lexer.next(); !(token.kind == TokenKind::Word && token.text == "END"); token = lexer.next()) {
     Entry entry{0, 0, 0};
+    bool letter = token.kind == TokenKind::String;
     if (token.kind == TokenKind::String) {
       if (token.text.size() == 2 && token.text[0] == '^') {
         entry.key = static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(token.text[1])) - 'A' + 1);
@@ -405,7 +406,8 @@ std::vector<uint8_t> readAcceleratorTable(Lexer& lexer) {
       if (option.kind != TokenKind::Word || it == kOptions.end()) lexer.fail("unknown accelerator option");
       entry.flags |= it->second;
     }
-    if ((entry.flags & FVIRTKEY) && entry.key >= 'a' && entry.key <= 'z') entry.key -= 'a' - 'A';
+    // A virtual key given as a letter is the letter's key.
+    if (letter && (entry.flags & FVIRTKEY) && entry.key >= 'a' && entry.key <= 'z') entry.key -= 'a' - 'A';
     entries.push_back(entry);
   }
   if (entries.empty()) lexer.fail("an accelerator table needs at least one entry");

@@ -38,6 +38,8 @@ bool parseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);
 struct ModalRun {
   bool ended = false;
   int result = 0;
+  HWND owner = 0;
+  bool ownerDisabled = false;  // by this loop, which enables it again
 };
 
 struct DialogState {

@@ -140,8 +140,9 @@ const BYTE* templateOf(HINSTANCE module, LPCSTR name, DWORD* size) {
 // waits for input.
 int runModal(HWND dialog, HWND owner) {
   std::shared_ptr<ModalRun> run = dialogState(dialog)->modal;
-  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  run->owner = owner;
+  run->ownerDisabled = owner && IsWindowEnabled(owner);
+  if (run->ownerDisabled) EnableWindow(owner, FALSE);
   ShowWindow(dialog, SW_SHOW);
   platform::display::enterModal(dialog);
   bool offered = false;
@@ -174,7 +175,8 @@ int runModal(HWND dialog, HWND owner) {
   }
   platform::display::leaveModal(dialog);
   int result = run->ended ? run->result : -1;
-  if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (run->ownerDisabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  run->ownerDisabled = false;
   if (IsWindow(dialog)) DestroyWindow(dialog);
   if (quit) PostQuitMessage(quitCode);
   return result;
@@ -224,6 +226,9 @@ PLATFORM_API void EndDialog(HWND dialog, int result) {
   if (state->modal) {
     state->modal->ended = true;
     state->modal->result = result;
+    // The owner comes back before the dialog hides, so it is activated.
+    if (state->modal->ownerDisabled && IsWindow(state->modal->owner)) EnableWindow(state->modal->owner, TRUE);
+    state->modal->ownerDisabled = false;
     ShowWindow(dialog, SW_HIDE);
     PostMessage(0, WM_NULL, 0, 0);  // wakes the loop if it sleeps
   }

@@ -42,6 +42,8 @@ bool peek(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
     found = true;
     if (remove) noteInputMessage(*msg);
   }
+  // Input the platform handled itself (a click on a menu bar) may have posted.
+  if (!found) found = takePosted(msg, window, first, last, remove);
   if (!found && messageInFilter(WM_PAINT, first, last)) found = takePaintMessage(msg, window, remove);
   if (!found) found = takeTimerMessage(msg, window, first, last, remove);
   if (found) gLastMessageTime = msg->time;
