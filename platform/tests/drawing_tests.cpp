@@ -142,11 +142,18 @@ LRESULT CALLBACK orderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(window, message, wParam, lParam);
 }
 
+const char* paintOrderClass() {
+  static bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = orderProc;
+    wc.lpszClassName = "testPaintOrder";
+    return RegisterClass(&wc) != 0;
+  }();
+  return registered ? "testPaintOrder" : nullptr;
+}
+
 TEST(Painting, ParentsPaintBeforeChildrenAndValidatedWindowsAreLeftAlone) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = orderProc;
-  wc.lpszClassName = "testPaintOrder";
-  RegisterClass(&wc);
+  ASSERT_TRUE(paintOrderClass());
   HWND parent = CreateWindow("testPaintOrder", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
   HWND child = CreateWindow("testPaintOrder", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, 1, 0, nullptr);
   gPaintOrder = 0;
@@ -165,6 +172,7 @@ TEST(Painting, ParentsPaintBeforeChildrenAndValidatedWindowsAreLeftAlone) {
 }
 
 TEST(Painting, DestroyingAParentBeforeItsChildrenIsSafe) {
+  ASSERT_TRUE(paintOrderClass());
   HWND parent = CreateWindow("testPaintOrder", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
   HWND child = CreateWindow("button", "x", WS_CHILD | WS_VISIBLE, 1, 1, 20, 20, parent, 5, 0, nullptr);
   HWND grandchild = CreateWindow("edit", "y", WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, child, 6, 0, nullptr);
