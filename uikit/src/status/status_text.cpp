@@ -1,0 +1,79 @@
+#include "status/status_text.h"
+
+#include <cstdio>
+
+#include <platform/format.h>
+#include <platform/kernel.h>
+#include <platform/module.h>
+
+namespace uikit {
+namespace {
+
+std::string libraryString(UINT id) {
+  char text[256];
+  if (LoadString(PlatformModuleInstance(), id, text, sizeof text) <= 0) return {};
+  return text;
+}
+
+std::string withText(UINT formatId, const std::string& argument) {
+  char out[1024];
+  wsprintf(out, libraryString(formatId).c_str(), argument.c_str());
+  return out;
+}
+
+std::string groupedDigits(DWORD value) {
+  std::string digits = std::to_string(value);
+  for (long at = long(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+  return digits;
+}
+
+UINT byDirection(WORD direction, UINT sending, UINT receiving, UINT other) {
+  return direction == 1 ? sending : direction == 2 ? receiving : other;
+}
+
+}  // namespace
+
+std::string numberText(LONG value) {
+  DWORD magnitude = value < 0 ? DWORD(0) - DWORD(value) : DWORD(value);
+  return (value < 0 ? "-" : "") + groupedDigits(magnitude);
+}
+
+std::string timeText(DWORD seconds) {
+  char out[32];
+  DWORD hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
+  if (hours) {
+    std::snprintf(out, sizeof out, ":%02u:%02u", unsigned(minutes), unsigned(rest));
+    return groupedDigits(hours) + out;
+  }
+  std::snprintf(out, sizeof out, "%u:%02u", unsigned(seconds / 60), unsigned(rest));
+  return out;
+}
+
+std::string nameLine(const StatusRecord& r, LPCSTR name) {
+  return withText(byDirection(r.direction, 900, 901, 902), name ? name : "");
+}
+
+std::string secondLine(const StatusRecord& r, LPCSTR text) {
+  if (!text || !text[0]) return {};
+  return withText(byDirection(r.direction, 903, 904, 911), text);
+}
+
+std::string bytesText(const StatusRecord& r) {
+  if (!r.bytes) return {};
+  return withText(byDirection(r.direction, 906, 907, 912), numberText(r.bytes));
+}
+
+std::string totalText(const StatusRecord& r) {
+  if (r.sizeKind == kSizeUnknown) return libraryString(913);
+  if (!r.total) return {};
+  UINT id = r.sizeKind == 1 ? 908 : r.sizeKind == 2 ? 909 : r.sizeKind == 3 ? 910 : 912;
+  return withText(id, numberText(r.total));
+}
+
+std::string remainingText(const StatusRecord& r) {
+  if (r.remainingShown == kRemainingStalled) return libraryString(914);
+  if (r.remainingShown < 0) return {};
+  return withText(905, timeText((DWORD(r.remainingShown) + 999) / 1000));
+}
+
+}  // namespace uikit
