@@ -115,9 +115,6 @@ TEST(SessionValues, NoWorkAreaMeansNoGreetingText) {
 
 TEST(SessionValues, ShortDatePictureSetsOrderAndWidths) {
   platform::testing::ScopedPlatformHome home;
-  // The Windows directory is made when the platform first looks at its
-  // home; until then there is nowhere to write win.ini.
-  PlatformWindowsDirectory();
   platform::testing::writeFile(home.windowsFile("win.ini"), "[intl]\nsShortDate=dd.MM.yyyy\nsDate=.\n");
   FTPHANDLE handle = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 0, "", "");
   const DateFormat& d = findSession(handle)->dateFormat;

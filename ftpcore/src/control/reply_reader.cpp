@@ -71,6 +71,14 @@ short classify(Session& s, const char* line, int length) {
   return kOk;
 }
 
+short timedOut(Session& s) {
+  s.pendingReplyCode[0] = 0;
+  s.flushPending = 1;
+  s.cancelTime = GetTickCount();
+  s.timedOut = 1;
+  return kTimedOut;
+}
+
 void escalate(Session& s) {
   s.escalated = 1;
   s.disconnectRequested = 0;
@@ -102,23 +110,22 @@ short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int ca
       producedLine = true;
       // Translation of server messages waits for FILEKIT's buffer
       // translation; until then the raw line is kept.
-      if (*length < 3) continue;
-      showLine(s, settings, destination);
-      short kind = classify(s, destination, *length);
-      if (kind != 1) return kind;
+      if (*length >= 3) {
+        showLine(s, settings, destination);
+        short kind = classify(s, destination, *length);
+        if (kind != 1) return kind;
+      }
+      // A dropped line is no progress toward a reply: a server that sends
+      // nothing but such lines still meets the deadline and the pump.
+      if (wait.expired()) return timedOut(s);
+      wait.pumpOnce();
       continue;
     }
     short failure = 0;
     ReadOutcome read = receiveControlBytes(s, &failure);
     if (read == ReadOutcome::Closed || read == ReadOutcome::Failed) return dropSession(s, settings, failure);
     if (read == ReadOutcome::Data) continue;
-    if (wait.expired()) {
-      s.pendingReplyCode[0] = 0;
-      s.flushPending = 1;
-      s.cancelTime = GetTickCount();
-      s.timedOut = 1;
-      return kTimedOut;
-    }
+    if (wait.expired()) return timedOut(s);
     if (wait.pollOnce() && !producedLine) return kTimedOut;
     wait.pause();
   }

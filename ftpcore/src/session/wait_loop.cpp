@@ -72,8 +72,14 @@ void WaitLoop::pauseAtMost(DWORD ceiling) {
   // completion through FTPSETVALUE 21, a cancel) must be seen by the
   // caller's test before the next sleep, not after it. The idle wait
   // returns at once while a message is queued.
-  PlatformIdleWait(sleep);
-  if (pump) pumpMessages();
+  // A loop that may not take messages must not be woken by the ones that
+  // wait for its caller, or it would never sleep.
+  if (pump) {
+    PlatformIdleWait(sleep);
+    pumpMessages();
+  } else {
+    PlatformIdleWaitEx(sleep, PLATFORM_IDLE_IGNORE_QUEUE);
+  }
 }
 
 }  // namespace ftpcore

@@ -14,6 +14,7 @@ namespace ftptest {
 namespace {
 
 SessionFixture* gCurrent = nullptr;
+constexpr UINT kRunAction = WM_USER + 0x200;
 
 void recordNotice(HWND, WORD code, WORD, void* data) {
   Notice notice{code, "", reinterpret_cast<uintptr_t>(data)};
@@ -27,6 +28,12 @@ LRESULT lookupWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   if (message == FTPMSG_LOOKUP_DONE && gCurrent) {
     WORD error = WSAGETASYNCERROR(lParam);
     FTPSETVALUE(gCurrent->handle, nullptr, 21, error ? WORD(error - 7952) : 0);
+    return 0;
+  }
+  if (message == kRunAction && gCurrent && !gCurrent->pumpedActions.empty()) {
+    auto action = std::move(gCurrent->pumpedActions.front());
+    gCurrent->pumpedActions.pop_front();
+    action();
     return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);
@@ -79,6 +86,11 @@ bool SessionFixture::saw(WORD code) const {
 }
 
 void SessionFixture::setPort(unsigned short port) { ftpcore::setSettingNumber(settings, FTPNUM_PORT_NUMBER, port); }
+
+void SessionFixture::whenPumped(std::function<void()> action) {
+  pumpedActions.push_back(std::move(action));
+  PostMessage(window_, kRunAction, 0, 0);
+}
 
 void SessionFixture::setTimeouts(WORD connectSeconds, WORD sessionSeconds) {
   ftpcore::setSettingNumber(settings, FTPNUM_TIMEOUT_CONNECT, connectSeconds);

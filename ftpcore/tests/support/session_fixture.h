@@ -5,6 +5,8 @@
 
 #include <ftpcore.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ class SessionFixture {
   bool saw(WORD code) const;
   void setPort(unsigned short port);
   void setTimeouts(WORD connectSeconds, WORD sessionSeconds);
+  // Runs `action` from the message pump of the engine's next wait, the way
+  // a user's click arrives (a cancel, a moved clock).
+  void whenPumped(std::function<void()> action);
+  std::deque<std::function<void()>> pumpedActions;
 
  private:
   platform::testing::ScopedPlatformHome home_;

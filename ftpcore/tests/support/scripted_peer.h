@@ -1,0 +1,71 @@
+// A small FTP peer on 127.0.0.1 that follows a script, for what no real
+// server does on demand (a reply that never comes, a close in the middle
+// of a reply, a flood). It runs on a thread of its own with blocking
+// sockets; every step is bounded in time, and the peer stops by itself.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ftptest {
+
+class ScriptedPeer {
+ public:
+  struct Step {
+    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, AdvanceClock } kind;
+    std::string text;   // bytes to send, or the start of the expected command
+    size_t count = 0;   // Flood: bytes; AdvanceClock: milliseconds
+  };
+
+  static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
+  static Step expect(std::string start) { return {Step::Expect, std::move(start)}; }
+  static Step close() { return {Step::Close, {}}; }
+  // Line-less filler bytes, `count` of them or until the client goes.
+  static Step flood(size_t count) { return {Step::Flood, {}, count}; }
+  // Connects to the address of the last PORT command and never reads.
+  static Step connectData() { return {Step::ConnectData, {}}; }
+  // Waits until the test calls release().
+  static Step awaitRelease() { return {Step::AwaitRelease, {}}; }
+  static Step advanceClock(size_t milliseconds) { return {Step::AdvanceClock, {}, milliseconds}; }
+
+  explicit ScriptedPeer(std::vector<Step> script);
+  ~ScriptedPeer();
+
+  unsigned short port() const { return port_; }
+  // Lets the next awaitRelease step pass and returns once the step after
+  // it has run (or the script has ended).
+  void release();
+  // Command lines received, without CR LF.
+  std::vector<std::string> received() const;
+  // False when a step did not go as scripted (an unexpected command).
+  bool followedScript() const;
+
+ private:
+  void run();
+  bool runStep(const Step& step);
+  bool readLine(std::string* line);
+  bool writeAll(const char* bytes, size_t length);
+
+  std::vector<Step> script_;
+  int listener_ = -1;
+  int control_ = -1;
+  int data_ = -1;
+  unsigned short port_ = 0;
+  std::string pending_;
+  std::string lastPort_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int releases_ = 0;
+  bool parked_ = false;
+  size_t parkedAt_ = 0;
+  size_t stepsDone_ = 0;
+  bool finished_ = false;
+  bool followed_ = true;
+  std::vector<std::string> received_;
+  std::thread thread_;
+};
+
+}  // namespace ftptest
