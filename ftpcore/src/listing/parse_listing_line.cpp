@@ -136,8 +136,10 @@ void fillTypeText(LineParse& p) {
   copyText(out, room, dot, std::min(n, size_t(10)));
 }
 
+// A date the scanner could not read (no month) gets no key: a key built
+// from zeros would not order it anywhere sensible.
 void finishDate(LineParse& p) {
-  if (!(p.entry.flags & FTPDIR_DATE_VALID) || p.dateStyle == 0) return;
+  if (!(p.entry.flags & FTPDIR_DATE_VALID) || p.dateStyle == 0 || p.date.month == 0) return;
   p.entry.dateKey = dateKey(p.date);
   if (settings::isOn(p.settings, FTPB_SERVER_DATE_LIKE_CLIENT))
     fillInDate(p.session.dateFormat, false, p.date, p.entry.dateText, p.entry.timeText);
