@@ -190,6 +190,8 @@ PLATFORM_API FARPROC GetProcAddress(HINSTANCE handle, LPCSTR entryName) {
   }
   if (!module->library) return nullptr;
   void* entry = dlsym(module->library, entryName);
+  // Exported names are kept in upper case, so "qmbDlg" finds QMBDLG.
+  if (!entry) entry = dlsym(module->library, upper(entryName).c_str());
   FARPROC proc = nullptr;
   static_assert(sizeof proc == sizeof entry);
   std::memcpy(&proc, &entry, sizeof proc);

@@ -30,6 +30,7 @@ TEST_F(ModuleTest, LoadsByModuleNameAndBindsEntriesByName) {
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add(2, 3), 5);
   EXPECT_EQ(GetProcAddress(module, "NOSUCHENTRY"), nullptr);
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, "testModuleAdd")), reinterpret_cast<void*>(add));
 
   // The module knows itself, and its resources are reachable from outside.
   auto self = reinterpret_cast<HINSTANCE (*)()>(GetProcAddress(module, "TESTMODULEINSTANCE"));
