@@ -190,3 +190,29 @@ TEST(ScrollBars, ClicksOnArrowsPagesAndThumbReportTheirCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Buttons, ClicksPassThroughAGroupBoxToTheButtonsInIt) {
+  HWND parent = CreateWindow("#32770", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+  HWND group = CreateWindow("button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 200, 100, parent, 1, 0, nullptr);
+  HWND check = CreateWindow("button", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 20, 80, 16, parent, 2, 0, nullptr);
+  ASSERT_NE(group, 0);
+  PlatformClick(check);
+  pump();
+  EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+  DestroyWindow(parent);
+}
+
+TEST(Keys, AHeldKeyRepeatsUntilItIsReleased) {
+  HWND edit = CreateWindow("edit", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20, 0, 0, 0, nullptr);
+  SetFocus(edit);
+  PlatformHoldKey('A', 4);
+  PlatformHoldKey(VK_BACK, 1);
+  pump();
+  EXPECT_EQ(textOf(edit), "aaa");  // five a's, two taken back
+  EXPECT_EQ(GetKeyState('A') & 0x8000, 0);
+  DestroyWindow(edit);
+}
+
+}  // namespace

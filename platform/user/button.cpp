@@ -254,6 +254,7 @@ LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_GETFONT: return buttons().get(button).font;
     case WM_GETDLGCODE: return dialogCode(button);
+    case WM_NCHITTEST: return kindOf(button) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_SETTEXT: case WM_ENABLE: {
       LRESULT result = DefWindowProc(button, message, wParam, lParam);
       redraw(button);

@@ -205,7 +205,10 @@ HWND deepestAt(HWND window, POINT point) {
   for (HWND child : record->children) {
     Window* c = findWindow(child);
     if (!c || !(c->style & WS_VISIBLE) || !pointIn(platform::user::windowScreenRect(child), point)) continue;
-    if (c->style & WS_DISABLED) return window;
+    // Group boxes and labels let the point through to what lies below.
+    if (SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTTRANSPARENT) continue;
+    if (!findWindow(child)) continue;
+    if (findWindow(child)->style & WS_DISABLED) return window;
     return deepestAt(child, point);
   }
   return window;

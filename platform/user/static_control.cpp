@@ -28,10 +28,12 @@ LPCSTR resourceName(const char* text) {
 void loadPicture(HWND control, LPCSTR text) {
   StaticState& s = statics().get(control);
   HINSTANCE instance = HINSTANCE(GetWindowWord(control, GWW_HINSTANCE));
+  if (kindOf(control) == SS_ICON)  // an icon's control is always the icon's size
+    SetWindowPos(control, 0, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (!text || !text[0]) return;
   if (kindOf(control) == SS_ICON) {
     s.icon = LoadIcon(instance, resourceName(text));
-    if (s.icon) SetWindowPos(control, 0, 0, 0, 32, 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (kindOf(control) == SS_BITMAP) {
     if (s.bitmap) DeleteObject(s.bitmap);
     s.bitmap = LoadBitmap(instance, resourceName(text));
@@ -92,7 +94,7 @@ LRESULT CALLBACK staticProc(HWND control, UINT message, WPARAM wParam, LPARAM lP
     case WM_CREATE: {
       statics().get(control) = StaticState{};
       auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      if (create && create->lpszName) loadPicture(control, create->lpszName);
+      loadPicture(control, create ? create->lpszName : nullptr);
       return 0;
     }
     case WM_NCDESTROY: {
