@@ -1,0 +1,244 @@
+// FTPRECEIVEFILE: one server file into one local file.
+#include <filekit.h>
+#include <platform/kernel.h>
+
+#include <string>
+
+#include "control/control_channel.h"
+#include "session/bracket.h"
+#include "session/result_codes.h"
+#include "settings/setting_access.h"
+#include "transfer/ascii_layers.h"
+#include "transfer/final_reply.h"
+#include "transfer/local_names.h"
+#include "transfer/port_command.h"
+#include "transfer/status_window.h"
+#include "transfer/transfer_codes.h"
+#include "transfer/transfer_options.h"
+#include "transfer/transfer_progress.h"
+#include "transfer/transfer_rate.h"
+#include "transport/data_connection.h"
+
+namespace ftpcore {
+
+namespace {
+
+constexpr WORD kWriteExclusive = 0x11;
+constexpr WORD kReadWriteExclusive = 0x12;
+constexpr WORD kDirectionReceiving = 2;
+constexpr short kEndOfData = kCommunicationsError;
+
+class Receive {
+ public:
+  Receive(FTPHANDLE handle, Session& s, FTPSETTINGS& settings, FTPNOTIFY* notify, const TransferOptions& options)
+      : handle_(handle), s_(s), settings_(settings), notify_(notify), options_(options) {}
+
+  short run(const char* localName, const char* localDirectory, const char* serverName, LONG* size);
+
+ private:
+  void chooseExpectedSize(LONG given);
+  short openLocalFile();
+  short requestFile(const char* serverName);
+  short refused(short exchangeError);
+  short transfer(const char* serverName);
+  short receiveData(ProgressMeter& meter);
+  short finish(short error);
+  short endWith(short result);
+  void discardLocalFile();
+
+  FTPHANDLE handle_;
+  Session& s_;
+  FTPSETTINGS& settings_;
+  FTPNOTIFY* notify_;
+  TransferOptions options_;
+  std::string path_;
+  QFILEHANDLE stream_ = 0;
+  bool createdHere_ = false;
+  bool truncateAfterAcceptance_ = false;
+  DWORD expected_ = 0;
+  WORD sizeMode_ = kSizeKnown;
+  DWORD start_ = 0;
+};
+
+short Receive::endWith(short result) {
+  endBracket(s_);
+  return result;
+}
+
+void Receive::chooseExpectedSize(LONG given) {
+  bool estimated = false;
+  if (given <= -2) {
+    given = -1 - given;
+    estimated = true;
+  }
+  // The listing's size of the file would go here for servers that give
+  // one; until file information is part of the engine the size stays
+  // unknown.
+  if (given < 0) given = 0;
+  expected_ = DWORD(given);
+  sizeMode_ = expected_ == 0 ? kSizeUnknown : estimated ? kSizeEstimated : kSizeKnown;
+}
+
+short Receive::openLocalFile() {
+  const char* path = path_.c_str();
+  if (QFILEEXISTS(path)) {
+    if (options_.disposition == 'C') {
+      s_.fileError = kFileKitExists;
+      return kFileKitError;
+    }
+    if (options_.disposition == 'A') {
+      WORD dropCtrlZ = options_.method == 'A' && settingBool(settings_, FTPB_WRITE_CTRLZ) ? 1 : 0;
+      stream_ = QFILEAPPEND2(path, dropCtrlZ, 0, kReadWriteExclusive);
+    } else {
+      stream_ = QFILEOPEN(path, kWriteExclusive);
+      truncateAfterAcceptance_ = true;
+    }
+  } else {
+    QFILEHANDLE made = QFILECREATE(path, 1);
+    if (made) {
+      createdHere_ = true;
+      QFILECLOSE(made);
+      stream_ = QFILEOPEN(path, kWriteExclusive);
+    }
+  }
+  if (stream_) return 0;
+  WORD attributes = 0;
+  if (QFILEGETATTRIBUTES(path, &attributes) && (attributes & QFILE_ATTR_READONLY)) return kClientFileReadOnly;
+  s_.fileError = WORD(QFILEERRORVAL());
+  discardLocalFile();
+  return kFileKitError;
+}
+
+void Receive::discardLocalFile() {
+  if (stream_) QFILECLOSE(stream_);
+  stream_ = 0;
+  if (createdHere_) QFILEDELETE(path_.c_str());
+  createdHere_ = false;
+}
+
+short Receive::requestFile(const char* serverName) {
+  std::string command = std::string("RETR ") + serverName + "\r";
+  short result = exchangeCommand(s_, &settings_, command.c_str(), nullptr, 0, notify_, 0);
+  if (result != kOk || (s_.replyLine[0] != '1' && s_.replyLine[0] != '2')) return refused(result);
+  return kOk;
+}
+
+// The server did not take RETR: nothing of the local file is left that
+// this call made, and the listener goes.
+short Receive::refused(short exchangeError) {
+  discardLocalFile();
+  short result = exchangeError != kOk ? exchangeError : refusedReceiveResult(s_.replyLine);
+  if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnixLike)
+    abortTransfer(s_, &settings_, notify_);
+  else
+    closeDataConnection(s_, &settings_, kCloseAtOnce);
+  statusText(s_, 0);
+  return endWith(result);
+}
+
+short Receive::receiveData(ProgressMeter& meter) {
+  bool writeFailed = false;
+  DWORD limit = settingStatus(settings_, kByteLimitSlot);
+  for (;;) {
+    short got = receiveDataBlock(s_, &settings_, notify_);
+    if (got == kEndOfData) return writeFailed ? kFileWriteError : kOk;
+    if (got != kOk) return got;
+    WORD count = dataBlockCount(s_);
+    // After a failed write the data is still taken in, so that the server
+    // can finish, and thrown away.
+    if (!writeFailed && QFILEWRITE(stream_, s_.dataBuffer + 2, count) != int(count)) writeFailed = true;
+    meter.add(count, settings_);
+    if (writeFailed || (limit != 0 && meter.total() > limit)) startSelfCancel(s_, meter.total());
+  }
+}
+
+short Receive::transfer(const char* serverName) {
+  if (truncateAfterAcceptance_) QFILETRUNCATE(stream_);
+  showTransferStart(s_, {kDirectionReceiving, sizeMode_, path_.c_str(), serverName, expected_, options_.method});
+  start_ = GetTickCount();
+  setSettingStatus(settings_, kTransferTimeSlot, 0);
+  short error = acceptDataConnection(s_, &settings_, notify_);
+  start_ = GetTickCount();
+  ProgressMeter meter(s_);
+  if (error == kOk) error = receiveData(meter);
+  else if (error == kErrorReplyFirst) error = kOk;  // the final reply tells
+  meter.finish(meter.total());
+  recordTransferTime(&settings_, start_, meter.total());
+  if (error == kOk) meter.complete(expected_);
+  if (s_.cancelRequested == kUserCancel) error = kCancelled;
+  return finish(error);
+}
+
+short Receive::finish(short error) {
+  closeDataConnection(s_, &settings_, 0);
+  if (stream_ && !QFILECLOSE(stream_) && error == kOk) error = kFileWriteError;
+  stream_ = 0;
+  short reply = readFinalReply(s_, &settings_, notify_);
+  clearCancelState(s_);
+  short result = receiveOutcome(error, reply, s_.replyLine);
+  statusText(s_, 0);
+  endBracket(s_);
+  notifyFinished(notify_);
+  return result;
+}
+
+short Receive::run(const char* localName, const char* localDirectory, const char* serverName, LONG* size) {
+  WORD nameError = makeLocalPath(settings_, s_, localName, localDirectory, serverName, &path_);
+  if (nameError) {
+    s_.fileError = nameError;
+    return endWith(kFileKitError);
+  }
+  chooseExpectedSize(size ? *size : -1);
+  if (size) *size = LONG(expected_);
+  if (s_.transferParams[0] != options_.method) {
+    short typed = setTransferType(s_, &settings_, options_.method, notify_);
+    if (typed != kOk) return endWith(typed);
+  }
+  short opened = openLocalFile();
+  if (opened != 0) return endWith(opened);
+  if (options_.method == 'A') {
+    WORD layered = armReceiveLayers(stream_, settings_);
+    if (layered) {
+      s_.fileError = layered;
+      discardLocalFile();
+      return endWith(kFileKitError);
+    }
+  }
+  // The window is made before the server is asked for anything, so that
+  // a transfer abandoned for want of one changes no file on either side.
+  if (openStatusWindow(handle_, s_, settings_, notify_) != 0) {
+    discardLocalFile();
+    return endWith(kNoStatusWindow);
+  }
+  transferStatusText(s_, kStrReceiving, path_.c_str(), serverName);
+  short ported = sendPortCommand(s_, &settings_, notify_);
+  if (ported != kOk) {
+    discardLocalFile();
+    statusText(s_, 0);
+    return endWith(ported);
+  }
+  short requested = requestFile(serverName);
+  if (requested != kOk) return requested;
+  return transfer(serverName);
+}
+
+}  // namespace
+
+}  // namespace ftpcore
+
+using namespace ftpcore;
+
+FTPCORE_API short FTPRECEIVEFILE(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR localName, LPCSTR localDirectory,
+                                 LPSTR serverName, LONG* size, FTPNOTIFY* notify) {
+  Session* s = findSession(handle);
+  if (!s || !settings) return kInvalidHandle;
+  if ((s->state & 0xFF) != kLoggedIn) return kNotLoggedIn;
+  TransferOptions options;
+  short invalid = readTransferOptions(*s, *settings, &options);
+  if (invalid) return invalid;
+  if (!serverName || !*serverName) return kServerFileMissing;
+  short entered = enterOperation(handle, &s);
+  if (entered) return entered;
+  beginBracket(*s, bracketNotify(notify));
+  return Receive(handle, *s, *settings, notify, options).run(localName, localDirectory, serverName, size);
+}

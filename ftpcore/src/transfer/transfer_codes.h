@@ -1,0 +1,64 @@
+// Result codes, strings and fixed values of the file transfers.
+#pragma once
+
+#include <ftpcore.h>
+
+namespace ftpcore {
+
+inline constexpr short kNotLoggedIn = 2;
+inline constexpr short kClientFileMissing = 4;
+inline constexpr short kFileWriteError = 5;
+inline constexpr short kNoStatusWindow = 6;
+inline constexpr short kServerFileMissing = 7;
+inline constexpr short kServerFileNotOpened = 8;
+inline constexpr short kFileReadError = 9;
+inline constexpr short kInvalidMethod = 12;
+inline constexpr short kInvalidDisposition = 23;
+inline constexpr short kNoServerPath = 24;
+inline constexpr short kServerFileExists = 27;
+inline constexpr short kServerError = 38;
+inline constexpr short kNotMacBinary = 43;
+inline constexpr short kClientFileReadOnly = 47;
+inline constexpr short kFileKitError = 0x2004;
+inline constexpr WORD kFileKitExists = 2;
+
+inline constexpr unsigned kStrProtocol = 30021;
+inline constexpr unsigned kStrAsciiTransfer = 30034;
+inline constexpr unsigned kStrBinaryTransfer = 30035;
+inline constexpr unsigned kStrTenexTransfer = 30036;
+inline constexpr unsigned kStrSending = 30054;
+inline constexpr unsigned kStrReceiving = 30055;
+inline constexpr unsigned kStrCancelling = 30142;
+inline constexpr unsigned kStrAborting = 30143;
+inline constexpr unsigned kStrPreallocating = 30148;
+inline constexpr unsigned kStrCancelButton = 30150;
+
+// Size modes of the status window.
+inline constexpr WORD kSizeKnown = 2;
+inline constexpr WORD kSizeEstimated = 3;
+inline constexpr WORD kSizeUnknown = 4;
+
+// cancelRequested values.
+inline constexpr BYTE kUserCancel = 1;
+inline constexpr BYTE kSelfCancel = 2;
+
+// Status values of the settings record that the transfers keep.
+inline constexpr int kTransferTimeSlot = FTPV_TRANSFER_ELAPSED_TIME;
+inline constexpr int kTransferRateSlot = FTPV_TRANSFER_SPEED;
+inline constexpr int kByteLimitSlot = FTPV_RECEIVE_BYTE_LIMIT;
+
+// Server types and listing styles the transfers single out.
+inline constexpr WORD kMacTelnet = 21;
+inline constexpr WORD kServerType22 = 22;
+inline constexpr WORD kTops20 = 27;
+inline constexpr WORD kHp3000 = 29;
+inline constexpr WORD kStyleUnixLike = 1;
+inline constexpr WORD kStyleVms = 7;
+inline constexpr WORD kStyleDos = 16;
+
+// Server traits read here.
+inline constexpr WORD kTraitKnowsSizes = 0x0008;
+inline constexpr WORD kTraitPreallocate = 0x2000;
+inline constexpr WORD kTraitPreserveNames = 0x4000;
+
+}  // namespace ftpcore
