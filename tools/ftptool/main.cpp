@@ -117,6 +117,7 @@ bool setLines(QFILEHANDLE h, const Options& o) { return QFILESETTRANSLATION(h, W
 
 int main(int argc, char** argv) {
   if (argc > 1 && !std::strcmp(argv[1], "compress")) { int runCompress(int, char**); return runCompress(argc, argv); }
+  if (argc > 1 && !std::strcmp(argv[1], "listing")) { int runListing(int, char**); return runListing(argc, argv); }
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,

@@ -1,0 +1,128 @@
+// ftptool listing --type N [--today YYYY-MM-DD] [--date-like-client]
+//                 [--user-columns NAME,LEN,SIZE,LEN,DATE,LEN,ATTR,LEN --date-style N --dir-style N]
+// Parses one listing from stdin the way a session logged in to a server of
+// type N would, and prints one row per parser call, so that a server's
+// format can be checked before it is described by hand.
+#include <platform/kernel.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "listing/login_state.h"
+#include "listing/parse_listing_line.h"
+#include "listing/server_tables.h"
+#include "listing_rows.h"
+#include "settings/record_access.h"
+
+namespace {
+
+using namespace ftpcore;
+using settings::Group;
+
+struct ListingOptions {
+  long type = -1, dateStyle = -1, dirStyle = -1;
+  int today[3] = {0, 0, 0};  // year, month, day
+  bool likeClient = false;
+  std::vector<long> columns;
+};
+
+bool number(const char* text, long& into) {
+  char* end = nullptr;
+  into = std::strtol(text, &end, 0);
+  return *text && !*end && into >= 0 && into <= 0xFFFF;
+}
+
+bool columnList(const char* text, std::vector<long>& into) {
+  std::string item;
+  for (const char* c = text;; ++c) {
+    if (*c == ',' || !*c) {
+      long value;
+      if (!number(item.c_str(), value)) return false;
+      into.push_back(value);
+      item.clear();
+      if (!*c) break;
+    } else {
+      item += *c;
+    }
+  }
+  return into.size() == 8;
+}
+
+bool parseOptions(int argc, char** argv, ListingOptions& o) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = true;
+    if (a == "--date-like-client") {
+      o.likeClient = true;
+      continue;
+    }
+    if (!value) return false;
+    ++i;
+    if (a == "--type") ok = number(value, o.type) && o.type < listing::kServerRows;
+    else if (a == "--date-style") ok = number(value, o.dateStyle);
+    else if (a == "--dir-style") ok = number(value, o.dirStyle);
+    else if (a == "--user-columns") ok = columnList(value, o.columns);
+    else if (a == "--today") ok = std::sscanf(value, "%4d-%2d-%2d", &o.today[0], &o.today[1], &o.today[2]) == 3;
+    else ok = false;
+    if (!ok) return false;
+  }
+  const bool userFormat = !o.columns.empty();
+  return o.type >= 0 && userFormat == (o.dateStyle >= 0) && userFormat == (o.dirStyle >= 0);
+}
+
+// The columns a user describes replace the built-in ones, as the server
+// format dialog stores them; a login then leaves them alone.
+void describeByHand(const ListingOptions& o, listing::ListingSession& session, FTPSETTINGS& s) {
+  static constexpr int kColumns[8] = {FTPNUM_SERVER_NAME_COLUMN, FTPNUM_SERVER_NAME_LENGTH, FTPNUM_SERVER_SIZE_COLUMN,
+                                      FTPNUM_SERVER_SIZE_LENGTH, FTPNUM_SERVER_DATE_COLUMN, FTPNUM_SERVER_DATE_LENGTH,
+                                      FTPNUM_SERVER_ATTR_COLUMN, FTPNUM_SERVER_ATTR_LENGTH};
+  for (int i = 0; i < 8; ++i) settings::setWordValue(s, Group::Number, kColumns[i], WORD(o.columns[size_t(i)]));
+  settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DATE_STYLE, WORD(o.dateStyle & ~0x0200));
+  settings::setWordValue(s, Group::Boolean, FTPB_SERVER_DATE_AM_PM, (o.dateStyle & 0x0200) ? 1 : 0);
+  settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE, WORD(o.dirStyle));
+  settings::setWordValue(s, Group::Number, FTPNUM_SERVER_DIRECTORY_COLUMN, 0);
+  session.defaultColumns = false;
+}
+
+}  // namespace
+
+int runListing(int argc, char** argv) {
+  ListingOptions o;
+  if (!parseOptions(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: ftptool listing --type N [--today YYYY-MM-DD] [--date-like-client]\n"
+                 "       [--user-columns NAME,LEN,SIZE,LEN,DATE,LEN,ATTR,LEN --date-style N --dir-style N]\n");
+    return 2;
+  }
+  if (o.today[0] == 0) {
+    PLATFORMTIME now{};
+    PlatformGetLocalTime(&now);
+    o.today[0] = now.year, o.today[1] = now.month, o.today[2] = now.day;
+  }
+  const WORD today[3] = {WORD(o.today[0] - 1900), WORD(o.today[1]), WORD(o.today[2])};
+  listing::ListingSession session;
+  FTPSETTINGS settings{};
+  listing::prepareAfterLogin(WORD(o.type), today, session, settings);
+  if (!o.columns.empty()) describeByHand(o, session, settings);
+  settings::setWordValue(settings, Group::Boolean, FTPB_SERVER_DATE_LIKE_CLIENT, o.likeClient ? 1 : 0);
+
+  std::printf("%s\n", ftptool::kListingHeader);
+  short previous = 0;
+  FTPDIRENTRY entry{};
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    // A line goes to the parser again while it holds a second entry.
+    for (int call = 0; call < 2; ++call) {
+      FILEDATE date{};
+      previous = listing::parseListingLine(previous, session.serverType, session, settings, line.c_str(), entry, &date);
+      std::printf("%s\n", ftptool::listingRow(previous, entry, date).c_str());
+      if (previous != listing::kSecondEntry) break;
+    }
+  }
+  return 0;
+}
