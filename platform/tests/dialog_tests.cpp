@@ -215,3 +215,30 @@ TEST(Dialogs, TheOwnerIsDisabledWhileTheModalDialogRunsAndGetsTheFocusBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageBoxes, TheResponderReadsTheBoxAndAnswersIt) {
+  struct Case {
+    UINT type;
+    UINT key;
+    int expected;
+  };
+  for (Case c : {Case{MB_OK | MB_ICONEXCLAMATION, VK_RETURN, IDOK}, Case{MB_OK, VK_ESCAPE, IDOK},
+                 Case{MB_YESNO | MB_ICONQUESTION, VK_RETURN, IDYES},
+                 Case{MB_YESNOCANCEL | MB_DEFBUTTON2, VK_RETURN, IDNO}, Case{MB_OKCANCEL, VK_ESCAPE, IDCANCEL}}) {
+    std::string caption, text;
+    guitest::Responder responder([&](HWND box) {
+      caption = guitest::textOf(box);
+      text = guitest::textOf(PlatformFindWindow(box, "static", -1, "Delete the file?"));
+      PlatformPressKey(c.key, 0);
+    });
+    EXPECT_EQ(MessageBox(0, "Delete the file?", "Ondrel FTP", c.type), c.expected) << c.type;
+    EXPECT_EQ(caption, "Ondrel FTP");
+    EXPECT_EQ(text, "Delete the file?");
+  }
+  guitest::Responder clickNo([](HWND box) { PlatformClick(PlatformFindWindow(box, "button", IDNO, nullptr)); });
+  EXPECT_EQ(MessageBox(0, "Sure?", nullptr, MB_YESNO), IDNO);
+}
+
+}  // namespace

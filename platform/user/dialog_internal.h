@@ -56,6 +56,10 @@ struct DialogState {
 };
 
 DialogState* dialogState(HWND dialog);
+// Runs a dialog from a template in memory, its loop offering messages to the
+// message filters with `filterCode`; -1 when it cannot be made.
+int runDialogTemplate(HINSTANCE module, const std::vector<BYTE>& dialogTemplate, HWND owner, DLGPROC procedure,
+                      LPARAM param, int filterCode);
 bool isDialog(HWND window);
 // The dialog class every template without a class of its own uses.
 constexpr const char* kDialogClass = "#32770";

@@ -138,7 +138,7 @@ const BYTE* templateOf(HINSTANCE module, LPCSTR name, DWORD* size) {
 // dialog; when nothing is waiting, the owner hears WM_ENTERIDLE and the loop
 // sleeps in the idle wait. The responder is asked once, when the dialog first
 // waits for input.
-int runModal(HWND dialog, HWND owner) {
+int runModal(HWND dialog, HWND owner, int filterCode = MSGF_DIALOGBOX) {
   std::shared_ptr<ModalRun> run = dialogState(dialog)->modal;
   run->owner = owner;
   run->ownerDisabled = owner && IsWindowEnabled(owner);
@@ -167,7 +167,7 @@ int runModal(HWND dialog, HWND owner) {
       quitCode = int(msg.wParam);
       break;
     }
-    if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
+    if (CallMsgFilter(&msg, filterCode)) continue;
     if (!IsDialogMessage(dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
@@ -183,6 +183,17 @@ int runModal(HWND dialog, HWND owner) {
 }
 
 }  // namespace
+
+namespace platform::user {
+
+int runDialogTemplate(HINSTANCE module, const std::vector<BYTE>& dialogTemplate, HWND owner, DLGPROC procedure,
+                      LPARAM param, int filterCode) {
+  if (owner && !IsWindow(owner)) return -1;
+  HWND dialog = createDialog(module, dialogTemplate.data(), dialogTemplate.size(), owner, procedure, param, true);
+  return dialog ? runModal(dialog, owner, filterCode) : -1;
+}
+
+}  // namespace platform::user
 
 PLATFORM_API int DialogBoxParam(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM param) {
   DWORD size = 0;
