@@ -1,6 +1,10 @@
 #include "transfer/status_window.h"
 
 #include <platform/kernel.h>
+#include <platform/user.h>
+#include <uikit.h>
+
+#include <cstdint>
 
 #include <cstdio>
 #include <cstring>
@@ -11,18 +15,30 @@ namespace ftpcore {
 
 namespace {
 
-// Until the controls library offers its status window, there is no window
-// to make: creation fails, and every other call has no window to act on.
-HWND noCreate(HWND, WORD, int, int, StatusCancelProc, FTPHANDLE) { return 0; }
-void noWindow(HWND) {}
-void noNumber(HWND, WORD, DWORD) {}
-void noText(HWND, WORD, const char*) {}
-void noControl(HWND, int, bool) {}
+// The controls library's window calls back with the argument only.
+void cancelPressed(WORD handle) { XFRCANCELCALLBACK(FTPHANDLE(handle)); }
 
-constexpr StatusWindowCalls kNoStatusWindow = {noCreate, noWindow, noNumber, noText,
-                                               noWindow, noWindow, noControl, noWindow};
+HWND uikitCreate(HWND owner, WORD kind, int x, int y, StatusCancelProc, FTPHANDLE argument) {
+  return STATUSWINDOWCREATE(owner, kind, x, y, cancelPressed, argument);
+}
+void uikitDestroy(HWND window) { STATUSWINDOWDESTROY(window, nullptr, nullptr); }
+void uikitNumber(HWND window, WORD field, DWORD value) {
+  STATUSWINDOWSET(window, field, reinterpret_cast<const void*>(uintptr_t(value)));
+}
+void uikitText(HWND window, WORD field, const char* text) { STATUSWINDOWSET(window, field, text); }
+void uikitControl(HWND window, int control, bool show) {
+  ShowWindow(GetDlgItem(window, control), show ? SW_SHOW : SW_HIDE);
+}
+void uikitRepaint(HWND window) {
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+}
 
-const StatusWindowCalls* gCalls = &kNoStatusWindow;
+constexpr StatusWindowCalls kUikitStatusWindow = {uikitCreate,           uikitDestroy,         uikitNumber,
+                                                  uikitText,             STATUSWINDOWSTARTCLOCK, STATUSWINDOWSTOPCLOCK,
+                                                  uikitControl,          uikitRepaint};
+
+const StatusWindowCalls* gCalls = &kUikitStatusWindow;
 
 constexpr int kFormatLimit = 64;
 constexpr int kResultLimit = 128;
@@ -52,7 +68,7 @@ void formatWithTexts(const char* format, const char* first, const char* second, 
 
 const StatusWindowCalls& statusWindowCalls() { return *gCalls; }
 
-void useStatusWindowCalls(const StatusWindowCalls* calls) { gCalls = calls ? calls : &kNoStatusWindow; }
+void useStatusWindowCalls(const StatusWindowCalls* calls) { gCalls = calls ? calls : &kUikitStatusWindow; }
 
 bool formatStringTexts(unsigned stringId, const char* first, const char* second, char* out, size_t capacity) {
   if (capacity == 0) return false;

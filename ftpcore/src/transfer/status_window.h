@@ -1,7 +1,6 @@
 // The transfer status window as the transfers see it. Every call to the
-// controls library goes through this table, so the transfers run (and are
-// tested) with whatever window stands behind it; without one, creation
-// fails and the transfers report 6 unless QUIET-STATUS is on.
+// controls library goes through this table, so that tests can stand a
+// recording window in its place (or one that cannot be made).
 #pragma once
 
 #include "session/session.h"
