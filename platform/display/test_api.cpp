@@ -147,6 +147,30 @@ PLATFORM_API void PlatformTypeText(LPCSTR text) {
   }
 }
 
+// A password edit shows its stars and a list box its chosen (or caret) row.
 PLATFORM_API int PlatformWindowText(HWND window, LPSTR buffer, int capacity) {
-  return GetWindowText(window, buffer, capacity);
+  if (!buffer || capacity <= 0) return 0;
+  buffer[0] = '\0';
+  char name[16] = "";
+  GetClassName(window, name, sizeof name);
+  std::string text;
+  if (strcasecmp(name, "listbox") == 0) {
+    LRESULT row = SendMessage(window, LB_GETCURSEL, 0, 0);
+    LRESULT length = row >= 0 ? SendMessage(window, LB_GETTEXTLEN, WPARAM(row), 0) : -1;
+    if (length >= 0 && (GetWindowLong(window, GWL_STYLE) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) == 0) {
+      text.resize(size_t(length) + 1);
+      SendMessage(window, LB_GETTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text.data()));
+      text.resize(size_t(length));
+    }
+  } else {
+    text.resize(size_t(std::max(0, GetWindowTextLength(window))) + 1);
+    GetWindowText(window, text.data(), int(text.size()));
+    text.resize(std::strlen(text.c_str()));
+    char star = strcasecmp(name, "edit") == 0 ? char(SendMessage(window, EM_GETPASSWORDCHAR, 0, 0)) : 0;
+    if (star) text.assign(text.size(), star);
+  }
+  size_t length = std::min(text.size(), size_t(capacity - 1));
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return int(length);
 }

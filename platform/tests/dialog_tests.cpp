@@ -242,3 +242,30 @@ TEST(MessageBoxes, TheResponderReadsTheBoxAndAnswersIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostResponders, ADialogIsDescribedInWordsAndAnsweredWithItsDefault) {
+  std::string said;
+  struct Context {
+    std::string* said;
+  } context{&said};
+  PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(
+      [](HWND dialog, void* self) {
+        char text[512];
+        PlatformDescribeDialog(dialog, text, sizeof text);
+        *static_cast<Context*>(self)->said = text;
+        PlatformAnswerWithDefault(dialog, nullptr);
+      },
+      &context);
+  EXPECT_EQ(MessageBox(0, "Replace the file?", "Ondrel FTP", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(said, "Ondrel FTP\nReplace the file?\n[Yes] [No]");
+  EXPECT_EQ(DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(100), 0, guitest::recordingDialog, 0), IDOK);
+  EXPECT_EQ(said, "Sample\nName:\nPassword:\n[OK] [Cancel] [Help]");
+  PlatformSetDialogResponder(previous, nullptr);
+  char small[4];
+  EXPECT_EQ(PlatformDescribeDialog(0x7777, small, sizeof small), 0);
+  EXPECT_STREQ(small, "");
+}
+
+}  // namespace

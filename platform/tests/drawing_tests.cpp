@@ -3,6 +3,7 @@
 // controls as drawn (the tests fail when the drawing breaks).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -280,6 +281,71 @@ TEST(Display, MetricsAreFixedAndConfigurable) {
   ReleaseDC(0, dc);
   PlatformSetDisplayMetrics(&saved);
   EXPECT_STREQ(PlatformDisplayName(), "headless");
+}
+
+}  // namespace
+
+namespace {
+
+// The colours of the 4 x 2 picture: its top row red, green, blue, white;
+// its bottom row black.
+void expectColours(HBITMAP bitmap) {
+  ASSERT_NE(bitmap, 0);
+  BITMAP info{};
+  ASSERT_GT(GetObject(bitmap, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 4);
+  EXPECT_EQ(info.bmHeight, 2);
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, bitmap);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 3, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 0, 0));
+  DeleteDC(dc);
+}
+
+TEST(Bitmaps, BmpResourcesAndFilesDecodeToTheirColours) {
+  HBITMAP fromResource = LoadBitmap(PlatformModuleInstance(), MAKEINTRESOURCE(700));
+  expectColours(fromResource);
+  std::string path = std::string(std::getenv("ONDREL_TEST_SOURCE_DIR")) + "/gui_fixtures/colours.bmp";
+  HBITMAP fromFile = PlatformLoadBitmapFile(path.c_str());
+  expectColours(fromFile);
+  EXPECT_TRUE(DeleteObject(fromResource));
+  EXPECT_TRUE(DeleteObject(fromFile));
+}
+
+TEST(Bitmaps, FilesThatAreNotPicturesOrAreCutShortGiveNoBitmap) {
+  platform::testing::TempFolder folder;
+  std::string whole = platform::testing::readFile(std::string(std::getenv("ONDREL_TEST_SOURCE_DIR")) +
+                                                  "/gui_fixtures/colours.bmp");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"text.bmp", "just some text"}, Case{"cut.bmp", whole.substr(0, whole.size() - 3)},
+                        Case{"header.bmp", whole.substr(0, 20)}, Case{"empty.bmp", ""}}) {
+    platform::testing::writeFile(folder.file(c.name), c.bytes);
+    EXPECT_EQ(PlatformLoadBitmapFile(folder.file(c.name).c_str()), 0) << c.name;
+  }
+  EXPECT_EQ(PlatformLoadBitmapFile(folder.file("missing.bmp").c_str()), 0);
+  EXPECT_EQ(LoadBitmap(PlatformModuleInstance(), MAKEINTRESOURCE(701)), 0);
+}
+
+TEST(Bitmaps, TheSystemCheckBoxCellsShowTheirMarks) {
+  HBITMAP boxes = LoadBitmap(0, MAKEINTRESOURCE(OBM_CHECKBOXES));
+  ASSERT_NE(boxes, 0);
+  BITMAP info{};
+  GetObject(boxes, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 4 * 13);
+  EXPECT_EQ(info.bmHeight, 3 * 13);
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, boxes);
+  EXPECT_EQ(GetPixel(dc, 6, 6), kWhite);       // unchecked box: empty inside
+  EXPECT_EQ(GetPixel(dc, 13 + 6, 6), kBlack);  // checked box: the cross
+  EXPECT_EQ(GetPixel(dc, 13 + 6, 13 + 6), kBlack);  // checked radio button: the dot
+  DeleteDC(dc);
+  DeleteObject(boxes);
 }
 
 }  // namespace

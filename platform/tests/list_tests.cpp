@@ -228,3 +228,84 @@ TEST_F(ListDialog, ADropDownListIsChosenByClickArrowsAndLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<LPARAM, LPARAM>> gCompared;
+LRESULT CALLBACK ownerParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      m->itemHeight = UINT(10 + m->itemData);  // rows as tall as their data says
+      return TRUE;
+    }
+    case WM_COMPAREITEM: {
+      auto* c = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam);
+      gCompared.emplace_back(c->itemData1, c->itemData2);
+      return c->itemData1 < c->itemData2 ? -1 : c->itemData1 > c->itemData2 ? 1 : 0;
+    }
+    case WM_DRAWITEM: {
+      auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      gDrawn.push_back(d->CtlType == ODT_BUTTON ? LPARAM(d->itemState) : d->itemData);
+      return TRUE;
+    }
+    default: return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+HWND ownerWindow() {
+  static bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ownerParent;
+    wc.lpszClassName = "testOwnerParent";
+    return RegisterClass(&wc) != 0;
+  }();
+  return registered ? CreateWindow("testOwnerParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, 0, 0, 0, nullptr) : 0;
+}
+
+TEST(OwnerDraw, VariableRowsAreMeasuredEachAndSortedByThePartner) {
+  HWND parent = ownerWindow();
+  HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_SORT, 0, 0, 100, 200,
+                           parent, 9, 0, nullptr);
+  gCompared.clear();
+  for (LPARAM data : {30, 10, 20}) SendMessage(list, LB_ADDSTRING, 0, data);
+  EXPECT_FALSE(gCompared.empty());
+  std::vector<LPARAM> order;
+  std::vector<int> heights;
+  for (int i = 0; i < 3; ++i) {
+    order.push_back(SendMessage(list, LB_GETITEMDATA, WPARAM(i), 0));
+    heights.push_back(int(SendMessage(list, LB_GETITEMHEIGHT, WPARAM(i), 0)));
+  }
+  EXPECT_EQ(order, (std::vector<LPARAM>{10, 20, 30}));
+  EXPECT_EQ(heights, (std::vector<int>{20, 30, 40}));
+  RECT third;
+  SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+  EXPECT_EQ(third.top, 50);
+  DestroyWindow(parent);
+}
+
+TEST(OwnerDraw, AnOwnerDrawnButtonIsDrawnByItsParentWithItsState) {
+  HWND parent = ownerWindow();
+  HWND button = CreateWindow("button", "x", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 20, parent, 3, 0, nullptr);
+  gDrawn.clear();
+  guitest::pump();
+  ASSERT_FALSE(gDrawn.empty());
+  EXPECT_EQ(gDrawn.back() & ODS_SELECTED, 0);
+  PlatformMouseDown(button, 5, 5, 0);
+  guitest::pump();
+  EXPECT_NE(gDrawn.back() & ODS_SELECTED, 0);  // drawn pushed while the mouse is down
+  PlatformMouseUp(button, 5, 5, 0);
+  guitest::pump();
+  EXPECT_EQ(gDrawn.back() & ODS_SELECTED, 0);
+  DestroyWindow(parent);
+}
+
+TEST_F(ListDialog, ThePeoplesViewOfAListIsItsChosenRow) {
+  add(201, {"alpha", "beta"});
+  SendDlgItemMessage(dialog, 201, LB_SETCURSEL, 1, 0);
+  char text[32];
+  EXPECT_EQ(PlatformWindowText(item(201), text, sizeof text), 4);
+  EXPECT_STREQ(text, "beta");
+}
+
+}  // namespace

@@ -77,3 +77,12 @@ PLATFORM_API BOOL PlatformChooseMenuItem(HWND window, UINT commandId);
 // ---- reading state -------------------------------------------------------
 // Text as a person sees it: window text, or a list box's item.
 PLATFORM_API int PlatformWindowText(HWND window, LPSTR buffer, int capacity);
+
+// ---- for hosts without a screen ------------------------------------------
+// What a dialog says, for a log or a terminal: the caption, then the text of
+// each label, then the buttons as "[OK] [Cancel]", one per line. Returns the
+// length written (always NUL-terminated when capacity > 0).
+PLATFORM_API int PlatformDescribeDialog(HWND dialog, LPSTR buffer, int capacity);
+// A responder that answers every dialog with its default button, as Enter
+// would (hosts that only log boxes install it).
+PLATFORM_API void PlatformAnswerWithDefault(HWND dialog, void* context);
