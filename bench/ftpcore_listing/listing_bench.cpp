@@ -1,0 +1,92 @@
+// Parsing speed of large listings, in lines per second: a Unix listing of
+// files and directories with both date forms, and a MultiNet VMS listing
+// where every fifth name is too long and continues on a second line.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "listing/login_state.h"
+#include "listing/parse_listing_line.h"
+
+using namespace ftpcore::listing;
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kVmsMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+std::vector<std::string> unixListing() {
+  std::vector<std::string> lines{"total 123456"};
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    const char* kind = i % 7 == 0 ? "drwxr-xr-x" : "-rw-r--r--";
+    if (i % 3 == 0)
+      std::snprintf(line, sizeof line, "%s   1 ftp      ftp      %9d %s %2d  %4d file_%06d.dat", kind, i * 37,
+                    kMonths[i % 12], i % 28 + 1, 1990 + i % 30, i);
+    else
+      std::snprintf(line, sizeof line, "%s   1 ftp      ftp      %9d %s %2d %02d:%02d file_%06d.txt", kind, i * 37,
+                    kMonths[i % 12], i % 28 + 1, i % 24, i % 60, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> vmsListing() {
+  std::vector<std::string> lines{"Directory DISK$USER:[FTP.PUB]", ""};
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    const char* date = kVmsMonths[i % 12];
+    if (i % 5 == 0) {
+      std::snprintf(line, sizeof line, "A_RATHER_LONG_FILE_NAME_%06d.DATA;1", i);
+      lines.push_back(line);
+      std::snprintf(line, sizeof line, "%22s%7d  %2d-%s-%4d %02d:%02d [SYSTEM] (RWED,RWED,RE,)", "", i % 9999,
+                    i % 28 + 1, date, 1990 + i % 30, i % 24, i % 60);
+    } else {
+      std::snprintf(line, sizeof line, "FILE_%06d.%s;%d%*s%7d  %2d-%s-%4d %02d:%02d [SYSTEM] (RWED,RWED,RE,)", i,
+                    i % 4 ? "TXT" : "DIR", i % 9 + 1, 22 - 17, "", i % 9999, i % 28 + 1, date, 1990 + i % 30, i % 24,
+                    i % 60);
+    }
+    lines.push_back(line);
+  }
+  lines.push_back("Total of 100000 files, 123456 blocks.");
+  return lines;
+}
+
+void parseAll(benchmark::State& state, WORD type, const std::vector<std::string>& lines) {
+  const WORD today[3] = {126, 6, 15};
+  int64_t parsed = 0, entries = 0;
+  for (auto _ : state) {
+    ListingSession session;
+    FTPSETTINGS settings{};
+    prepareAfterLogin(type, today, session, settings);
+    FTPDIRENTRY entry{};
+    short previous = 0;
+    for (const std::string& line : lines) {
+      previous = parseListingLine(previous, type, session, settings, line.c_str(), entry);
+      entries += previous == kEntry;
+    }
+    benchmark::DoNotOptimize(entry);
+    parsed += int64_t(lines.size());
+  }
+  state.SetItemsProcessed(parsed);
+  state.counters["entries"] = benchmark::Counter(double(entries) / double(state.iterations()));
+}
+
+void BM_UnixListing(benchmark::State& state) {
+  static const std::vector<std::string> lines = unixListing();
+  parseAll(state, 1, lines);
+}
+
+void BM_VmsListing(benchmark::State& state) {
+  static const std::vector<std::string> lines = vmsListing();
+  parseAll(state, 7, lines);
+}
+
+}  // namespace
+
+BENCHMARK(BM_UnixListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VmsListing)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
