@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/display_internal.h"
-#include "user/user_internal.h"
+#include "user/dialog_internal.h"
 
 namespace platform::display {
 namespace {
@@ -86,9 +86,7 @@ PLATFORM_API int PlatformPumpMessages(int limit) {
       break;
     }
     HWND top = msg.hwnd ? platform::user::topLevelOf(msg.hwnd) : 0;
-    char name[16] = "";
-    if (top) GetClassName(top, name, sizeof name);
-    if (top && std::strcmp(name, "#32770") == 0 && IsDialogMessage(top, &msg)) continue;
+    if (top && platform::user::isDialog(top) && IsDialogMessage(top, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

@@ -269,3 +269,37 @@ TEST(HostResponders, ADialogIsDescribedInWordsAndAnsweredWithItsDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT> gClassMessages;
+LRESULT CALLBACK ownDialogClass(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool command = message == WM_COMMAND && HIWORD(lParam) <= 1;  // not the edit's notifications
+  if (message == WM_CREATE || message == WM_INITDIALOG || command) gClassMessages.push_back(message);
+  return DefDlgProc(dialog, message, wParam, lParam);
+}
+
+TEST(Dialogs, ATemplateWithItsOwnClassRunsThatClassFirst) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ownDialogClass;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.lpszClassName = "testDialogClass";
+  wc.hInstance = PlatformModuleInstance();
+  ASSERT_TRUE(RegisterClass(&wc));
+  gClassMessages.clear();
+  Responder responder([](HWND dialog) {
+    char name[32];
+    GetClassName(dialog, name, sizeof name);
+    EXPECT_STREQ(name, "testDialogClass");
+    SetWindowLong(dialog, DWL_USER, 1234);
+    EXPECT_EQ(GetWindowLong(dialog, DWL_USER), 1234);
+    PlatformTypeText("x");
+    PlatformPressKey(VK_RETURN, 0);
+  });
+  commands().clear();
+  EXPECT_EQ(DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(800), 0, guitest::recordingDialog, 0), IDOK);
+  EXPECT_EQ(gClassMessages, (std::vector<UINT>{WM_CREATE, WM_INITDIALOG, WM_COMMAND}));
+  EXPECT_TRUE(UnregisterClass("testDialogClass", PlatformModuleInstance()));
+}
+
+}  // namespace
