@@ -49,6 +49,36 @@ void BM_ModalDialogWaitingForInput(benchmark::State& state) {
 }
 BENCHMARK(BM_ModalDialogWaitingForInput)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+LRESULT CALLBACK quietProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// GetMessage for one window while a message for another one waits: it must
+// sleep until its own message comes (a timer here), not spin over the other.
+void BM_FilteredGetMessageWithOthersWaiting(benchmark::State& state) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = quietProc;
+  wc.lpszClassName = "benchQuiet";
+  RegisterClass(&wc);
+  HWND waiting = CreateWindow("benchQuiet", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  HWND other = CreateWindow("benchQuiet", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  PostMessage(other, WM_USER, 0, 0);
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    SetTimer(waiting, 1, UINT(state.range(0)), nullptr);
+    double cpuStart = seconds(CLOCK_PROCESS_CPUTIME_ID), wallStart = seconds(CLOCK_MONOTONIC);
+    MSG msg;
+    GetMessage(&msg, waiting, 0, 0);
+    cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    wall += seconds(CLOCK_MONOTONIC) - wallStart;
+    KillTimer(waiting, 1);
+  }
+  state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  DestroyWindow(waiting);
+  DestroyWindow(other);
+}
+BENCHMARK(BM_FilteredGetMessageWithOthersWaiting)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

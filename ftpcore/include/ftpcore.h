@@ -279,6 +279,20 @@ static_assert(sizeof(FTPDIRITEM) == 438 && offsetof(FTPDIRITEM, entry) == 2, "FT
 // fixed width.
 FTPCORE_API void FTPFILLINDATE(FTPHANDLE handle, WORD pad, const FILEDATE* date, LPSTR dateText, LPSTR timeText);
 
+// ---- client files -------------------------------------------------------
+// One client file or directory as an entry: 0, 4 when it does not exist,
+// 39 while the session is busy.
+FTPCORE_API short FTPLOCALFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR fileName, FTPDIRENTRY* entry);
+// Lists client files: as text lines (codes 1), or with FTPLOCALDIR_TREE as
+// entries (codes 14, 15 and 16). 0, 39, or 0x2004 when the current
+// directory cannot be read (the session keeps the FILEKIT error).
+#define FTPLOCALDIR_HEADING 0x0001
+#define FTPLOCALDIR_TREE 0x0004
+#define FTPLOCALDIR_NO_DIRECTORIES 0x1000
+#define FTPLOCALDIR_NO_FILES 0x2000
+FTPCORE_API short FTPGETLOCALDIRECTORY(FTPHANDLE handle, FTPSETTINGS* settings, WORD flags, LPCSTR pattern,
+                                       FTPNOTIFY* notify);
+
 // ---- file transfers -----------------------------------------------------
 // The settings record's status value that limits a receive (0 = none).
 #define FTPV_RECEIVE_BYTE_LIMIT 5

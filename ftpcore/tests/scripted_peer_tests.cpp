@@ -13,6 +13,7 @@
 #include "control/control_channel.h"
 #include "session/bracket.h"
 #include "session/engine_messages.h"
+#include "settings/setting_access.h"
 #include "support/scripted_peer.h"
 #include "support/session_fixture.h"
 #include "transport/control_connection.h"
@@ -124,6 +125,18 @@ TEST(ReplyDisplay, ErrorRepliesAndTheirContinuationsGoOutAsErrors) {
   for (const Notice& n : p.f.notices)
     if (n.code == FTPN_SERVER_ERROR || n.code == FTPN_SERVER_REPLY) codes.push_back(n.code);
   EXPECT_EQ(codes, (std::vector<WORD>{5, 5, 5, 4}));
+}
+
+// Server messages in HP Roman-8 become PC text when asked for.
+TEST(ReplyTranslation, RomanEightRepliesBecomeWindowsText) {
+  for (bool translate : {false, true}) {
+    PeerSession p({Peer::send("220 caf\xC5 ouvert\r\n")});
+    ftpcore::setSettingEnum(p.f.settings, FTPE_ASCII_SERVER_TYPE, 'R');
+    p.f.settings.booleans[FTPB_TRANSLATE_SERVER_MESSAGES] = translate ? 1 : 0;
+    std::string line;
+    EXPECT_EQ(p.read(&line), 0);
+    EXPECT_EQ(line, translate ? "220 caf\xE9 ouvert" : "220 caf\xC5 ouvert") << translate;
+  }
 }
 
 class ServerGoesAway : public ::testing::TestWithParam<Stack> {};

@@ -88,6 +88,11 @@ void wakeIdleWait() {
   (void)wrote;  // a full counter already means "wake up"
 }
 
+void waitForNewActivity(HWND window, UINT first, UINT last) {
+  DWORD wait = millisecondsToNextTimer(window, first, last);
+  waitOnce(wait == INFINITE ? -1 : int(std::min<DWORD>(wait, 0x7FFFFFFF)), true);
+}
+
 void pollWatches(int timeoutMs) {
   if (!gWatches.empty()) waitOnce(timeoutMs, false);
 }

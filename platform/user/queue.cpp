@@ -110,7 +110,8 @@ PLATFORM_API BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
   for (;;) {
     user::pollWatches(0);
     if (user::peek(msg, window, first, last, true)) return msg->message != WM_QUIT;
-    PlatformIdleWait(INFINITE);
+    if (window || first || last) user::waitForNewActivity(window, first, last);
+    else PlatformIdleWait(INFINITE);
   }
 }
 

@@ -39,6 +39,18 @@ DWORD millisecondsToNextTimer() {
   return nearest < 0 ? INFINITE : DWORD(nearest);
 }
 
+DWORD millisecondsToNextTimer(HWND window, UINT first, UINT last) {
+  if (!messageInFilter(WM_TIMER, first, last)) return INFINITE;
+  DWORD now = GetTickCount();
+  long nearest = -1;
+  for (const Timer& timer : gTimers) {
+    if (window && timer.window != window) continue;
+    long left = std::max(0L, remaining(timer, now));
+    if (nearest < 0 || left < nearest) nearest = left;
+  }
+  return nearest < 0 ? INFINITE : DWORD(nearest);
+}
+
 bool takeTimerMessage(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
   if (!messageInFilter(WM_TIMER, first, last)) return false;
   DWORD now = GetTickCount();

@@ -61,6 +61,12 @@ void dropPostedMessages(HWND window);
 bool timerDue(HWND window, UINT first, UINT last);
 // Milliseconds until the earliest timer falls due; INFINITE when none.
 DWORD millisecondsToNextTimer();
+// The same for the timers a message filter lets through.
+DWORD millisecondsToNextTimer(HWND window, UINT first, UINT last);
+// Blocks until something new arrives (a post, input, a watched descriptor)
+// or a timer the filter lets through falls due; what already waits and the
+// filter leaves out does not wake it, so a filtered GetMessage never spins.
+void waitForNewActivity(HWND window, UINT first, UINT last);
 bool takeTimerMessage(MSG* msg, HWND window, UINT first, UINT last, bool remove);
 
 // The idle wait's pieces.

@@ -1,5 +1,6 @@
 // readReplyLine: control bytes into reply lines, the multi-line rule, the
 // display of lines, cancel, timeout and the escalation to "Disconnect".
+#include <filekit.h>
 #include <platform/kernel.h>
 
 #include <cctype>
@@ -39,6 +40,24 @@ bool takeLine(Session& s, char* line, int capacity, int* length) {
   std::memmove(s.receiveBuffer, s.receiveBuffer + consumed, size_t(count - consumed));
   s.receiveCount = int16_t(count - consumed);
   return true;
+}
+
+// Server messages in the server's character set become PC text. Kanji
+// sets travel in the flags' 0x8080 bits with the set code beside them.
+void translateLine(const FTPSETTINGS* settings, char* line, int capacity, int* length) {
+  if (!settings || !settingBool(*settings, FTPB_TRANSLATE_SERVER_MESSAGES)) return;
+  WORD flags = translationFlags(settings, false);
+  if (!flags) return;
+  WORD set = settingEnum(*settings, FTPE_NATIONAL_REPLACEMENT_SET);
+  if (flags & 0x8080) {
+    set = WORD(flags & 0x7F7F);
+    flags = WORD(flags & 0x8080);
+  }
+  char raw[kReceiveBufferSize + 1];
+  std::memcpy(raw, line, size_t(*length) + 1);
+  QFILETRANSLATEBUFFER(raw, short(*length), line, WORD(capacity), flags, set);
+  line[capacity - 1] = 0;
+  *length = int(std::strlen(line));
 }
 
 bool errorLine(const Session& s, const char* line) {
@@ -108,8 +127,7 @@ short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int ca
     bool producedLine = false;
     if (takeLine(s, destination, capacity, length)) {
       producedLine = true;
-      // Translation of server messages waits for FILEKIT's buffer
-      // translation; until then the raw line is kept.
+      translateLine(settings, destination, capacity, length);
       if (*length >= 3) {
         showLine(s, settings, destination);
         short kind = classify(s, destination, *length);

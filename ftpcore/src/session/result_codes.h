@@ -9,6 +9,7 @@ inline constexpr short kOk = 0;
 inline constexpr short kContinuation = -1;  // readReplyLine: a continuation line
 inline constexpr short kErrorReplyFirst = -1;  // acceptDataConnection: a reply came first
 inline constexpr short kCommunicationsError = 3;
+inline constexpr short kClientFileMissing = 4;
 inline constexpr short kNoMemory = 10;
 inline constexpr short kCannotSetType = 13;
 inline constexpr short kTimedOut = 15;
@@ -26,6 +27,7 @@ inline constexpr short kCannotResolve = 51;
 inline constexpr short kDosStackNotInstalled = 90;
 inline constexpr short kServerReplyBit = 0x4000;
 inline constexpr short kErrorReplyDuringSend = 0x4003;
+inline constexpr short kFileErrorCode = 0x2000;  // plus FILEKIT's code
 
 // Strings of the engine's table that these Parts show.
 inline constexpr unsigned kStrWinsockPrefix = 2048;
@@ -41,5 +43,8 @@ inline constexpr unsigned kStrMessageCaption = 30141;
 inline constexpr unsigned kStrSettingType = 30144;
 inline constexpr unsigned kStrDisconnect = 30161;
 inline constexpr unsigned kStrVendorNames = 28100;
+inline constexpr unsigned kStrNoMatchingFiles = 29950;
+inline constexpr unsigned kStrListingSummary = 29951;
+inline constexpr unsigned kStrDirectoryOf = 29953;
 
 }  // namespace ftpcore
