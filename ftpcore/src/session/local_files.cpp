@@ -189,15 +189,15 @@ FTPCORE_API short FTPLOCALFILEINFO(FTPHANDLE handle, FTPSETTINGS*, LPCSTR fileNa
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
   if (s->busy) return kInProgress;
-  if (!entry) return kClientFileMissing;
+  if (!entry) return kNoSuchClientFile;
   std::memset(entry, 0, sizeof *entry);
   QFILEMATCH match = fileName ? QFILEINITMATCH(fileName, kMaskAnyEntry, nullptr, nullptr, nullptr) : 0;
-  if (!match) return kClientFileMissing;
+  if (!match) return kNoSuchClientFile;
   char name[QFILE_MATCH_BUFFER];
   FILEMATCHINFO info{};
   bool found = QFILEGETMATCHEXTENDED(match, name, &info);
   QFILEDONEMATCH(match);
-  if (!found) return kClientFileMissing;
+  if (!found) return kNoSuchClientFile;
   listing::fillLocalEntry(listing::pcDateFormatOf(*s), false, name, info, *entry);
   return kOk;
 }
