@@ -308,7 +308,7 @@ void expectColours(HBITMAP bitmap) {
 TEST(Bitmaps, BmpResourcesAndFilesDecodeToTheirColours) {
   HBITMAP fromResource = LoadBitmap(PlatformModuleInstance(), MAKEINTRESOURCE(700));
   expectColours(fromResource);
-  std::string path = std::string(std::getenv("ONDREL_TEST_SOURCE_DIR")) + "/gui_fixtures/colours.bmp";
+  std::string path = std::string(GUI_FIXTURES) + "/colours.bmp";
   HBITMAP fromFile = PlatformLoadBitmapFile(path.c_str());
   expectColours(fromFile);
   EXPECT_TRUE(DeleteObject(fromResource));
@@ -317,8 +317,7 @@ TEST(Bitmaps, BmpResourcesAndFilesDecodeToTheirColours) {
 
 TEST(Bitmaps, FilesThatAreNotPicturesOrAreCutShortGiveNoBitmap) {
   platform::testing::TempFolder folder;
-  std::string whole = platform::testing::readFile(std::string(std::getenv("ONDREL_TEST_SOURCE_DIR")) +
-                                                  "/gui_fixtures/colours.bmp");
+  std::string whole = platform::testing::readFile(std::string(GUI_FIXTURES) + "/colours.bmp");
   struct Case {
     const char* name;
     std::string bytes;
