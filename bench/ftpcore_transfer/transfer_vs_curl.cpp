@@ -1,0 +1,212 @@
+// Downloads and uploads one file between vsftpd and the same disk, binary,
+// active mode, with the engine (FTPRECEIVEFILE, FTPSENDFILE) and with curl,
+// several rounds each in one run. Prints both throughputs, their ratio and
+// the CPU time the engine's process spent per GiB; every copy is checked
+// against the original by SHA-256.
+//
+// Usage: ftpcore_transfer_bench [SIZE_BYTES [ROUNDS]]   (1 GiB, 3 rounds)
+// Build without sanitizers for figures worth comparing.
+#include <ftpcore.h>
+#include <platform/dos.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/control_channel.h"
+#include "session/bracket.h"
+#include "settings/setting_access.h"
+#include "support/session_fixture.h"
+#include "transfer_peer.h"
+#include "transport/control_connection.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+double cpuNow() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string sha256(const std::string& path) {
+  std::string command = "sha256sum '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "?";
+  char digest[65] = "";
+  if (std::fscanf(pipe, "%64s", digest) != 1) digest[0] = 0;
+  pclose(pipe);
+  return digest;
+}
+
+void writeSource(const std::string& path, unsigned long long size) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  std::mt19937_64 generator(42);
+  std::vector<unsigned long long> block(1 << 17);
+  for (unsigned long long done = 0; done < size;) {
+    for (auto& word : block) word = generator();
+    size_t bytes = size_t(std::min<unsigned long long>(size - done, block.size() * 8));
+    std::fwrite(block.data(), 1, bytes, out);
+    done += bytes;
+  }
+  std::fclose(out);
+}
+
+bool login(ftptest::SessionFixture& f, unsigned short port) {
+  f.setPort(port);
+  ftpcore::Session& s = *f.session;
+  s.notify = &f.notify;
+  if (ftpcore::openControlConnection(s, &f.settings, "127.0.0.1", &f.notify) != 0) return false;
+  char line[132];
+  int length = 0;
+  short got;
+  while ((got = ftpcore::readReplyLine(s, &f.settings, line, sizeof line, &length, nullptr)) == -1) {
+  }
+  if (got != 0) return false;
+  if (ftpcore::exchangeCommand(s, &f.settings, "USER anonymous\r", nullptr, 0, nullptr, 0) != 0) return false;
+  if (ftpcore::exchangeCommand(s, &f.settings, "PASS bench@example.invalid\r", nullptr, 0, nullptr, 0) != 0)
+    return false;
+  s.notify = nullptr;
+  if (std::strncmp(s.replyLine, "230", 3) != 0) return false;
+  s.state = ftpcore::kLiveMarker | ftpcore::kLoggedIn;
+  s.serverTraits |= 0x0020;
+  f.settings.connected = f.settings.loggedIn = 1;
+  f.settings.booleans[FTPB_QUIET_STATUS] = 1;
+  f.settings.booleans[FTPB_DISPLAY_SERVER_TEXT] = 0;
+  f.settings.booleans[FTPB_DISPLAY_SERVER_ERROR] = 0;
+  ftpcore::setSettingEnum(f.settings, FTPE_TRANSFER_METHOD, 'I');
+  ftpcore::setSettingEnum(f.settings, FTPE_TRANSFER_DISPOSITION, 'D');
+  f.notify.callback = nullptr;  // the fixture would keep every notice
+  return true;
+}
+
+template <typename Transfer>
+Sample timeEngine(Transfer transfer, bool* ok) {
+  double cpu = cpuNow();
+  auto start = Clock::now();
+  *ok = transfer() == 0;
+  return {std::chrono::duration<double>(Clock::now() - start).count(), cpuNow() - cpu};
+}
+
+Sample timeCurl(const std::vector<std::string>& arguments, bool* ok) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto start = Clock::now();
+  pid_t pid = -1;
+  int status = -1;
+  rusage usage{};
+  if (posix_spawn(&pid, "/usr/bin/curl", nullptr, nullptr, argv.data(), environ) == 0) wait4(pid, &status, 0, &usage);
+  *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {std::chrono::duration<double>(Clock::now() - start).count(), cpu};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long size = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1ull << 30;
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  if (size == 0 || size > 0xFFFFFFFFull || rounds < 1) {
+    std::fprintf(stderr, "usage: %s [SIZE_BYTES (1..4294967295, default 1 GiB) [ROUNDS (default 3)]]\n", argv[0]);
+    return 2;
+  }
+  ftptest::WritableVsftpd server;
+  platform::testing::TempFolder folder;  // the same disk as the server's root
+  if (!server.running()) {
+    std::fprintf(stderr, "vsftpd did not start\n");
+    return 1;
+  }
+  ftptest::SessionFixture f(ftptest::Stack::Winsock);
+  // Drive D: is the local folder (after the fixture has set up its home).
+  PlatformDosReset();
+  if (!PlatformDosMapDrive(3, folder.path().c_str()) || DosSetDrive(3) != 0) {
+    std::fprintf(stderr, "no drive D:\n");
+    return 1;
+  }
+  if (!f.handle || !login(f, server.port())) {
+    std::fprintf(stderr, "no session\n");
+    return 1;
+  }
+  std::string source = server.rootFile("source.bin");
+  writeSource(source, size);
+  std::string expected = sha256(source);
+  std::string url = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
+  std::printf("file %llu bytes, %d rounds, binary, active mode, vsftpd on 127.0.0.1, sha256 %s\n", size, rounds,
+              expected.c_str());
+
+  std::vector<double> engineDown, engineUp, curlDown, curlUp, engineDownCpu, engineUpCpu;
+  bool allGood = true;
+  auto check = [&](const char* what, bool ok, const std::string& path) {
+    std::string digest = sha256(path);
+    bool same = digest == expected;
+    if (!ok || !same) std::printf("  %s: %s\n", what, ok ? "SHA-256 differs" : "transfer failed");
+    allGood = allGood && ok && same;
+    std::remove(path.c_str());
+  };
+  for (int round = 1; round <= rounds; ++round) {
+    bool ok = false;
+    char serverName[] = "source.bin";
+    LONG expectedSize = LONG(size);
+    Sample down = timeEngine(
+        [&] { return FTPRECEIVEFILE(f.handle, &f.settings, "DOWN.BIN", nullptr, serverName, &expectedSize, nullptr); },
+        &ok);
+    check("engine download", ok, folder.file("down.bin"));
+    writeSource(folder.file("up.bin"), size);
+    Sample up = timeEngine(
+        [&] { return FTPSENDFILE(f.handle, &f.settings, "UP.BIN", nullptr, "up.bin", nullptr, 0, nullptr); }, &ok);
+    std::remove(folder.file("up.bin").c_str());
+    check("engine upload", ok, server.rootFile("up.bin"));
+    Sample cdown = timeCurl({"curl", "-s", "-S", "-P", "127.0.0.1", "-o", folder.file("curl.bin"), url + "source.bin"},
+                            &ok);
+    check("curl download", ok, folder.file("curl.bin"));
+    writeSource(folder.file("cup.bin"), size);
+    Sample cup = timeCurl({"curl", "-s", "-S", "-P", "127.0.0.1", "-T", folder.file("cup.bin"), url + "cup.bin"}, &ok);
+    std::remove(folder.file("cup.bin").c_str());
+    check("curl upload", ok, server.rootFile("cup.bin"));
+    double mib = double(size) / (1 << 20);
+    double gib = double(size) / (1 << 30);
+    std::printf("round %d: download engine %8.1f MiB/s  curl %8.1f MiB/s | upload engine %8.1f MiB/s  curl %8.1f "
+                "MiB/s | engine CPU %.2f s/GiB down, %.2f s/GiB up (curl %.2f, %.2f)\n",
+                round, mib / down.seconds, mib / cdown.seconds, mib / up.seconds, mib / cup.seconds,
+                down.cpuSeconds / gib, up.cpuSeconds / gib, cdown.cpuSeconds / gib, cup.cpuSeconds / gib);
+    std::fflush(stdout);
+    engineDown.push_back(mib / down.seconds);
+    engineUp.push_back(mib / up.seconds);
+    curlDown.push_back(mib / cdown.seconds);
+    curlUp.push_back(mib / cup.seconds);
+    engineDownCpu.push_back(down.cpuSeconds / gib);
+    engineUpCpu.push_back(up.cpuSeconds / gib);
+  }
+  std::printf("median download: engine %.1f MiB/s, curl %.1f MiB/s, ratio engine/curl %.2f\n", median(engineDown),
+              median(curlDown), median(engineDown) / median(curlDown));
+  std::printf("median upload:   engine %.1f MiB/s, curl %.1f MiB/s, ratio engine/curl %.2f\n", median(engineUp),
+              median(curlUp), median(engineUp) / median(curlUp));
+  std::printf("engine CPU time per GiB: download %.2f s, upload %.2f s\n", median(engineDownCpu), median(engineUpCpu));
+  std::printf("every copy matched the original's SHA-256: %s\n", allGood ? "yes" : "NO");
+  std::remove(source.c_str());
+  return allGood ? 0 : 1;
+}
