@@ -216,3 +216,38 @@ TEST(Keys, AHeldKeyRepeatsUntilItIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MultiLineEdits, TheScrollBarFollowsTheLinesAndMovesThem) {
+  HWND edit = CreateWindow("edit", "", WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 0, 200, 60,
+                           0, 0, 0, nullptr);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(edit, text.c_str());
+  EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 21);
+  int minimum = 0, maximum = 0;
+  GetScrollRange(edit, SB_VERT, &minimum, &maximum);
+  EXPECT_GT(maximum, 10);
+  SendMessage(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  int first = int(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_GT(first, 1);
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), first);
+  SendMessage(edit, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), maximum);
+  SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(GetScrollPos(edit, SB_VERT), 0);
+  // Reading the third line, and typing into a read-only edit changes nothing.
+  char line[16];
+  WORD capacity = sizeof line;
+  std::memcpy(line, &capacity, 2);
+  LRESULT length = SendMessage(edit, EM_GETLINE, 2, reinterpret_cast<LPARAM>(line));
+  EXPECT_EQ(std::string(line, size_t(length)), "line 2");
+  SetFocus(edit);
+  PlatformTypeText("x");
+  pump();
+  EXPECT_EQ(textOf(edit), text);
+  DestroyWindow(edit);
+}
+
+}  // namespace

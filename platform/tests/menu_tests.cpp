@@ -138,3 +138,19 @@ TEST_F(MenuDialog, AcceleratorsTurnKeysIntoCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+UINT chooseFirst(HMENU menu, HWND, void*) { return GetMenuItemID(menu, 0); }
+
+TEST_F(MenuDialog, AltAndATitlesLetterOpensThatMenu) {
+  PLATFORMMENURESPONDER previous = PlatformSetMenuResponder(chooseFirst, nullptr);
+  SetFocus(GetDlgItem(dialog, 401));
+  PlatformPressKey('F', 0x10);
+  pump();
+  PlatformSetMenuResponder(previous, nullptr);
+  EXPECT_EQ(commands(), std::vector<WORD>{510});
+  EXPECT_EQ(gPopups, std::vector<HMENU>{GetSubMenu(GetMenu(dialog), 0)});
+}
+
+}  // namespace

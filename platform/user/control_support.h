@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "user/dialog_internal.h"
 #include "user/look.h"
 #include "user/user_internal.h"
 
@@ -30,6 +31,18 @@ inline HBRUSH controlColors(HWND control, HDC dc, int type) {
 }
 
 inline LONG controlStyle(HWND control) { return GetWindowLong(control, GWL_STYLE); }
+
+// Tab stops are given in dialog units: of the dialog that holds the control,
+// else of the system font.
+inline int dialogUnitsToPixelsX(HWND control, int units) {
+  HWND parent = GetParent(control);
+  if (parent && isDialog(parent)) {
+    RECT r{units, 0, 0, 0};
+    MapDialogRect(parent, &r);
+    return r.left;
+  }
+  return units * LOWORD(GetDialogBaseUnits()) / 4;
+}
 
 // Control state lives beside the window record and goes with WM_NCDESTROY;
 // after any call that may run other code, look it up again.

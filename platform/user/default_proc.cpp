@@ -61,6 +61,9 @@ LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_SYSCHAR:
+      if (!openMenuByMnemonic(window, char(wParam))) MessageBeep(0);
+      return 0;
     case WM_NCHITTEST: return HTCLIENT;
     case WM_MOUSEACTIVATE: return 1;
     case WM_CHARTOITEM: case WM_VKEYTOITEM: return -1;

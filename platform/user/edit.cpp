@@ -32,6 +32,8 @@ struct EditState {
   bool canUndo = false;
 };
 
+void syncScrollBar(HWND edit);
+
 ControlTable<EditState>& edits() {
   static ControlTable<EditState> table;
   return table;
@@ -135,6 +137,7 @@ void scrollToCaret(HWND edit) {
     }
     ReleaseDC(edit, measure);
   }
+  syncScrollBar(edit);
 }
 
 void setSelection(HWND edit, size_t anchor, size_t caret) {
@@ -259,11 +262,10 @@ void paintLine(HDC dc, const EditState& s, const std::string& line, size_t lineS
   TextOut(dc, mx + textWidth(dc, middle), y, after.c_str(), int(after.size()));
 }
 
-std::string expandTabs(HDC dc, const std::string& line, const EditState& s) {
+std::string expandTabs(HWND edit, HDC dc, const std::string& line, const EditState& s) {
   if (line.find('\t') == std::string::npos) return line;
   std::string out;
-  int stop = 32 * 6 / 4;
-  if (!s.tabStops.empty()) stop = std::max(1, s.tabStops[0] * 6 / 4);
+  int stop = std::max(1, dialogUnitsToPixelsX(edit, s.tabStops.empty() ? 32 : s.tabStops[0]));
   for (char c : line) {
     if (c != '\t') {
       out += c;
@@ -300,7 +302,7 @@ void paint(HWND edit, HDC dc) {
   for (int i = 0; i < visible && size_t(s.firstLine + i) < starts.size(); ++i) {
     size_t start = starts[size_t(s.firstLine + i)];
     std::string line = s.text.substr(start, lineEnd(s.text, start) - start);
-    std::string drawn = expandTabs(dc, line, s);
+    std::string drawn = expandTabs(edit, dc, line, s);
     if (drawn.size() == line.size()) paintLine(dc, s, line, start, s.leftMargin, i * m.lineHeight, m.lineHeight, showSelection);
     else TextOut(dc, s.leftMargin, i * m.lineHeight, drawn.c_str(), int(drawn.size()));
   }
@@ -342,6 +344,39 @@ int visibleLines(HWND edit) {
   int h = std::max(1, metricsOf(edit, dc).lineHeight);
   ReleaseDC(edit, dc);
   return std::max(1, (r.bottom - r.top) / h);
+}
+
+// A multi-line edit with WS_VSCROLL keeps its bar in step with the first
+// visible line; with nothing to scroll the bar stays, disabled.
+void syncScrollBar(HWND edit) {
+  EditState* s = edits().find(edit);
+  if (!s || !multiLine(edit) || !(styleOf(edit) & WS_VSCROLL)) return;
+  int lines = int(lineStarts(s->text).size()), rows = visibleLines(edit);
+  int maximum = std::max(0, lines - rows);
+  s->firstLine = std::clamp(s->firstLine, 0, std::max(0, lines - 1));
+  SetScrollRange(edit, SB_VERT, 0, std::max(1, maximum), FALSE);
+  EnableScrollBar(edit, SB_VERT, maximum > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+  SetScrollPos(edit, SB_VERT, std::min(s->firstLine, maximum), TRUE);
+}
+
+LRESULT verticalScroll(HWND edit, WPARAM code, LPARAM lParam) {
+  EditState* s = edits().find(edit);
+  if (!s || !multiLine(edit)) return 0;
+  int rows = visibleLines(edit), maximum = std::max(0, int(lineStarts(s->text).size()) - rows);
+  switch (code) {
+    case SB_LINEUP: --s->firstLine; break;
+    case SB_LINEDOWN: ++s->firstLine; break;
+    case SB_PAGEUP: s->firstLine -= rows; break;
+    case SB_PAGEDOWN: s->firstLine += rows; break;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: s->firstLine = short(LOWORD(lParam)); break;
+    case SB_TOP: s->firstLine = 0; break;
+    case SB_BOTTOM: s->firstLine = maximum; break;
+    default: return 0;
+  }
+  s->firstLine = std::clamp(s->firstLine, 0, maximum);
+  InvalidateRect(edit, nullptr, TRUE);
+  syncScrollBar(edit);
+  return 0;
 }
 
 LRESULT keyDown(HWND edit, WPARAM key) {
@@ -508,6 +543,7 @@ LRESULT lineMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_LINESCROLL:
       s.firstLine = std::clamp(s.firstLine + short(HIWORD(lParam)), 0, std::max(0, int(starts.size()) - 1));
       InvalidateRect(edit, nullptr, TRUE);
+      syncScrollBar(edit);
       return TRUE;
     default: return 0;
   }
@@ -546,6 +582,7 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       s.scrollX = 0;
       s.firstLine = 0;
       s.canUndo = false;
+      syncScrollBar(edit);
       changed(edit);
       if (EditState* again = edits().find(edit)) again->modified = false;
       return TRUE;
@@ -569,6 +606,7 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: case WM_MOUSEMOVE: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
       return mouse(edit, message, wParam, lParam);
     case WM_SIZE: scrollToCaret(edit); return 0;
+    case WM_VSCROLL: return verticalScroll(edit, wParam, lParam);
     case WM_COPY: copySelection(edit); return 0;
     case WM_CUT:
       if (readOnly(edit)) return 0;

@@ -152,7 +152,7 @@ void drawItem(HWND list, HDC dc, const ListState& s, int index, UINT action) {
   const std::string& text = s.items[size_t(index)].text;
   if (styleOf(list) & LBS_USETABSTOPS) {
     std::vector<int> stops;
-    for (int du : s.tabStops) stops.push_back(du * 6 / 4);
+    for (int du : s.tabStops) stops.push_back(dialogUnitsToPixelsX(list, du));
     TabbedTextOut(dc, r.left + 2, r.top, text.c_str(), int(text.size()), int(stops.size()), stops.data(), r.left + 2);
   } else {
     TextOut(dc, r.left + 2, r.top, text.c_str(), int(text.size()));

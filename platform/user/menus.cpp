@@ -3,6 +3,7 @@
 // of a flags word, a command word unless MF_POPUP, and a NUL-ended text;
 // MF_END marks the last item of a level). Without a screen, a pop-up opened
 // by a click or TrackPopupMenu asks the menu responder which command to take.
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -165,6 +166,29 @@ void drawMenuBar(HWND window, HDC dc, RECT bar) {
     x += width;
   }
   SelectObject(dc, old);
+}
+
+bool openMenuByMnemonic(HWND window, char letter) {
+  HWND top = topLevelOf(window);
+  HMENU bar = GetMenu(top);
+  Menu* record = findMenu(bar);
+  if (!record || !letter) return false;
+  char wanted = char(std::toupper(static_cast<unsigned char>(letter)));
+  for (size_t i = 0; i < record->items.size(); ++i) {
+    MenuItem item = record->items[i];
+    size_t marker = item.text.find('&');
+    if (marker == std::string::npos || marker + 1 >= item.text.size()) continue;
+    if (std::toupper(static_cast<unsigned char>(item.text[marker + 1])) != wanted) continue;
+    if (item.flags & (MF_GRAYED | MF_DISABLED)) return true;
+    if (item.flags & MF_POPUP) {
+      runPopup(top, bar, item.popup, int(i));
+    } else {
+      SendMessage(top, WM_INITMENU, bar, 0);
+      PostMessage(top, WM_COMMAND, WPARAM(item.id), 0);
+    }
+    return true;
+  }
+  return false;
 }
 
 void clickMenuBar(HWND window, POINT inBar, const RECT& bar) {

@@ -110,6 +110,8 @@ void windowGoing(HWND window);  // focus, capture and activation let go
 int menuBarHeight(HMENU menu, int width);
 void drawMenuBar(HWND window, HDC dc, RECT bar);
 void destroyMenuOf(HMENU menu);
+// Alt and a letter: the menu bar title (or item) with that mnemonic opens.
+bool openMenuByMnemonic(HWND window, char letter);
 
 }  // namespace platform::user
 
