@@ -313,3 +313,46 @@ FTPCORE_API short FTPCREATESTATUSWINDOW(FTPHANDLE handle, HWND parent);
 FTPCORE_API void FTPDESTROYSTATUSWINDOW(FTPHANDLE handle);
 // The status window's cancel button.
 FTPCORE_API short XFRCANCELCALLBACK(FTPHANDLE handle);
+
+// ---- login, server identification and server paths ----------------------
+// FTPLOGIN flags: the steps to run. 127 runs all of them and may prompt;
+// 4, 32 and 64 alone run that one step in any state.
+#define FTPLOGIN_CONNECT 0x01
+#define FTPLOGIN_PASSTHROUGH_USER 0x02
+#define FTPLOGIN_PASSTHROUGH_PASS 0x04
+#define FTPLOGIN_SITE 0x08
+#define FTPLOGIN_USER 0x10
+#define FTPLOGIN_PASS 0x20
+#define FTPLOGIN_ACCOUNT 0x40
+#define FTPLOGIN_ALL 0x7F
+// Logged in, but the server type could not be determined.
+#define FTPLOGIN_UNKNOWN_TYPE (-991)
+
+// A null text takes its setting. The collection (first word: bytes used,
+// 2 when empty) receives the reply lines of the last step, each ended by
+// CR LF; a capacity of 0 collects nothing.
+FTPCORE_API short FTPLOGIN(FTPHANDLE handle, FTPSETTINGS* settings, WORD flags, LPCSTR passthroughServer,
+                           LPCSTR passthroughUser, LPCSTR passthroughPassword, LPCSTR server, LPCSTR user,
+                           LPCSTR password, LPCSTR account, LPSTR collection, WORD capacity, FTPNOTIFY* notify);
+FTPCORE_API short FTPLOGOUT(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIFY* notify);
+FTPCORE_API short FTPDISCONNECT(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIFY* notify);
+// Loads the listing layout of the session's server type into the session
+// and the settings.
+FTPCORE_API void FTPDEFAULTHOSTFIELDS(FTPHANDLE handle, FTPSETTINGS* settings);
+// The server's display name; 1 when its type is known.
+FTPCORE_API short FTPHOSTNAME(FTPHANDLE handle, FTPSETTINGS* settings, LPSTR buffer, WORD capacity);
+
+// Level -1 is the parent, 0..98 an index into the path as shown, 99 or
+// more (255) a complete path in `name`.
+#define FTPPATH_PARENT (-1)
+#define FTPPATH_COMPLETE 255
+FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name,
+                                 FTPNOTIFY* notify);
+// Mode 0 always splits off the last component; otherwise only a last
+// component with a wildcard. Each output needs room for the path and two
+// more characters.
+FTPCORE_API void FTPSPLITDIRWILD(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR path, LPSTR directory,
+                                 LPSTR name, FTPNOTIFY* notify);
+// 1 when the name holds one of the server's wildcards; `wildcards` gets
+// them (two bytes) when the server takes wildcards, else two zeros.
+FTPCORE_API short FTPHOSTWILDCARDS(FTPHANDLE handle, LPCSTR name, LPSTR wildcards);

@@ -1,0 +1,67 @@
+// One FTPLOGIN call: connecting, the login steps directly or through a
+// passthrough server, and identifying the server once logged in.
+#pragma once
+
+#include <string>
+
+#include "session/session.h"
+
+namespace ftpcore::login {
+
+// Flag bits of FTPLOGIN.
+inline constexpr WORD kLoginConnect = 0x01;
+inline constexpr WORD kLoginPassthroughUser = 0x02;
+inline constexpr WORD kLoginPassthroughPass = 0x04;
+inline constexpr WORD kLoginSite = 0x08;
+inline constexpr WORD kLoginUser = 0x10;
+inline constexpr WORD kLoginPass = 0x20;
+inline constexpr WORD kLoginAccount = 0x40;
+inline constexpr WORD kLoginAllWithPrompts = 0x7F;
+
+// Login states (the low byte of `state`).
+enum LoginState : BYTE {
+  lsNotConnected = 1,
+  lsConnected = 2,
+  lsPassthroughPassword = 3,
+  lsPassthroughAccount = 4,
+  lsPassthroughDone = 5,
+  lsTargetReady = 6,
+  lsTargetPassword = 7,
+  lsTargetAccount = 8,
+  lsLoggedIn = 9,
+};
+
+struct LoginTexts {
+  const char* passthroughServer;
+  const char* passthroughUser;
+  const char* passthroughPassword;
+  const char* server;
+  const char* user;
+  const char* password;
+  const char* account;
+};
+
+// The caller's collection buffer, and the same lines kept whole for the
+// engine's own use (the caller may have given no buffer, or a small one).
+struct ReplyCollection {
+  char* buffer;
+  WORD capacity;
+  std::string kept;
+  void reset();
+  void add(const char* line);
+  const std::string& lines() const { return kept; }
+};
+
+BYTE loginState(const Session& s);
+void setLoginState(Session& s, BYTE state);
+
+short runLogin(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& texts, ReplyCollection collection,
+               FTPNOTIFY* notify);
+// After the last step was accepted: SYST, PWD, the ABOR probe and the
+// server type. `greeting` is the line the banner table matched.
+short identifyLoggedIn(Session& s, FTPSETTINGS& settings, FTPNOTIFY* notify, std::string& versionPrefix);
+
+// The server went away or login failed after connecting.
+void closeAfterFailure(Session& s, FTPSETTINGS& settings);
+
+}  // namespace ftpcore::login

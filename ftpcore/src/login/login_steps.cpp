@@ -1,0 +1,406 @@
+// FTPLOGIN up to the accepted login: connecting and reading the greeting,
+// then the table of steps, directly or through a passthrough server.
+#include <cstring>
+#include <string>
+
+#include "control/control_channel.h"
+#include "login/identification.h"
+#include "login/login_prompt.h"
+#include "login/login_run.h"
+#include "login/scrambled_password.h"
+#include "login/text_match.h"
+#include "session/bracket.h"
+#include "session/engine_messages.h"
+#include "session/result_codes.h"
+#include "settings/record_access.h"
+#include "transport/control_connection.h"
+
+namespace ftpcore::login {
+
+namespace {
+
+constexpr short kAlreadyConnected = 1;
+constexpr short kNoServer = 16;
+constexpr short kWrongState = 28;
+constexpr short kGreetingRefused = kServerReplyBit | 16;
+constexpr short kLoginRefused = kServerReplyBit | 17;
+constexpr size_t kTextMax = 63;
+constexpr int kMaxAsks = 3;
+
+constexpr unsigned kStrConnected = 30043;
+constexpr unsigned kStrConnectFailed = 30044;
+constexpr unsigned kStrSendingUser = 30045;
+constexpr unsigned kStrSendingSite = 30047;
+constexpr unsigned kStrSendingPassthroughUser = 30048;
+constexpr unsigned kStrLoginFailed = 30049;
+constexpr unsigned kStrWaiting = 30058;
+constexpr unsigned kStrLoginCancelled = 30070;
+constexpr unsigned kStrReplyLines = 30172;
+constexpr unsigned kAskServer = 30163, kAskUser = 30164, kAskPassword = 30165, kAskAccount = 30166,
+                   kAskEmail = 30167, kAskPassthroughServer = 30168, kAskPassthroughUser = 30169,
+                   kAskPassthroughPassword = 30170, kAskPassthroughAccount = 30171;
+
+enum Step { stPassthroughUser, stPassthroughPass, stPassthroughAccount, stSite, stUser, stPass, stAccount, kSteps };
+
+enum class StepCheck { Run, Skip, WrongState };
+
+struct StepText {
+  std::string text;
+  unsigned prompt;
+  bool anonymous = false;
+  bool secret = false;
+};
+
+std::string trimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void copyField(char* field, size_t capacity, const std::string& text) {
+  std::memset(field, 0, capacity);
+  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
+}
+
+class LoginRun {
+ public:
+  LoginRun(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& texts, ReplyCollection collection,
+           FTPNOTIFY* notify)
+      : s_(s), set_(settings), flags_(flags), texts_(texts), collection_(std::move(collection)), notify_(notify) {
+    passthrough_ = settings::isOn(set_, FTPB_USE_PASSTHROUGH_SERVER);
+    style_ = settings::wordValue(set_, settings::Group::Enumeration, FTPE_PASSTHROUGH_SERVER_STYLE);
+    forcedAccount_ = flags == kLoginAllWithPrompts && !texts.account && !setting(FTPS_ACCOUNT).empty();
+  }
+
+  short run() {
+    if (flags_ & kLoginConnect) {
+      short result = connect();
+      if (result != kOk) return result;
+    }
+    return steps();
+  }
+
+ private:
+  std::string setting(int index) const { return settings::textValue(set_, index); }
+  std::string given(const char* text, int index) const { return text ? std::string(text) : setting(index); }
+
+  short endOnly(short result) {
+    endBracket(s_);
+    return result;
+  }
+
+  short finish(short result) {
+    sendNotify(s_, FTPN_FINISHED, nullptr);
+    endBracket(s_);
+    return result;
+  }
+
+  short connect() {
+    if (loginState(s_) != lsNotConnected) return endOnly(kAlreadyConnected);
+    std::string host = passthrough_ ? given(texts_.passthroughServer, FTPS_PASSTHROUGH_SERVERNAME)
+                                    : given(texts_.server, FTPS_SERVERNAME);
+    if (host.empty() && flags_ == kLoginAllWithPrompts &&
+        !askLoginText(s_, passthrough_ ? kAskPassthroughServer : kAskServer, false, &host))
+      return endOnly(kCancelled);
+    host = trimmedRight(host);
+    if (host.size() > kTextMax) host.resize(kTextMax);
+    if (host.empty()) return endOnly(kNoServer);
+    copyField(set_.hostName, sizeof set_.hostName, host);
+    short result = openControlConnection(s_, &set_, host.c_str(), notify_);
+    if (result != kOk) {
+      statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrConnectFailed);
+      return endOnly(result);
+    }
+    statusText(s_, kStrWaiting);
+    return readGreeting();
+  }
+
+  // Reads replies until one that is not preliminary. The line the banner
+  // table knows (a multi-line greeting may name the server on any line)
+  // is the greeting; otherwise the final line is.
+  short readGreeting() {
+    char line[kReplyLineSize] = "";
+    std::string matched;
+    do {
+      collection_.reset();
+      for (;;) {
+        int length = 0;
+        short result = readReplyLine(s_, &set_, line, sizeof line, &length, notify_);
+        if (result > 0) {
+          closeConnections(s_, &set_, true);
+          statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrConnectFailed);
+          return endOnly(result);
+        }
+        collection_.add(line);
+        if (matched.empty() && bannerTypeOf(line, nullptr) != kTypeUnknown) matched = line;
+        if (result == kOk) break;
+      }
+    } while (line[0] == '1');
+    std::memcpy(s_.replyLine, line, sizeof line);
+    std::string greeting = matched.empty() ? std::string(line) : matched;
+    if (s_.workArea) copyField(s_.workArea + kWorkAreaGreeting, kReplyLineSize, greeting);
+    sendNotify(s_, FTPN_FINISHED, nullptr);
+    if (line[0] != '2') {
+      closeConnections(s_, &set_, false);
+      setLoginState(s_, lsNotConnected);
+      statusText(s_, kStrConnectFailed);
+      return endOnly(kGreetingRefused);
+    }
+    set_.connected = 1;
+    sendNotify(s_, FTPN_CONNECTED, nullptr);
+    statusText(s_, kStrConnected);
+    setLoginState(s_, passthrough_ && style_ ? lsPassthroughDone : lsConnected);
+    identifyGreeting(s_, greeting.c_str(), versionPrefix_);
+    return kOk;
+  }
+
+  StepCheck check(int step) const {
+    BYTE state = loginState(s_);
+    switch (step) {
+      case stPassthroughUser:
+        if (!(flags_ & kLoginPassthroughUser)) return StepCheck::Skip;
+        return state == lsConnected ? StepCheck::Run : StepCheck::WrongState;
+      case stPassthroughPass:
+        return (state == lsPassthroughPassword && (flags_ & kLoginPassthroughPass)) || flags_ == kLoginPassthroughPass
+                   ? StepCheck::Run
+                   : StepCheck::Skip;
+      case stPassthroughAccount:
+        return state == lsPassthroughAccount ? StepCheck::Run : StepCheck::Skip;
+      case stSite:
+        if (!(flags_ & kLoginSite)) return StepCheck::Skip;
+        return state == lsPassthroughDone ? StepCheck::Run : StepCheck::WrongState;
+      case stUser:
+        if (!(flags_ & kLoginUser)) return StepCheck::Skip;
+        if (passthrough_) return state == lsTargetReady ? StepCheck::Run : StepCheck::Skip;
+        return state == lsConnected ? StepCheck::Run : StepCheck::WrongState;
+      case stPass:
+        return (state == lsTargetPassword && (flags_ & kLoginPass)) || flags_ == kLoginPass ? StepCheck::Run
+                                                                                             : StepCheck::Skip;
+      default:
+        return (state == lsTargetAccount && (flags_ & kLoginAccount)) || flags_ == kLoginAccount || forcedAccount_
+                   ? StepCheck::Run
+                   : StepCheck::Skip;
+    }
+  }
+
+  StepText textOf(int step) const {
+    // The password steps ask about the user name that was sent last.
+    std::string lastUser(set_.userName, strnlen(set_.userName, sizeof set_.userName));
+    StepText t;
+    switch (step) {
+      case stPassthroughUser:
+        t = {given(texts_.passthroughUser, FTPS_PASSTHROUGH_USERNAME), kAskPassthroughUser};
+        break;
+      case stPassthroughPass: {
+        bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) == 2 ||
+                         equalNoCase(lastUser, "anonymous");
+        t = {given(texts_.passthroughPassword, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSTHROUGH_PASSWORD),
+             anonymous ? kAskEmail : kAskPassthroughPassword, anonymous, !anonymous};
+        break;
+      }
+      case stPassthroughAccount:
+        t = {"", kAskPassthroughAccount};
+        break;
+      case stSite:
+        t = {given(texts_.server, FTPS_SERVERNAME), kAskServer};
+        break;
+      case stUser:
+        t = {given(texts_.user, FTPS_USERNAME), kAskUser};
+        break;
+      case stPass: {
+        bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) != 0 ||
+                         equalNoCase(lastUser, "anonymous");
+        t = {given(texts_.password, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSWORD), anonymous ? kAskEmail : kAskPassword,
+             anonymous, !anonymous};
+        break;
+      }
+      default:
+        t = {given(texts_.account, FTPS_ACCOUNT), kAskAccount};
+        break;
+    }
+    return t;
+  }
+
+  // False when the user cancelled.
+  bool completeText(int step, StepText& t) {
+    bool emptyAccepted = step == stPassthroughPass || step == stPass;
+    for (int ask = 0; t.text.empty() && flags_ == kLoginAllWithPrompts && ask < kMaxAsks; ++ask) {
+      if (!askLoginText(s_, t.prompt, t.secret, &t.text)) return false;
+      if (emptyAccepted) break;
+    }
+    if (t.text.size() > kTextMax) t.text.resize(kTextMax);
+    return true;
+  }
+
+  std::string commandOf(int step, const StepText& t) const {
+    switch (step) {
+      case stPassthroughUser:
+        return "USER " + t.text;
+      case stPassthroughPass:
+      case stPass:
+        return "PASS " + t.text;
+      case stSite:
+        return "SITE " + t.text;
+      case stUser:
+        if (passthrough_ && style_) return "USER " + t.text + "@" + given(texts_.server, FTPS_SERVERNAME);
+        return "USER " + t.text;
+      default:
+        return "ACCT " + t.text;
+    }
+  }
+
+  // Passwords are echoed as stars and never reach the echo themselves; an
+  // Ondrel server that sent its clock gets the scrambled form.
+  short sendPassword(const StepText& t) {
+    if (t.anonymous) return sendLine("PASS " + t.text);
+    if (settings::isOn(set_, FTPB_DISPLAY_USER_COMMANDS))
+      textOutput(s_, &set_, FTPN_COMMAND_ECHO, ("PASS " + std::string(t.text.size(), '*')).c_str());
+    std::string command = "PASS ";
+    if (s_.serverClockValid && t.text.size() <= kScrambledPasswordMax)
+      command += scramblePassword(s_.localAddress, s_.serverClock, t.text);
+    else
+      command += t.text;
+    FTPNOTIFY silent{};
+    s_.notify = &silent;
+    short result = sendLine(command);
+    s_.notify = notify_;
+    std::fill(command.begin(), command.end(), '\0');
+    return result;
+  }
+
+  short sendLine(std::string command) {
+    command += '\r';
+    return sendCommand(s_, &set_, command.c_str(), int(command.size()), s_.notify);
+  }
+
+  short readStepReplies(int step) {
+    collection_.reset();
+    bool first = true;
+    for (;;) {
+      int length = 0;
+      short result = readReplyLine(s_, &set_, s_.replyLine, kReplyLineSize, &length, notify_);
+      if (result > 0) return result;
+      collection_.add(s_.replyLine);
+      if (step == stSite && first) {
+        if (s_.workArea) copyField(s_.workArea + kWorkAreaGreeting, kReplyLineSize, s_.replyLine);
+        identifyGreeting(s_, s_.replyLine, versionPrefix_);
+      }
+      first = false;
+      if (result == kOk) return kOk;
+    }
+  }
+
+  short fail(short result) {
+    // A dropped connection has already made the session "not connected".
+    if (loginState(s_) != lsNotConnected) setLoginState(s_, lsConnected);
+    if ((flags_ & kLoginConnect) && loginState(s_) != lsNotConnected) closeAfterFailure(s_, set_);
+    if (flags_ & kLoginConnect)
+      statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrLoginFailed);
+    else
+      statusText(s_, kStrConnected);
+    return finish(result);
+  }
+
+  short steps() {
+    int step = stUser;
+    if (passthrough_) {
+      s_.bannerType = kTypeUnknown;
+      step = style_ ? stSite : stPassthroughUser;
+    }
+    short last = kOk;
+    while (step < kSteps) {
+      StepCheck c = check(step);
+      if (c == StepCheck::Skip) {
+        ++step;
+        continue;
+      }
+      if (c == StepCheck::WrongState) return finish(kWrongState);
+      if (step == stSite && style_) {
+        setLoginState(s_, lsTargetReady);
+        ++step;
+        continue;
+      }
+      int next = -1;
+      bool loggedIn = false;
+      last = runStep(step, &next, &loggedIn);
+      if (last != kOk) return fail(last);
+      if (loggedIn) return identifyLoggedIn(s_, set_, notify_, versionPrefix_);
+      step = next;
+    }
+    return finish(last);
+  }
+
+  short runStep(int step, int* next, bool* loggedIn) {
+    StepText t = textOf(step);
+    if (!completeText(step, t)) return kCancelled;
+    if (step == stPassthroughUser || step == stUser) copyField(set_.userName, sizeof set_.userName, t.text);
+    if (step == stPassthroughUser) statusText(s_, kStrSendingPassthroughUser);
+    if (step == stSite) statusText(s_, kStrSendingSite);
+    if (step == stUser) statusText(s_, kStrSendingUser);
+    bool password = step == stPassthroughPass || step == stPass;
+    // Spaces at the end of a password belong to it; an empty one goes as "PASS ".
+    short result = password ? sendPassword(t) : sendLine(trimmedRight(commandOf(step, t)));
+    std::fill(t.text.begin(), t.text.end(), '\0');
+    if (result != kOk) return result;
+    result = readStepReplies(step);
+    if (result != kOk) return result;
+    return judgeReply(step, next, loggedIn);
+  }
+
+  short judgeReply(int step, int* next, bool* loggedIn) {
+    const char* reply = s_.replyLine;
+    bool target = step > stPassthroughAccount;
+    *next = step + 1;
+    if (reply[0] == '2') {
+      if (step == stSite) {
+        setLoginState(s_, lsTargetReady);
+      } else if (step == stAccount) {
+        *loggedIn = true;
+      } else if (target) {
+        if (forcedAccount_)
+          *next = stAccount;
+        else
+          *loggedIn = true;
+      } else {
+        setLoginState(s_, lsPassthroughDone);
+        *next = stSite;
+      }
+      return kOk;
+    }
+    if (std::strncmp(reply, "331", 3) == 0) {
+      setLoginState(s_, target ? lsTargetPassword : lsPassthroughPassword);
+      return kOk;
+    }
+    if (std::strncmp(reply, "332", 3) == 0) {
+      setLoginState(s_, target ? lsTargetAccount : lsPassthroughAccount);
+      return kOk;
+    }
+    if (step == stAccount && forcedAccount_ && loginState(s_) != lsTargetAccount) {
+      // The server did not ask for the account the settings carry: say what
+      // it answered and go on logged in.
+      showEngineMessage(kStrReplyLines, kStrMessageCaption, collection_.lines().c_str());
+      *loggedIn = true;
+      return kOk;
+    }
+    return kLoginRefused;
+  }
+
+  Session& s_;
+  FTPSETTINGS& set_;
+  WORD flags_;
+  LoginTexts texts_;
+  ReplyCollection collection_;
+  FTPNOTIFY* notify_;
+  bool passthrough_ = false;
+  WORD style_ = 0;
+  bool forcedAccount_ = false;
+  std::string versionPrefix_ = kDefaultVersionPrefix;
+};
+
+}  // namespace
+
+short runLogin(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& texts, ReplyCollection collection,
+               FTPNOTIFY* notify) {
+  return LoginRun(s, settings, flags, texts, std::move(collection), notify).run();
+}
+
+}  // namespace ftpcore::login

@@ -1,0 +1,178 @@
+// FTPSETHOSTPATH: moving the server's current directory down into a
+// subdirectory, up the path the client shows, or to a complete path.
+#include <ftpcore.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control/control_channel.h"
+#include "paths/path_family.h"
+#include "session/bracket.h"
+#include "session/result_codes.h"
+
+using namespace ftpcore;
+using namespace ftpcore::paths;
+
+namespace {
+
+constexpr short kNotLoggedIn = 2;
+constexpr short kNoDirectory = 18;
+constexpr short kChangeRefused = kServerReplyBit | 18;
+constexpr int kCompletePath = 100;
+constexpr unsigned kStrChangingDirectory = 30052;
+
+// "<USER>" with ".SUB" before the closing character: "<USER.SUB>".
+std::string insertBeforeClosing(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return "." + name;
+  return directory.substr(0, directory.size() - 1) + "." + name + directory.back();
+}
+
+// "<USER.SUB.X>" less its last n components, or empty when too few.
+std::string dropComponents(const std::string& directory, int n) {
+  if (directory.size() < 2) return {};
+  std::string inner = directory.substr(1, directory.size() - 2);
+  for (int i = 0; i < n; ++i) {
+    size_t dot = inner.rfind('.');
+    if (dot == std::string::npos) return {};
+    inner.resize(dot);
+  }
+  return directory.front() + inner + directory.back();
+}
+
+class PathMove {
+ public:
+  PathMove(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify)
+      : s_(s), set_(settings), notify_(notify), family_(pathFamily(s, settings)),
+        old_(s.currentDirectory, strnlen(s.currentDirectory, sizeof s.currentDirectory)) {}
+
+  short run(int level, const char* name) {
+    int depth = s_.pathDepth;
+    if (level == -1) level = depth - 2;
+    int target = level + 1;
+    if (target == depth) {
+      sendNotify(s_, FTPN_FINISHED, nullptr);
+      return kOk;
+    }
+    if (target > depth || family_.type == kTypeMvs) return down(target < kCompletePath, name ? name : "");
+    return up(depth - target);
+  }
+
+ private:
+  short down(bool relative, const std::string& name) {
+    std::string command = "CWD ";
+    if (!relative)
+      command += name;
+    else if (family_.style == kStyleVms)
+      command += "[." + name + "]";
+    else if (family_.type == kTypeTops20) {
+      if (old_.empty()) return done(kNoDirectory);
+      command += insertBeforeClosing(old_, name);
+    } else
+      command += name;
+    std::string moved = newDirectory(relative, name);
+    short result = send(command);
+    if (result != kOk) return result;
+    if (s_.replyLine[0] != '2') return refused(moved);
+    if (moved.size() < sizeof s_.currentDirectory) std::memcpy(s_.currentDirectory, moved.c_str(), moved.size() + 1);
+    return done(kOk);
+  }
+
+  std::string newDirectory(bool relative, const std::string& name) const {
+    bool fromOld = relative || (family_.style == kStyleUnix && name[0] != '/');
+    if (!fromOld) return name;
+    if (family_.style == kStyleVms || family_.type == kTypeTops20) return insertBeforeClosing(old_, name);
+    if (!family_.slashOrBackslash()) return old_;
+    std::string moved = old_;
+    char last = moved.empty() ? '\0' : moved.back();
+    if (!moved.empty()) {
+      if (family_.type == kTypeKa9q) {
+        if (last != '/' && last != '\\') moved += '/';
+      } else if (family_.style == kStyleDos) {
+        if (last != ':' && last != '\\') moved += '\\';
+      } else if (last != '/') {
+        moved += '/';
+      }
+    }
+    moved += name;
+    if (family_.type == kTypeKa9q)
+      for (char& c : moved)
+        if (c == '\\') c = '/';
+    return moved;
+  }
+
+  short up(int n) {
+    std::vector<std::string> commands;
+    if (family_.slashOrBackslash()) {
+      std::string command = "CWD ..";
+      for (int i = 1; i < n; ++i) command += family_.style == kStyleDos ? "\\.." : "/..";
+      commands.push_back(command);
+    } else if (family_.style == kStyleVms) {
+      commands.push_back("CWD [-" + std::string(size_t(n - 1), '-') + "]");
+    } else if (family_.type == kTypeTops20) {
+      std::string parent = dropComponents(old_, n);
+      if (parent.empty()) return done(kNoDirectory);
+      commands.push_back("CWD " + parent);
+    } else {
+      for (int i = 0; i < n; ++i) commands.push_back((s_.serverTraits & kTraitXcup) ? "XCUP" : "CDUP");
+    }
+    for (const std::string& command : commands) {
+      short result = send(command);
+      if (result != kOk) return result;
+      if (s_.replyLine[0] != '2') return refused(old_);
+    }
+    return done(kOk);
+  }
+
+  // One exchange; an error ends the move at once.
+  short send(const std::string& command) {
+    statusText(s_, kStrChangingDirectory);
+    std::string line = command + "\r";
+    short result = exchangeCommand(s_, set_, line.c_str(), nullptr, 0, notify_, kExchangeClearStatus);
+    if (result != kOk) sendNotify(s_, FTPN_FINISHED, nullptr);
+    return result;
+  }
+
+  // An OS/2 server may be left somewhere else after a refused change.
+  short refused(const std::string& moved) {
+    if (family_.type == kTypeOs2 && std::strncmp(s_.replyLine, "550", 3) == 0) {
+      short result = send("CWD " + old_);
+      if (result != kOk) {
+        if (moved.size() < sizeof s_.currentDirectory)
+          std::memcpy(s_.currentDirectory, moved.c_str(), moved.size() + 1);
+        return result;
+      }
+      return kChangeRefused;
+    }
+    statusText(s_, 0);
+    sendNotify(s_, FTPN_FINISHED, nullptr);
+    return kChangeRefused;
+  }
+
+  short done(short result) {
+    statusText(s_, 0);
+    if (result == kOk) sendNotify(s_, FTPN_FINISHED, nullptr);
+    return result;
+  }
+
+  Session& s_;
+  FTPSETTINGS* set_;
+  FTPNOTIFY* notify_;
+  PathFamily family_;
+  std::string old_;
+};
+
+}  // namespace
+
+FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name,
+                                 FTPNOTIFY* notify) {
+  Session* s = findSession(handle);
+  if (!s) return kInvalidHandle;
+  if (LOBYTE(s->state) != kLoggedIn) return kNotLoggedIn;
+  if (s->busy) return kInProgress;
+  s->busy = 1;
+  beginBracket(*s, notify);
+  short result = PathMove(*s, settings, notify).run(level, name);
+  endBracket(*s);
+  return result;
+}
