@@ -356,3 +356,157 @@ FTPCORE_API void FTPSPLITDIRWILD(FTPHANDLE handle, FTPSETTINGS* settings, WORD m
 // 1 when the name holds one of the server's wildcards; `wildcards` gets
 // them (two bytes) when the server takes wildcards, else two zeros.
 FTPCORE_API short FTPHOSTWILDCARDS(FTPHANDLE handle, LPCSTR name, LPSTR wildcards);
+
+// ---- the FTP server -------------------------------------------------------
+// The server program's records of the configuration store, byte for byte.
+#pragma pack(push, 1)
+typedef struct SERVERGLOBAL {
+  char password[31];  // the server program's lock password, plain
+  char logFile[128];
+  BYTE pad;
+  WORD values[35];  // SERVERG_* in table order
+  HGLOBAL welcomeAll;
+  HGLOBAL welcomeUser;
+  HGLOBAL welcomeAnon;
+  HGLOBAL unknownAddress;
+  HGLOBAL invalidAddress;
+} SERVERGLOBAL;
+
+typedef struct SERVERUSER {
+  char name[31];
+  char password[62];  // a single byte 1: no such user
+  WORD values[18];    // SERVERU_* in table order
+  HGLOBAL directories;
+} SERVERUSER;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(SERVERGLOBAL) == 240, "the global record is 240 bytes");
+static_assert(offsetof(SERVERGLOBAL, values) == 160 && offsetof(SERVERGLOBAL, welcomeAll) == 230,
+              "global record layout");
+static_assert(offsetof(SERVERUSER, values) == 93 && offsetof(SERVERUSER, directories) == 129,
+              "user record layout");
+#endif
+
+// Global keywords.
+#define SERVERG_MAX_USERS 0
+#define SERVERG_MAX_ANON_USERS 1
+#define SERVERG_TIMEOUT_SESSION 2
+#define SERVERG_MAX_FAILED_LOGINS 3
+#define SERVERG_REJECT_IF_FAILED_LOGIN 4
+#define SERVERG_MAX_IDLE_TIME 12
+#define SERVERG_MAX_LOGIN_TIME 13
+#define SERVERG_TIME_SLICE 14
+#define SERVERG_RESOLVE_IP_ADDRESS 15
+#define SERVERG_UNIX_STYLE 16
+#define SERVERG_DISABLE_WELCOME_ALL 17
+#define SERVERG_LOGGING_FILTER 20
+#define SERVERG_SHOW_HIDDEN_FILES 21
+#define SERVERG_TIME_SLICE_BOOST 23
+#define SERVERG_ENFORCE_FILE_SHARE 24
+#define SERVERG_LOG_TO_DISK 25
+#define SERVERG_WAIT_4_NAME_ADDR 26
+#define SERVERG_EVENT_DRIVEN 27
+#define SERVERG_CHECK_4_STOPPED_SESSION 29
+#define SERVERG_MAX_LOG_FILE_SIZE 31
+#define SERVERG_LOG_FILE_KEEP_PERCENT 32
+#define SERVERG_MAX_LOGGING_IN_TIME 33
+#define SERVERG_TCP_WINDOW_SIZE 34
+// User keywords.
+#define SERVERU_REQUEST_ACCOUNT 0
+#define SERVERU_ANONYMOUS 1
+#define SERVERU_OWNER 2
+#define SERVERU_RESOLVE_PASSWORD 3
+#define SERVERU_MAX_IDLE_TIME 4
+#define SERVERU_MAX_LOGIN_TIME 5
+#define SERVERU_TIME_SLICE 6
+#define SERVERU_RESOLVE_IP_ADDRESS 7
+#define SERVERU_UNIX_STYLE 8
+#define SERVERU_DISABLE_WELCOME_ALL 9
+#define SERVERU_DISABLE_WELCOME_USER 10
+#define SERVERU_DISABLE_WELCOME_ANON 11
+#define SERVERU_LOGGING_FILTER 12
+#define SERVERU_SHOW_HIDDEN_FILES 13
+#define SERVERU_FORCE_ENCRYPTION 14
+#define SERVERU_TIME_SLICE_BOOST 15
+#define SERVERU_ENFORCE_FILE_SHARE 16
+#define SERVERU_DISABLE_USER 17
+
+// SERVERREADGLOBAL flags.
+#define SERVERREAD_WELCOME_ALL 0x01
+#define SERVERREAD_WELCOME_USER 0x02
+#define SERVERREAD_WELCOME_ANON 0x04
+#define SERVERREAD_UNKNOWN_ADDRESS 0x08
+#define SERVERREAD_INVALID_ADDRESS 0x10
+#define SERVERREAD_LISTS_ONLY 0x80
+
+FTPCORE_API short SERVERREADGLOBAL(SERVERGLOBAL* global, WORD flags);
+FTPCORE_API short SERVERREADGLOBALVALUE(WORD index);
+FTPCORE_API short SERVERWRITEGLOBAL(SERVERGLOBAL* global, FTPNOTIFY* sink);
+FTPCORE_API short SERVERWRITEGLOBALVALUE(SERVERGLOBAL* global, WORD index);
+FTPCORE_API short SERVERGETDEFAULTSTRING(WORD type, LPSTR buffer, WORD size);
+FTPCORE_API short SERVERREADUSER(SERVERUSER* user, SERVERGLOBAL* global);
+FTPCORE_API short SERVERREADUSERVALUE(LPCSTR name, SERVERGLOBAL* global, WORD index);
+FTPCORE_API short SERVERWRITEUSER(SERVERUSER* user, SERVERGLOBAL* global, FTPNOTIFY* sink);
+FTPCORE_API short SERVERWRITEUSERVALUE(SERVERUSER* user, SERVERGLOBAL* global, WORD index);
+FTPCORE_API short SERVERDELETEUSER(LPCSTR name);
+FTPCORE_API HGLOBAL SERVERLISTUSERS(void);
+FTPCORE_API short SERVERDUMPUSERS(SERVERGLOBAL* global, FTPNOTIFY* sink);
+FTPCORE_API HGLOBAL SERVERREADTCPLISTS(WORD type);
+FTPCORE_API short SERVERWRITETCPLISTS(WORD type, HGLOBAL list);
+FTPCORE_API short SERVERWRITETCPRANGE(WORD type, LPCSTR start, LPCSTR end);
+FTPCORE_API short SERVERDELETETCPRANGE(WORD type, LPCSTR start);
+FTPCORE_API short SERVERCHECKUSERDIRS(WORD first, WORD second);
+FTPCORE_API short SERVERPROFILEGETSTRING(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, WORD size);
+FTPCORE_API LPCSTR SERVERGETPROFILEFILE(void);
+
+// The server and its sessions are 16-bit handles, validated on every call.
+typedef WORD FTPSERVERHANDLE;
+typedef WORD FTPSERVERSESSION;
+
+// Window messages the server program turns into engine calls.
+#define FTPSRVMSG_ACCEPT 0x402
+#define FTPSRVMSG_CLIENT_NAME 0x403
+#define FTPSRVMSG_CONTROL 0x404
+#define FTPSRVMSG_DATA 0x405
+#define FTPSRVMSG_RESOLVE 0x406
+#define FTPSRVMSG_STATE 0x65F
+
+// FTPSERVER event kinds and the sink's event codes.
+#define FTPSRV_SCHEDULE 0
+#define FTPSRV_LOOKUP_DONE 1
+#define FTPSRV_CONTROL_EVENT 2
+#define FTPSRV_DATA_EVENT 4
+#define FTPSRVN_INFO 1
+#define FTPSRVN_ERROR 2
+#define FTPSRVN_REPLY 3
+#define FTPSRVN_COMMAND 4
+#define FTPSRVN_REFRESH 20
+#define FTPSRVN_STARTED 40
+#define FTPSRVN_STOPPED 41
+#define FTPSRVN_SESSION_CHANGED 42
+#define FTPSRVN_USERS 43
+#define FTPSRVN_SHUTDOWN 44
+#define FTPSRVN_LOGGED_IN 45
+#define FTPSRVN_LOGGED_OUT 46
+
+// Reasons of FTPSERVERSTOPSESSION.
+#define FTPSRV_STOP_SILENT 0
+#define FTPSRV_STOP_SERVER_DOWN 1
+#define FTPSRV_STOP_OPERATOR 3
+#define FTPSRV_STOP_CLIENT_GONE 4
+
+FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTPNOTIFY* sink, short* error,
+                                           WORD* listeningSocket);
+FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE server, WORD slot, WORD* controlSocket,
+                                             WORD* dataSocket, FTPNOTIFY* sink, short* error);
+FTPCORE_API short FTPSERVER(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD eventKind, WORD* lookupHandle,
+                            WORD* dataSocket, DWORD eventDetail, FTPNOTIFY* sink);
+FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD reason,
+                                       FTPNOTIFY* sink);
+FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE server, FTPNOTIFY* sink);
+FTPCORE_API LONG FTPSERVERGETVALUE(FTPSERVERSESSION session, WORD type);
+FTPCORE_API void FTPSERVERSETVALUE(FTPSERVERHANDLE server, WORD type, WORD value);
+FTPCORE_API short FTPSERVERGETSTRING(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD type, LPSTR buffer,
+                                     WORD size);
+FTPCORE_API void FTPSERVERSETSTRING(FTPSERVERHANDLE server, WORD type, LPCSTR text);

@@ -1,7 +1,112 @@
-// ftpserver: arrives with its issue.
-#include <cstdio>
+// ftpserver: serves FTP clients with the engine's server, from the drives
+// given on the command line.
+#include <ftpcore.h>
+#include <platform/dos.h>
+#include <platform/kernel.h>
+#include <platform/user.h>
+#include <platform/winsock.h>
 
-int main() {
-  std::fputs("ftpserver: not built yet\n", stderr);
-  return 1;
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "log_file.h"
+#include "options.h"
+#include "server_loop.h"
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  char byte = 1;
+  (void)!write(gSignalPipe[1], &byte, 1);
+}
+
+void onSignalReadable(int fd, UINT, void*) {
+  char bytes[16];
+  (void)!read(fd, bytes, sizeof bytes);
+  currentLoop().quit = true;
+}
+
+void watchSignals() {
+  if (pipe(gSignalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  PlatformAddWatch(gSignalPipe[0], PLATFORM_WATCH_READ, onSignalReadable, nullptr);
+}
+
+// The platform home, the served drives (C: current, at its root) and the
+// listening address and port, which the engine reads from its profile.
+void prepare(const Options& options) {
+  if (!options.home.empty()) setenv("ONDREL_HOME", options.home.c_str(), 1);
+  PlatformReloadHome();
+  PlatformDosReset();
+  for (const auto& [letter, root] : options.drives) PlatformDosMapDrive(BYTE(letter - 'A'), root.c_str());
+  if (!options.drives.empty()) {
+    DosSetDrive(BYTE(options.drives.front().first - 'A'));
+    DosChangeDir("\\");
+  }
+  if (!options.address.empty())
+    WritePrivateProfileString("FTP Server Global Data", "LISTEN-ADDRESS", options.address.c_str(), "QNAPPS.INI");
+  if (!options.port.empty())
+    WritePrivateProfileString("FTP Server Global Data", "LISTEN-PORT", options.port.c_str(), "QNAPPS.INI");
+}
+
+HWND createMessageWindow() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = serverWindowProc;
+  wc.lpszClassName = "ftpserverwindow";
+  RegisterClass(&wc);
+  return CreateWindow("ftpserverwindow", "ftpserver", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, &options)) return 2;
+  prepare(options);
+  LogFile log;
+  log.configure();
+  HINSTANCE winsock = LoadLibrary("WINSOCK.DLL");
+  if (winsock < 32) {
+    std::fprintf(stderr, "ftpserver: cannot load WINSOCK.DLL\n");
+    return 1;
+  }
+  WSADATA data{};
+  reinterpret_cast<WSA_WSASTARTUP>(GetProcAddress(winsock, "WSAStartup"))(MAKEWORD(1, 1), &data);
+  FTPHANDLE listening = FTPGETHANDLE(FTPSTACK_WINSOCK, 0x0101, winsock, 0, data.szDescription, "WINSOCK.DLL");
+  HWND window = createMessageWindow();
+  ServerLoop& loop = currentLoop();
+  loop.log = &log;
+  loop.sink.window = window;
+  loop.sink.callback = serverSink;
+  watchSignals();
+  short error = 0;
+  WORD socket = 0;
+  loop.server = listening ? FTPSERVERSTART(listening, window, &loop.sink, &error, &socket) : 0;
+  int status = 0;
+  if (!loop.server) {
+    std::fprintf(stderr, "ftpserver: cannot start the server (error %d)\n", error);
+    status = 1;
+  } else {
+    char address[64] = "";
+    SERVERPROFILEGETSTRING("FTP Server Global Data", "LISTEN-ADDRESS", "0.0.0.0", address, sizeof address);
+    WORD port = WORD(GetPrivateProfileInt("FTP Server Global Data", "LISTEN-PORT", 21, "QNAPPS.INI"));
+    std::printf("listening on %s:%u\n", address, unsigned(port));
+    std::fflush(stdout);
+    runServerLoop(loop);
+    FTPSERVERSTOP(loop.server, &loop.sink);
+  }
+  if (listening) FTPCLOSEHANDLE(listening);
+  reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(winsock, "WSACleanup"))();
+  FreeLibrary(winsock);
+  DestroyWindow(window);
+  log.close();
+  return status;
 }

@@ -1,0 +1,109 @@
+// TYPE, ALLO, ABOR, HELP and STAT.
+#include <cstdio>
+#include <platform/dos.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "server/engine.h"
+
+namespace ftpcore::server {
+
+namespace {
+
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return text;
+}
+
+void statusLines(ServerSession& s) {
+  const BYTE* a = s.clientAddress;
+  char hostName[64] = "";
+  FTPSERVERGETSTRING(s.server->handle, s.handle, 9, hostName, sizeof hostName);
+  queueLine(s, 9, formatText(15016, hostName));
+  if (s.clientName[0])
+    queueLine(s, 9, formatText(15017, s.clientName, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
+  else
+    queueLine(s, 9, formatText(15018, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
+  std::string name(s.user.name, strnlen(s.user.name, 31));
+  queueLine(s, 9, s.loggedIn ? formatText(15020, name.c_str()) : formatText(15019));
+  queueLine(s, 9, formatText(15021));
+  if (s.type == 'A') queueLine(s, 9, formatText(s.format == 'T' ? 15023 : 15022));
+  else if (s.type == 'I') queueLine(s, 9, formatText(15024));
+  else queueLine(s, 9, formatText(15025, LONG(8)));
+  queueLine(s, 9, formatText(15026));
+  if (s.dataSocket < 0) queueLine(s, 9, formatText(15027));
+  reply(s, DataState::readCommands, 9, 15028);
+}
+
+}  // namespace
+
+void commandType(ServerSession& s, const std::string& arg) {
+  std::string t = upperCase(arg);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  if (t == "A" || t == "A N") s.type = 'A', s.format = 'N';
+  else if (t == "A T") s.type = 'A', s.format = 'T';
+  else if (t.size() > 1 && t[0] == 'A') return reply(s, 15082);
+  else if (t == "I") s.type = 'I', s.format = 'N';
+  else if (t == "L" || t == "L 8") s.type = 'L', s.format = 8;
+  else if (t.size() > 1 && t[0] == 'L') return reply(s, 15083);
+  else return reply(s, 15084);
+  unsigned id = s.type == 'I' ? 15006 : s.type == 'L' ? 15007 : s.format == 'T' ? 15005 : 15004;
+  reply(s, id);
+}
+
+void commandAllo(ServerSession& s, const std::string& arg) {
+  char* end = nullptr;
+  unsigned long count = std::strtoul(arg.c_str(), &end, 10);
+  bool number = end != arg.c_str() && (*end == 0 || *end == ' ') && arg[0] >= '0' && arg[0] <= '9';
+  if (!number || count == 0) return reply(s, 15013, "ALLO");
+  s.allocated = DWORD(count);
+  DOSFREESPACE space{};
+  BYTE drive = BYTE(s.currentDirectory.empty() ? 0 : s.currentDirectory[0] - 'A' + 1);
+  if (DosGetFreeSpace(drive, &space) == DOSERR_NONE && space.freeBytes <= count) return reply(s, 15074);
+  reply(s, 15003, "ALLO");
+}
+
+void commandAbor(ServerSession& s) {
+  if (s.state == DataState::sendFile || s.state == DataState::receiveFile || s.state == DataState::listing ||
+      s.state == DataState::waitData || s.dataSocket >= 0) {
+    if (s.sending || s.receiving || s.state == DataState::listing || s.state == DataState::waitData) {
+      closeFileAndMatch(s);
+      closeData(s);
+      queueLine(s, kMaskNormal, formatText(15070));
+    }
+  }
+  reply(s, 15003, "ABOR");
+}
+
+void commandHelp(ServerSession& s, const std::string& arg) {
+  std::string topic = arg.substr(0, arg.find(' '));
+  std::vector<std::string> lines = topic.empty() ? std::vector<std::string>() : helpTopic(topic);
+  if (!lines.empty()) {
+    for (const std::string& line : lines) queueLine(s, 7, formatText(15037, line.c_str()));
+    return queueReply(s, DataState::readCommands, 7, "214 ");
+  }
+  queueLine(s, 7, formatText(15036));
+  std::string row;
+  for (int i = 0; i < commandCount(); ++i) {
+    char cell[12];
+    std::snprintf(cell, sizeof cell, "%-8s", commandVerb(i));
+    row += cell;
+    if (i % 8 == 7 || i + 1 == commandCount()) {
+      queueLine(s, 7, "214-   " + row);
+      row.clear();
+    }
+  }
+  queueReply(s, DataState::readCommands, 7, "214 ");
+}
+
+void commandStat(ServerSession& s, const std::string& arg) {
+  if (s.sending) return reply(s, 15030, LONG(s.transferred));
+  if (s.receiving) return reply(s, 15029, LONG(s.transferred));
+  if (s.state == DataState::listing) return reply(s, 15031, LONG(s.listFiles + s.listDirs));
+  if (arg.empty() || !s.loggedIn) return statusLines(s);
+  statListing(s, arg);
+}
+
+}  // namespace ftpcore::server

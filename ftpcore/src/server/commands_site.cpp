@@ -1,0 +1,114 @@
+// SITE and its words.
+#include <cstdio>
+#include <platform/kernel.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "server/config_store.h"
+#include "server/engine.h"
+
+namespace ftpcore::server {
+
+namespace {
+
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return text;
+}
+
+std::string nextWord(const std::string& text, size_t* at) {
+  size_t start = text.find_first_not_of(' ', *at);
+  if (start == std::string::npos) {
+    *at = text.size();
+    return "";
+  }
+  size_t end = text.find(' ', start);
+  if (end == std::string::npos) end = text.size();
+  *at = end;
+  return text.substr(start, end - start);
+}
+
+void listUsers(ServerSession& s) {
+  queueLine(s, kMaskNormal, formatText(15032));
+  for (ServerSession* other : s.server->slots) {
+    if (!other) continue;
+    char line[100];
+    std::string name(other->user.name, strnlen(other->user.name, 31));
+    char address[20];
+    const BYTE* a = other->clientAddress;
+    std::snprintf(address, sizeof address, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+    std::snprintf(line, sizeof line, "211- %c%c %-15.15s %-25.25s ", other == &s ? '*' : ' ',
+                  isOwner(*other) ? 'o' : isAnonymous(*other) ? 'a' : ' ', name.c_str(), address);
+    queueLine(s, kMaskNormal, line);
+  }
+  queueReply(s, DataState::readCommands, kMaskNormal, "211 ");
+}
+
+void stopUser(ServerSession& s, const std::string& number) {
+  char* end = nullptr;
+  long id = std::strtol(number.c_str(), &end, 10);
+  for (ServerSession* other : s.server->slots) {
+    if (!other || number.empty() || *end || other->processId != id) continue;
+    other->stopRequested = true;
+    std::string name(other->user.name, strnlen(other->user.name, 31));
+    return reply(s, 15011, name.c_str());
+  }
+  reply(s, 15096);
+}
+
+std::string folderOf(const char* file) {
+  std::string path = file;
+  size_t slash = path.find_last_of("\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+void commandSite(ServerSession& s, const std::string& arg) {
+  size_t at = 0;
+  std::string word = upperCase(nextWord(arg, &at));
+  bool owner = isOwner(s);
+  if (word == "UNIXSTYLE") {
+    s.user.values[SERVERU_UNIX_STYLE] = 1;
+    return reply(s, 15014);
+  }
+  if (word == "DOSSTYLE") {
+    s.user.values[SERVERU_UNIX_STYLE] = 0;
+    return reply(s, 15015);
+  }
+  if (owner && word == "QAMODE") {
+    s.server->qaMode = true;
+    return reply(s, 15003, "SITE");
+  }
+  if (owner && word == "PASSTHRUMODE") {
+    std::string mode = upperCase(nextWord(arg, &at));
+    if (mode != "A" && mode != "B") return reply(s, 15076, "SITE");
+    s.server->passthrough = mode == "A" ? 0 : 1;
+    return reply(s, 15003, "SITE");
+  }
+  if (owner && word == "USERMODE") {
+    s.server->qaMode = false;
+    s.server->passthrough = -1;
+    return reply(s, 15003, "SITE");
+  }
+  if (owner && word == "LISTUSERS") return listUsers(s);
+  if (owner && word == "STOPUSER") return stopUser(s, nextWord(arg, &at));
+  if (owner && word == "SHUTDOWN") {
+    event(FTPSRVN_SHUTDOWN, 0);
+    return reply(s, 15010);
+  }
+  if (owner && (word == "QNAPPSDIR" || word == "USERDIR" || word == "WINDIR")) {
+    std::string folder = word == "QNAPPSDIR" ? folderOf(globalProfile()) : word == "USERDIR" ? folderOf(userProfile()) : "";
+    if (folder.empty()) {
+      char windows[160] = "";
+      GetWindowsDirectory(windows, sizeof windows);
+      folder = windows;
+    }
+    return commandCwd(s, folder);
+  }
+  reply(s, 15078, word.c_str());
+}
+
+}  // namespace ftpcore::server

@@ -1,0 +1,59 @@
+// The server's configuration store inside the engine: profile files,
+// keyword tables, lists of lines, users and the address lists.
+#pragma once
+
+#include <ftpcore.h>
+
+#include <string>
+#include <vector>
+
+#include "server/server_records.h"
+
+namespace ftpcore::server {
+
+inline constexpr const char* kGlobalSection = "FTP Server Global Data";
+inline constexpr const char* kUsersSection = "FTP Server Users";
+inline constexpr const char* kValidSection = "FTP Server Valid Clients";
+inline constexpr const char* kInvalidSection = "FTP Server Invalid Clients";
+inline constexpr const char* kRejectionsSection = "FTP Server Rejections";
+inline constexpr const char* kMarkerKey = "Ondrel FTP";
+inline constexpr size_t kPasswordSplit = 7;
+
+const char* globalProfile();
+const char* userProfile();
+std::string helpProfile();
+
+std::string profileString(const char* section, const char* key, const char* fallback, const char* file);
+// Decimal digits up to the first other character; the default when the key is missing.
+WORD profileNumber(const char* section, const char* key, WORD fallback, const char* file);
+bool writeProfile(const char* section, const char* key, const char* value, const char* file);
+std::vector<std::string> profileKeys(const char* section, const char* file);
+
+// Keyword tables.
+struct Keyword {
+  const char* name;
+  WORD fallback;
+};
+extern const Keyword kGlobalKeywords[35];
+extern const char* const kUserKeywords[18];
+WORD userDefault(const SERVERGLOBAL& global, int index);
+
+// Lists of lines ("KEY-00", "KEY-01", ...) as a block of zero-terminated
+// lines ended by an empty one.
+std::vector<std::string> readLines(const char* section, const char* prefix, const char* file);
+HGLOBAL linesToBlock(const std::vector<std::string>& lines, short* error);
+std::vector<std::string> blockToLines(HGLOBAL block);
+
+// Directory entries of a user record's block.
+std::vector<DirectoryEntry> directoriesOf(const SERVERUSER& user);
+DirectoryEntry parseDirectory(const std::string& value, bool defaultEntry);
+
+// The address check of a new connection: true when it is allowed.
+bool addressAllowed(const BYTE address[4]);
+// One more failed login from the address; true when it was just rejected.
+bool countFailedLogin(const BYTE address[4], const SERVERGLOBAL& global);
+
+// Logged-in statistics added at logout.
+void addStatistics(const char* user, DWORD seconds, DWORD cpuMilliseconds);
+
+}  // namespace ftpcore::server

@@ -1,0 +1,215 @@
+// PORT and PASV, and opening the data connection a transfer or listing
+// waits for.
+#include <cstdio>
+#include <platform/kernel.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "server/engine.h"
+#include "server/server_sockets.h"
+#include "session/result_codes.h"
+
+namespace ftpcore::server {
+
+namespace {
+
+constexpr DWORD kSmallestBuffer = 512;
+constexpr WORD kFirstUnprivilegedPort = 1024;
+
+Session& stackOf(ServerSession& s) { return *s.server->stack; }
+
+DWORD networkAddress(const BYTE a[4]) {
+  DWORD value = 0;
+  std::memcpy(&value, a, 4);
+  return value;
+}
+
+bool parseNumber(const std::string& field, long* value) {
+  if (field.empty() || field.size() > 5) return false;
+  for (char c : field)
+    if (c < '0' || c > '9') return false;
+  *value = std::strtol(field.c_str(), nullptr, 10);
+  return true;
+}
+
+DWORD wantedBufferSize(ServerSession& s) {
+  WORD configured = s.global.values[SERVERG_TCP_WINDOW_SIZE];
+  if (configured) return configured;
+  Session& stack = stackOf(s);
+  if (stack.stackKind == kStackJsb) return 4096;
+  return stack.stackVendor == 1 ? 16384 : stack.stackVendor == 3 ? 1024 : 4096;
+}
+
+// The session's transfer buffer, made at its first data connection and
+// halved while memory is short.
+bool ensureBuffer(ServerSession& s) {
+  if (s.buffer) return true;
+  for (DWORD size = wantedBufferSize(s); size >= kSmallestBuffer; size /= 2) {
+    s.bufferHandle = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!s.bufferHandle) continue;
+    s.buffer = static_cast<BYTE*>(GlobalLock(s.bufferHandle));
+    s.bufferSize = size;
+    return true;
+  }
+  logError(s, kNoMemory);
+  return false;
+}
+
+void failData(ServerSession& s, short error) {
+  if (error) logError(s, error);
+  closeFileAndMatch(s);
+  closeData(s);
+  s.pending = Pending::none;
+  reply(s, 15068);
+}
+
+void connected(ServerSession& s, int socket, DWORD now) {
+  Session& stack = stackOf(s);
+  s.dataSocket = socket;
+  s.connectInProgress = false;
+  stackNonBlocking(stack, socket, true);
+  if (s.server->eventDriven)
+    selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_READ | FD_WRITE | FD_CLOSE);
+  s.carried += s.boost;
+  s.stallDeadline = now + s.sessionTimeout;
+  s.state = (s.pending == Pending::stor || s.pending == Pending::appe) ? DataState::receiveFile
+            : (s.pending == Pending::list || s.pending == Pending::nlst) ? DataState::listing
+                                                                          : DataState::sendFile;
+}
+
+}  // namespace
+
+void closeData(ServerSession& s) {
+  Session& stack = stackOf(s);
+  closeSocket(stack, &s.dataSocket);
+  closeSocket(stack, &s.listenSocket);
+  s.connectInProgress = false;
+  s.bufferFill = s.bufferSent = 0;
+}
+
+void commandPort(ServerSession& s, const std::string& arg) {
+  long numbers[6];
+  size_t at = 0;
+  for (int i = 0; i < 6; ++i) {
+    size_t comma = i < 5 ? arg.find(',', at) : arg.size();
+    if (comma == std::string::npos || !parseNumber(arg.substr(at, comma - at), &numbers[i]) || numbers[i] > 255)
+      return reply(s, 15076, "PORT");
+    at = comma + 1;
+  }
+  BYTE address[4] = {BYTE(numbers[0]), BYTE(numbers[1]), BYTE(numbers[2]), BYTE(numbers[3])};
+  WORD port = WORD(numbers[4] * 256 + numbers[5]);
+  // Data goes only back to the client itself, and never to a privileged
+  // port: anything else would let a client aim this server at others.
+  if (std::memcmp(address, s.clientAddress, 4) != 0 || port < kFirstUnprivilegedPort)
+    return reply(s, 15076, "PORT");
+  closeData(s);
+  std::memcpy(s.portAddress, address, 4);
+  s.portNumber = port;
+  s.dataMode = DataMode::active;
+  reply(s, 15003, "PORT");
+}
+
+void commandPasv(ServerSession& s) {
+  Session& stack = stackOf(s);
+  closeData(s);
+  if (!ensureBuffer(s)) return reply(s, 15068);
+  StackResult made = stackSocket(stack);
+  int socket = made.value;
+  StackResult step = made;
+  if (!step.failed()) step = stackNonBlocking(stack, socket, true);
+  if (!step.failed()) step = stackReuseAddress(stack, socket);
+  if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
+  if (!step.failed()) step = listenWith(stack, socket, 1);
+  BYTE address[4] = {};
+  WORD port = 0;
+  if (!step.failed()) step = localAddress(stack, socket, address, &port);
+  if (step.failed()) {
+    if (socket >= 0) stackClose(stack, socket);
+    logError(s, foldError(stack, step.error));
+    return reply(s, 15068);
+  }
+  s.listenSocket = socket;
+  s.dataMode = DataMode::passive;
+  const BYTE* a = s.serverAddress;
+  reply(s, 15047, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3]), LONG(port >> 8), LONG(port & 0xFF));
+}
+
+// Called by a command once its 150 reply is queued: after the reply has
+// gone the session waits for (or makes) the data connection.
+void openDataConnection(ServerSession& s) {
+  Session& stack = stackOf(s);
+  DWORD now = GetTickCount();
+  s.waitDeadline = now + s.sessionTimeout;
+  s.afterReply = DataState::waitData;
+  if (!ensureBuffer(s)) return failData(s, 0);
+  if (s.dataMode == DataMode::passive) {
+    if (s.listenSocket < 0) return failData(s, 0);
+    if (s.server->eventDriven) selectAsync(stack, s.listenSocket, s.server->window, FTPSRVMSG_DATA, FD_ACCEPT);
+    return;
+  }
+  if (s.dataMode != DataMode::active) {
+    // Before any PORT the client's control port is the data port (RFC 959).
+    return failData(s, 0);
+  }
+  StackResult made = stackSocket(stack);
+  int socket = made.value;
+  StackResult step = made;
+  if (!step.failed()) step = stackReuseAddress(stack, socket);
+  if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
+  if (!step.failed()) step = stackNonBlocking(stack, socket, true);
+  if (!step.failed() && s.server->eventDriven)
+    selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_CONNECT);
+  SOCKADDR_IN to{};
+  to.sin_family = AF_INET;
+  to.sin_addr = networkAddress(s.portAddress);
+  to.sin_port = stackHtons(stack, s.portNumber);
+  if (!step.failed()) step = stackConnect(stack, socket, to);
+  if (step.failed() && !wouldBlock(stack, step.error)) {
+    if (socket >= 0) stackClose(stack, socket);
+    return failData(s, foldError(stack, step.error));
+  }
+  s.dataSocket = socket;
+  s.connectInProgress = step.failed();
+  if (!s.connectInProgress) s.afterReply = DataState::waitData;
+}
+
+bool runWaitData(ServerSession& s, DWORD now) {
+  Session& stack = stackOf(s);
+  if (s.dataMode == DataMode::passive) {
+    BYTE peer[4] = {};
+    StackResult accepted = acceptFrom(stack, s.listenSocket, peer);
+    if (!accepted.failed()) {
+      // Only the client itself may connect to its passive port.
+      if (std::memcmp(peer, s.clientAddress, 4) != 0) {
+        stackClose(stack, accepted.value);
+        return false;
+      }
+      closeSocket(stack, &s.listenSocket);
+      connected(s, accepted.value, now);
+      return true;
+    }
+    if (!wouldBlock(stack, accepted.error)) {
+      failData(s, foldError(stack, accepted.error));
+      return true;
+    }
+  } else if (s.dataSocket >= 0) {
+    StackResult ready = stackPoll(stack, s.dataSocket, false, true, true);
+    if (ready.failed() || (ready.value & 4)) {
+      failData(s, ready.failed() ? foldError(stack, ready.error) : 0);
+      return true;
+    }
+    if (ready.value & 2) {
+      int socket = s.dataSocket;
+      connected(s, socket, now);
+      return true;
+    }
+  }
+  if (int(now - s.waitDeadline) >= 0) {
+    failData(s, 0);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ftpcore::server

@@ -1,0 +1,113 @@
+// The session engine's internal calls, shared by the command families,
+// the data side and the scheduler.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <uikit.h>
+
+#include "server/server_records.h"
+
+namespace ftpcore::server {
+
+// ---- replies and log lines (replies.cpp) ----
+inline constexpr WORD kMaskNormal = 2;
+
+HINSTANCE engineModule();
+// String `id` of the engine's table formatted with 16-bit, 32-bit (LONG)
+// and text arguments; at most 255 characters are kept.
+template <typename... A>
+std::string formatText(unsigned id, A... args) {
+  char out[1100] = "";
+  _QWSPRINTF(engineModule(), 0, out, int(id), args...);
+  return out;
+}
+// Queues one reply line; `next` is the state once it has gone.
+void queueReply(ServerSession& s, DataState next, WORD mask, std::string text);
+// A line of a multi-line reply: queued without a state change.
+void queueLine(ServerSession& s, WORD mask, std::string text);
+template <typename... A>
+void reply(ServerSession& s, DataState next, WORD mask, unsigned id, A... args) {
+  queueReply(s, next, mask, formatText(id, args...));
+}
+template <typename... A>
+void reply(ServerSession& s, unsigned id, A... args) {
+  queueReply(s, DataState::readCommands, kMaskNormal, formatText(id, args...));
+}
+void logLine(ServerSession& s, WORD kind, const std::string& text);
+void logError(ServerSession& s, short code);
+void logServer(ServerRecord& server, WORD kind, const std::string& text);
+void event(WORD code, WORD value);
+FTPNOTIFY* currentSink();
+void setCurrentSink(FTPNOTIFY* sink);
+
+// ---- paths and rights (paths.cpp) ----
+// The full DOS path an argument names, from the session's current
+// directory; empty when it cannot name anything.
+std::string resolvePath(ServerSession& s, const std::string& argument);
+std::string parentOf(const std::string& path);
+std::string qualified(const std::string& path);
+BYTE rightsOf(ServerSession& s, const std::string& directory);
+std::string shown(const ServerSession& s, const std::string& path);
+bool isProtected(ServerSession& s, const std::string& path);
+// Another logged-in session receives the file, or sends it while this
+// session wants to write it.
+bool inUse(ServerSession& s, const std::string& qualifiedPath, bool forWriting);
+bool isOwner(const ServerSession& s);
+bool isAnonymous(const ServerSession& s);
+
+// ---- commands (command families) ----
+void dispatch(ServerSession& s);
+void commandUser(ServerSession& s, const std::string& arg);
+void commandPass(ServerSession& s, const std::string& arg);
+void commandAcct(ServerSession& s, const std::string& arg);
+void commandRein(ServerSession& s);
+void completeLogin(ServerSession& s);
+void logout(ServerSession& s);
+void commandCwd(ServerSession& s, const std::string& arg);
+void commandPwd(ServerSession& s);
+void commandMkd(ServerSession& s, const std::string& arg);
+void commandRmd(ServerSession& s, const std::string& arg);
+void commandDele(ServerSession& s, const std::string& arg);
+void commandRnfr(ServerSession& s, const std::string& arg);
+void commandRnto(ServerSession& s, const std::string& arg);
+void commandSite(ServerSession& s, const std::string& arg);
+void commandHelp(ServerSession& s, const std::string& arg);
+void commandStat(ServerSession& s, const std::string& arg);
+void commandType(ServerSession& s, const std::string& arg);
+void commandAllo(ServerSession& s, const std::string& arg);
+void commandAbor(ServerSession& s);
+
+// ---- data connections, transfers and listings ----
+void commandPort(ServerSession& s, const std::string& arg);
+void commandPasv(ServerSession& s);
+void commandRetr(ServerSession& s, const std::string& arg);
+void commandStore(ServerSession& s, const std::string& arg, bool append);
+void commandList(ServerSession& s, const std::string& arg, bool namesOnly);
+void statListing(ServerSession& s, const std::string& arg);
+// Starts the data connection for the pending transfer or listing.
+void openDataConnection(ServerSession& s);
+// One turn of the data states; false when nothing moved.
+bool runWaitData(ServerSession& s, DWORD now);
+bool runSendData(ServerSession& s, DWORD now);
+bool runReceiveFile(ServerSession& s, DWORD now);
+void finishTransfer(ServerSession& s);
+void closeData(ServerSession& s);
+void closeFileAndMatch(ServerSession& s);
+bool fillListing(ServerSession& s);
+
+// ---- the control connection (command_reader.cpp) ----
+// Reads what arrived; true when a whole line is ready in s.line.
+enum class ReadResult { line, none, gone, failed };
+ReadResult readCommandLine(ServerSession& s);
+// Sends what it can of the output; true when all has gone.
+enum class SendResult { done, partial, blocked, failed };
+SendResult sendOutput(ServerSession& s);
+
+// ---- help texts (help_texts.cpp) ----
+std::vector<std::string> helpTopic(const std::string& topic);
+const char* commandVerb(int index);
+int commandCount();
+
+}  // namespace ftpcore::server

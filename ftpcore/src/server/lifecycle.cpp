@@ -1,0 +1,285 @@
+// Starting the server, taking connections into slots, stopping sessions
+// and the server.
+#include <platform/kernel.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "server/config_store.h"
+#include "server/engine.h"
+#include "server/server_sockets.h"
+#include "session/result_codes.h"
+
+namespace ftpcore::server {
+
+namespace {
+
+// 32 clients may arrive at once; a backlog of 5 drops the rest until
+// their handshakes time out under load.
+constexpr int kListenBacklog = kSlots;
+constexpr WORD kDefaultPort = 21;
+constexpr DWORD kHour = 3600000;
+
+const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+std::string clockText(const PLATFORMTIME& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
+  return text;
+}
+
+// The date as three two-digit numbers in the order of the short-date setting.
+std::string dateText(const PLATFORMTIME& t) {
+  char order[8] = "";
+  GetProfileString("intl", "iDate", "0", order, sizeof order);
+  unsigned year = t.year % 100, a = t.month, b = t.day, c = year;
+  if (order[0] == '1') a = t.day, b = t.month;
+  if (order[0] == '2') a = year, b = t.month, c = t.day;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u/%02u/%02u", a, b, c);
+  return text;
+}
+
+// LISTEN-ADDRESS and LISTEN-PORT of the global profile; every local
+// address and port 21 when they are absent.
+DWORD configuredAddress(Session& stack) {
+  std::string text = profileString(kGlobalSection, "LISTEN-ADDRESS", "", globalProfile());
+  if (text.empty() || text == "*") return INADDR_ANY;
+  return stackInetAddr(stack, text.c_str());
+}
+
+void freeSession(ServerSession* s) {
+  if (s->bufferHandle) {
+    GlobalUnlock(s->bufferHandle);
+    GlobalFree(s->bufferHandle);
+  }
+  forgetServerSession(s->handle);
+  delete s;
+}
+
+void applyGlobalLimits(ServerSession& s) {
+  s.filter = s.global.values[SERVERG_LOGGING_FILTER];
+  s.slice = s.global.values[SERVERG_TIME_SLICE] ? s.global.values[SERVERG_TIME_SLICE] : kHour;
+  s.boost = s.global.values[SERVERG_TIME_SLICE_BOOST];
+  s.maxIdle = DWORD(s.global.values[SERVERG_MAX_IDLE_TIME]) * 60000;
+  s.maxLogin = DWORD(s.global.values[SERVERG_MAX_LOGIN_TIME]) * 60000;
+  s.maxLoggingIn = DWORD(s.global.values[SERVERG_MAX_LOGGING_IN_TIME]) * 60000;
+  s.sessionTimeout = s.global.values[SERVERG_TIMEOUT_SESSION] ? DWORD(s.global.values[SERVERG_TIMEOUT_SESSION]) * 1000 : kHour;
+}
+
+void sendBanner(ServerSession& s) {
+  PLATFORMTIME now{};
+  PlatformGetLocalTime(&now);
+  std::string date = dateText(now), time = clockText(now);
+  std::string when = date + " " + time;
+  s.greetingClock[0] = BYTE(std::atoi(date.c_str()));
+  s.greetingClock[1] = BYTE(std::atoi(date.c_str() + 3));
+  s.greetingClock[2] = BYTE(std::atoi(date.c_str() + 6));
+  s.greetingClock[3] = BYTE(now.hour);
+  s.greetingClock[4] = BYTE(now.minute);
+  s.greetingClock[5] = BYTE(now.second);
+  reply(s, DataState::readCommands, kMaskNormal, 15040, "4", "00", kWeekdays[now.dayOfWeek % 7], when.c_str());
+}
+
+void refuseAddress(ServerSession& s) {
+  SERVERREADGLOBAL(&s.global, SERVERREAD_LISTS_ONLY | SERVERREAD_INVALID_ADDRESS);
+  std::vector<std::string> lines = blockToLines(s.global.invalidAddress);
+  if (s.global.invalidAddress) GlobalFree(s.global.invalidAddress);
+  s.global.invalidAddress = 0;
+  if (lines.empty()) {
+    queueReply(s, DataState::close, kMaskNormal, "530 " + formatText(15211));
+    return;
+  }
+  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(15093, lines[i].c_str()));
+  queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
+}
+
+}  // namespace
+
+}  // namespace ftpcore::server
+
+using namespace ftpcore;
+using namespace ftpcore::server;
+
+FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTPNOTIFY* sink, short* error,
+                                           WORD* listeningSocket) {
+  short ignored = 0;
+  if (!error) error = &ignored;
+  *error = kOk;
+  Session* stack = findSession(listening);
+  if (!stack) {
+    *error = kInvalidHandle;
+    return 0;
+  }
+  if (stack->stackKind == kStackDos) {
+    *error = kStackNotSupported;
+    return 0;
+  }
+  auto* server = new (std::nothrow) ServerRecord;
+  if (!server) {
+    *error = kNoMemory;
+    return 0;
+  }
+  setCurrentSink(sink);
+  server->listening = listening;
+  server->stack = stack;
+  server->window = window;
+  SERVERREADGLOBAL(&server->global, 0);
+  WORD port = profileNumber(kGlobalSection, "LISTEN-PORT", kDefaultPort, globalProfile());
+  DWORD address = configuredAddress(*stack);
+  StackResult made = stackSocket(*stack);
+  int socket = made.value;
+  StackResult step = made;
+  if (!step.failed()) step = stackReuseAddress(*stack, socket);
+  if (!step.failed()) step = bindTo(*stack, socket, address, port);
+  if (!step.failed()) step = stackNonBlocking(*stack, socket, true);
+  if (!step.failed()) keepAlive(*stack, socket);
+  if (!step.failed()) step = listenWith(*stack, socket, kListenBacklog);
+  if (step.failed()) {
+    *error = foldError(*stack, step.error);
+    char text[256] = "";
+    FTPGETERRORSTRING(listening, *error, text, sizeof text);
+    if (sink && sink->callback) sink->callback(sink->window, FTPSRVN_ERROR, 0, text);
+    if (socket >= 0) stackClose(*stack, socket);
+    delete server;
+    return 0;
+  }
+  server->listenSocket = socket;
+  if (stack->stackKind == kStackWinsock && server->global.values[SERVERG_EVENT_DRIVEN]) {
+    StackResult async = selectAsync(*stack, socket, window, FTPSRVMSG_ACCEPT, FD_ACCEPT);
+    server->eventDriven = !async.failed();
+  }
+  server->handle = registerServer(server);
+  if (listeningSocket) *listeningSocket = WORD(socket);
+  PLATFORMTIME now{};
+  PlatformGetLocalTime(&now);
+  std::snprintf(server->startText, sizeof server->startText, "%s %s", kWeekdays[now.dayOfWeek % 7],
+                dateText(now).c_str());
+  logServer(*server, FTPSRVN_INFO, server->startText);
+  logServer(*server, FTPSRVN_INFO, formatText(15203, clockText(now).c_str()));
+  event(FTPSRVN_STARTED, 0);
+  event(FTPSRVN_REFRESH, 0);
+  if (sink && sink->window) PostMessage(sink->window, FTPSRVMSG_STATE, 1, 0);
+  return server->handle;
+}
+
+FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, WORD* controlSocket,
+                                             WORD* dataSocket, FTPNOTIFY* sink, short* error) {
+  short ignored = 0;
+  if (!error) error = &ignored;
+  *error = kOk;
+  ServerRecord* server = findServer(handle);
+  if (!server || slot >= kSlots) {
+    *error = -1;
+    return 0;
+  }
+  setCurrentSink(sink);
+  Session& stack = *server->stack;
+  BYTE peer[4] = {};
+  StackResult accepted = acceptFrom(stack, server->listenSocket, peer);
+  if (accepted.failed()) return 0;
+  int socket = accepted.value;
+  // A taken slot or a full table refuses the connection cleanly: closed at
+  // once, nothing else changes.
+  auto* s = server->slots[slot] ? nullptr : new (std::nothrow) ServerSession;
+  if (!s) {
+    stackClose(stack, socket);
+    *error = server->slots[slot] ? -1 : kNoMemory;
+    return 0;
+  }
+  s->server = server;
+  s->handle = registerServerSession(s);
+  s->controlSocket = socket;
+  std::memcpy(s->clientAddress, peer, 4);
+  WORD ownPort = 0;
+  localAddress(stack, socket, s->serverAddress, &ownPort);
+  stackNonBlocking(stack, socket, true);
+  keepAlive(stack, socket);
+  if (server->eventDriven)
+    selectAsync(stack, socket, server->window, FTPSRVMSG_CONTROL, FD_READ | FD_WRITE | FD_CLOSE);
+  s->slot = slot;
+  server->slots[slot] = s;
+  ++server->sessions;
+  s->global = server->global;
+  s->global.welcomeAll = s->global.welcomeUser = s->global.welcomeAnon = 0;
+  s->global.unknownAddress = s->global.invalidAddress = 0;
+  applyGlobalLimits(*s);
+  server->roundSlice = std::clamp<DWORD>(server->global.values[SERVERG_TIME_SLICE], 10, 1000);
+  s->processId = server->nextProcessId++;
+  std::strcpy(s->status, "[no user]");
+  s->connectTime = s->lastCommand = GetTickCount();
+  PlatformGetLocalTime(&s->connectedAt);
+  if (s->filter & 0x10)
+    logLine(*s, FTPSRVN_INFO,
+            formatText(peer[0] == 127 ? 15201 : 15200, LONG(peer[0]), LONG(peer[1]), LONG(peer[2]), LONG(peer[3]),
+                       LONG(s->processId)));
+  if (!addressAllowed(peer)) refuseAddress(*s);
+  else sendBanner(*s);
+  if (controlSocket) *controlSocket = WORD(socket);
+  if (dataSocket) *dataSocket = 0xFFFF;
+  event(FTPSRVN_SESSION_CHANGED, 0);
+  return s->handle;
+}
+
+FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WORD reason,
+                                       FTPNOTIFY* sink) {
+  ServerRecord* server = findServer(handle);
+  ServerSession* s = findServerSession(session);
+  if (!server || !s || s->server != server) return 1;
+  if (s->inUse) {
+    s->stopRequested = true;
+    return kInProgress;
+  }
+  setCurrentSink(sink);
+  Session& stack = *server->stack;
+  closeFileAndMatch(*s);
+  if (s->lastError) logError(*s, s->lastError);
+  static const unsigned kReasonReply[] = {0, 15065, 0, 15067, 15043};
+  unsigned id = reason < 5 ? kReasonReply[reason] : 0;
+  if (id) {
+    std::string text = formatText(id) + "\r\n";
+    if (s->filter & 0x12) logLine(*s, FTPSRVN_REPLY, formatText(id));
+    stackSend(stack, s->controlSocket, text.data(), int(text.size()), false);
+  }
+  closeData(*s);
+  closeSocket(stack, &s->controlSocket);
+  bool wasLoggedIn = s->loggedIn;
+  if (wasLoggedIn) logout(*s);
+  std::strcpy(s->status, "[remove]");
+  event(FTPSRVN_SESSION_CHANGED, 0);
+  if (s->filter & 0x10) logLine(*s, FTPSRVN_INFO, formatText(15213, LONG(s->processId)));
+  if (s->user.directories) GlobalFree(s->user.directories);
+  server->slots[s->slot] = nullptr;
+  --server->sessions;
+  if (wasLoggedIn) {
+    event(FTPSRVN_LOGGED_OUT, 0);
+    event(FTPSRVN_USERS, WORD(server->loggedIn));
+  }
+  event(FTPSRVN_REFRESH, 0);
+  freeSession(s);
+  return kOk;
+}
+
+FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE handle, FTPNOTIFY* sink) {
+  ServerRecord* server = findServer(handle);
+  if (!server) return 1;
+  if (server->sessions > 0) return kInProgress;
+  for (ServerSession* s : server->slots)
+    if (s) return kInProgress;
+  setCurrentSink(sink);
+  int socket = server->listenSocket;
+  closeSocket(*server->stack, &socket);
+  forgetServer(handle);
+  PLATFORMTIME now{};
+  PlatformGetLocalTime(&now);
+  event(FTPSRVN_STOPPED, 0);
+  logServer(*server, FTPSRVN_INFO, formatText(15204, clockText(now).c_str()));
+  event(FTPSRVN_STOPPED, 0);
+  event(FTPSRVN_REFRESH, 0);
+  if (sink && sink->window) PostMessage(sink->window, FTPSRVMSG_STATE, 0, 0);
+  delete server;
+  return kOk;
+}

@@ -1,0 +1,190 @@
+// FTPSERVER: one scheduling step of one session, bounded by its time slice.
+#include <cstdio>
+#include <platform/kernel.h>
+
+#include <algorithm>
+
+#include "server/engine.h"
+#include "server/server_sockets.h"
+#include "session/result_codes.h"
+
+namespace ftpcore::server {
+
+namespace {
+
+constexpr short kEnded = 0, kIdle = 1, kMore = 2, kMoreSending = 3, kSliceUsed = 4, kSliceUsedTransfer = 5,
+                kCarried = 6, kEarly = 7;
+constexpr DWORD kRecheck = 10000;
+constexpr DWORD kCarryBelow = 5;
+
+bool transferring(const ServerSession& s) {
+  return s.state == DataState::sendFile || s.state == DataState::receiveFile || s.state == DataState::listing;
+}
+
+// During a transfer only STAT and ABOR are taken at once; other commands
+// wait in the receive buffer until the transfer is over.
+bool commandDuringTransfer(ServerSession& s) {
+  if (!s.output.empty()) return false;
+  ReadResult r = readCommandLine(s);
+  if (r != ReadResult::line) return false;
+  std::string verb = s.line.substr(0, s.line.find(' '));
+  for (char& c : verb)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  if (verb == "STAT") {
+    if (s.sending) queueLine(s, kMaskNormal, formatText(15030, LONG(s.transferred)));
+    else if (s.receiving) queueLine(s, kMaskNormal, formatText(15029, LONG(s.transferred)));
+    else queueLine(s, kMaskNormal, formatText(15031, LONG(s.listFiles + s.listDirs)));
+  } else if (verb == "ABOR") {
+    dispatch(s);
+  } else {
+    // Put it back for later: it is the first line once the transfer ends.
+    std::string held = s.line + "\r\n";
+    held.append(s.receive, size_t(s.receiveCount));
+    size_t keep = std::min(held.size(), size_t(kReceiveSize));
+    std::copy(held.begin(), held.begin() + long(keep), s.receive);
+    s.receiveCount = int(keep);
+  }
+  s.line.clear();
+  return true;
+}
+
+enum class Step { progress, idle, ended };
+
+Step stepOnce(ServerSession& s, DWORD now) {
+  switch (s.state) {
+    case DataState::sendReply: {
+      SendResult r = sendOutput(s);
+      if (r == SendResult::failed) return Step::ended;
+      if (r == SendResult::done) s.state = s.afterReply;
+      if (r == SendResult::blocked) return int(now - s.stallDeadline) >= 0 && s.stallDeadline ? Step::ended : Step::idle;
+      s.stallDeadline = now + s.sessionTimeout;
+      return Step::progress;
+    }
+    case DataState::readCommands: {
+      ReadResult r = readCommandLine(s);
+      if (r == ReadResult::none) return Step::idle;
+      if (r != ReadResult::line) return Step::ended;
+      s.stallDeadline = now + s.sessionTimeout;
+      dispatch(s);
+      s.line.clear();
+      return Step::progress;
+    }
+    case DataState::waitData: return runWaitData(s, now) ? Step::progress : Step::idle;
+    case DataState::sendFile:
+    case DataState::listing: {
+      bool command = commandDuringTransfer(s);
+      if (!s.output.empty() && sendOutput(s) == SendResult::failed) return Step::ended;
+      if (!transferring(s)) return Step::progress;
+      return runSendData(s, now) || command ? Step::progress : Step::idle;
+    }
+    case DataState::receiveFile: {
+      bool command = commandDuringTransfer(s);
+      if (!s.output.empty() && sendOutput(s) == SendResult::failed) return Step::ended;
+      if (!transferring(s)) return Step::progress;
+      return runReceiveFile(s, now) || command ? Step::progress : Step::idle;
+    }
+    case DataState::transferDone:
+      finishTransfer(s);
+      return Step::progress;
+    case DataState::resolving:
+      s.state = DataState::readCommands;
+      return Step::progress;
+    case DataState::close: return Step::ended;
+  }
+  return Step::idle;
+}
+
+// The inactivity limits; an expired one queues its reply and closes.
+void checkLimits(ServerSession& s, DWORD now) {
+  if (s.state == DataState::close || (s.state == DataState::sendReply && s.afterReply == DataState::close)) return;
+  DWORD idle = now - s.lastCommand;
+  bool busy = transferring(s) || s.state == DataState::waitData;
+  if (transferring(s) && s.stallDeadline && int(now - s.stallDeadline) >= 0) {
+    closeFileAndMatch(s);
+    closeData(s);
+    return reply(s, DataState::close, kMaskNormal, 15064, LONG(s.sessionTimeout / 1000));
+  }
+  if (busy) return;
+  if (s.loggedIn && s.maxIdle && idle >= s.maxIdle)
+    return reply(s, DataState::close, kMaskNormal, 15061, LONG(s.maxIdle / 60000));
+  if (!s.loggedIn && s.maxLoggingIn && idle >= s.maxLoggingIn)
+    return reply(s, DataState::close, kMaskNormal, 15062);
+  if (s.loggedIn && s.maxLogin && now - s.loginTime >= s.maxLogin)
+    return reply(s, DataState::close, kMaskNormal, 15063, LONG(s.maxLogin / 60000));
+}
+
+}  // namespace
+
+}  // namespace ftpcore::server
+
+using namespace ftpcore;
+using namespace ftpcore::server;
+
+FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WORD eventKind, WORD* lookupHandle,
+                            WORD* dataSocket, DWORD eventDetail, FTPNOTIFY* sink) {
+  ServerRecord* server = findServer(handle);
+  ServerSession* s = findServerSession(session);
+  if (!server || !s || s->server != server) return kEnded;
+  setCurrentSink(sink);
+  (void)lookupHandle;
+  DWORD start = GetTickCount();
+  bool peerClosed = eventKind == FTPSRV_CONTROL_EVENT && (LOWORD(eventDetail) & FD_CLOSE);
+  if (s->stopRequested) {
+    FTPSERVERSTOPSESSION(handle, session, FTPSRV_STOP_OPERATOR, sink);
+    return kEnded;
+  }
+  // A closed control connection may still hold commands (a QUIT sent
+  // right before closing): those are read first, then the session ends.
+  if (peerClosed && s->state != DataState::readCommands && s->state != DataState::sendReply) {
+    FTPSERVERSTOPSESSION(handle, session, FTPSRV_STOP_CLIENT_GONE, sink);
+    return kEnded;
+  }
+  if (server->roundDeadline && int(start - server->roundDeadline) > 0) return kEarly;
+  DWORD slice = s->carried ? s->carried : s->slice;
+  s->carried = 0;
+  DWORD end = start + slice;
+  if (server->roundDeadline && int(server->roundDeadline - end) < 0) end = server->roundDeadline;
+  Step last = Step::progress;
+  int steps = 0;
+  while (int(GetTickCount() - end) < 0) {
+    last = stepOnce(*s, GetTickCount());
+    ++steps;
+    if (last != Step::progress) break;
+    // Commands are answered one at a time: after a reply has gone, the
+    // session gives way so that other sessions are served too.
+    if (s->state == DataState::readCommands && steps > 64) break;
+  }
+  DWORD now = GetTickCount();
+  if (last != Step::ended) checkLimits(*s, now);
+  s->cpuMilliseconds += now - start;
+  if (dataSocket) *dataSocket = WORD(s->dataSocket >= 0 ? s->dataSocket : s->listenSocket >= 0 ? s->listenSocket : 0xFFFF);
+  if (last == Step::ended) {
+    bool gone = s->state != DataState::close;
+    FTPSERVERSTOPSESSION(handle, session, gone ? FTPSRV_STOP_CLIENT_GONE : FTPSRV_STOP_SILENT, sink);
+    return kEnded;
+  }
+  if (peerClosed && last == Step::idle) {
+    FTPSERVERSTOPSESSION(handle, session, FTPSRV_STOP_CLIENT_GONE, sink);
+    return kEnded;
+  }
+  bool sendingFile = s->state == DataState::sendFile || (s->state == DataState::receiveFile && s->fileSize);
+  if (last == Step::idle && s->state != DataState::close) {
+    s->endedIdle = true;
+    if (server->eventDriven && s->global.values[SERVERG_CHECK_4_STOPPED_SESSION] && !s->recheckPending) {
+      s->recheckPending = true;
+      s->recheckDeadline = now + kRecheck;
+    }
+    return kIdle;
+  }
+  s->endedIdle = false;
+  s->recheckPending = false;
+  if (int(now - end) >= 0) {
+    DWORD cap = s->slice * (s->boost == s->slice ? 3 : 2);
+    if (int(now - end) < int(kCarryBelow)) {
+      s->carried = std::min(cap, slice + (end - now));
+      return kCarried;
+    }
+    return sendingFile ? kSliceUsedTransfer : kSliceUsed;
+  }
+  return sendingFile ? kMoreSending : kMore;
+}

@@ -1,0 +1,165 @@
+// The server record and the per-connection session record. Both are the
+// engine's own (callers hold 16-bit handles), so they use natural alignment.
+#pragma once
+
+#include <ftpcore.h>
+#include <platform/winsock.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "session/session.h"
+
+namespace ftpcore::server {
+
+inline constexpr int kSlots = 32;
+inline constexpr int kReceiveSize = 256;
+inline constexpr int kLineKeep = 128;
+inline constexpr int kReplyLimit = 255;
+
+// One directory entry of a user: the rights byte and the DOS path as
+// configured, plus the qualified form the rights are matched on.
+struct DirectoryEntry {
+  BYTE rights;
+  std::string path;
+  std::string qualified;
+};
+
+enum class DataState {
+  readCommands,
+  sendReply,
+  waitData,
+  listing,
+  sendFile,
+  receiveFile,
+  transferDone,
+  resolving,
+  close,
+};
+
+enum class DataMode { none, active, passive };
+enum class Pending { none, list, nlst, retr, stor, appe };
+
+struct ServerRecord;
+
+struct ServerSession {
+  FTPSERVERSESSION handle = 0;
+  ServerRecord* server = nullptr;
+  short lastError = 0;
+  int slot = -1;
+  LONG processId = 0;
+
+  // Where the session's work goes on.
+  DataState state = DataState::readCommands;
+  DataState afterReply = DataState::readCommands;
+  Pending pending = Pending::none;
+  char loginState = 'u';
+  int command = 35;
+  char type = 'A', format = 'N', structure = 'F', mode = 'S';
+
+  // The user.
+  SERVERUSER user{};
+  std::vector<DirectoryEntry> directories;
+  std::string email;
+  std::string account;
+  bool noWelcome = false;
+  bool loggedIn = false;
+  BYTE rights = 0;
+  std::string currentDirectory;  // "C:\DIR", as the DOS layer takes it
+  std::string driveMemory[26];
+  char status[25] = "";
+
+  // The control connection.
+  int controlSocket = -1;
+  char receive[kReceiveSize];
+  int receiveCount = 0;
+  std::string line;
+  size_t argument = 0;
+  std::string output;  // reply bytes still to send
+  bool stopRequested = false;
+  WORD inUse = 0;
+  std::string renameFrom;
+  bool renamePending = false;
+
+  // Data connections and transfers.
+  DataMode dataMode = DataMode::none;
+  BYTE portAddress[4] = {};
+  WORD portNumber = 0;
+  int dataSocket = -1;
+  int listenSocket = -1;
+  bool connectInProgress = false;
+  HGLOBAL bufferHandle = 0;
+  BYTE* buffer = nullptr;
+  DWORD bufferSize = 0;
+  DWORD bufferFill = 0;
+  DWORD bufferSent = 0;
+  QFILEHANDLE file = 0;
+  std::string fileName;  // qualified, for the "in use" checks
+  std::string shownName;
+  DWORD fileSize = 0;
+  DWORD allocated = 0;
+  DWORD transferred = 0;
+  bool sending = false;
+  bool receiving = false;
+  // Listings.
+  QFILEMATCH match = 0;
+  bool matchFromStat = false;
+  bool listDirectories = true;
+  BYTE listRights = 0;
+  LONG listFiles = 0, listDirs = 0, listBytes = 0;
+  std::string listText;  // lines not yet sent
+  bool listEnded = false;
+
+  // Addresses.
+  BYTE clientAddress[4] = {};
+  BYTE serverAddress[4] = {};
+  char clientName[64] = "";
+  BYTE greetingClock[6] = {};
+
+  // Limits, all in milliseconds (0: none).
+  WORD filter = 0;
+  DWORD maxIdle = 0, maxLogin = 0, maxLoggingIn = 0;
+  DWORD sessionTimeout = 0;  // TIMEOUT-SESSION
+  DWORD slice = 50, boost = 200, carried = 0;
+  DWORD loginTime = 0, lastCommand = 0, connectTime = 0;
+  DWORD stallDeadline = 0, waitDeadline = 0, recheckDeadline = 0;
+  bool recheckPending = false;
+  bool endedIdle = false;
+  DWORD cpuMilliseconds = 0;
+  PLATFORMTIME connectedAt{};
+  SERVERGLOBAL global{};
+};
+
+struct ServerRecord {
+  FTPSERVERHANDLE handle = 0;
+  FTPHANDLE listening = 0;
+  Session* stack = nullptr;
+  int listenSocket = -1;
+  int sessions = 0;
+  int loggedIn = 0;
+  int anonymous = 0;
+  DWORD roundSlice = 50;
+  DWORD roundDeadline = 0;
+  bool qaMode = false;
+  int passthrough = -1;
+  bool protectFromOwners = false;
+  LONG nextProcessId = 0;
+  ServerSession* slots[kSlots] = {};
+  HWND window = 0;
+  bool eventDriven = false;
+  bool lookupsDisabled = false;
+  char reply[256] = "";
+  char startText[64] = "";
+  std::string protectedPath;
+  SERVERGLOBAL global{};
+};
+
+ServerRecord* findServer(FTPSERVERHANDLE handle);
+ServerSession* findServerSession(FTPSERVERSESSION handle);
+FTPSERVERHANDLE registerServer(ServerRecord* server);
+FTPSERVERSESSION registerServerSession(ServerSession* session);
+void forgetServer(FTPSERVERHANDLE handle);
+void forgetServerSession(FTPSERVERSESSION handle);
+
+}  // namespace ftpcore::server

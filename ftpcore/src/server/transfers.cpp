@@ -1,0 +1,210 @@
+// RETR, STOR and APPE: files move one buffer per turn.
+#include <cstdio>
+#include <platform/kernel.h>
+
+#include <cstring>
+
+#include "server/engine.h"
+#include "server/server_sockets.h"
+
+namespace ftpcore::server {
+
+namespace {
+
+constexpr BYTE kRead = 0x01, kWrite = 0x02, kDelete = 0x04;
+constexpr WORD kDenyWrite = 0x20;
+constexpr int kSmallestRetry = 129;
+
+Session& stackOf(ServerSession& s) { return *s.server->stack; }
+
+bool endsWith(const std::string& name, const char* tail) {
+  size_t n = std::strlen(tail);
+  if (name.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if ((name[name.size() - n + i] | 0x20) != tail[i]) return false;
+  return true;
+}
+
+void refuseOpen(ServerSession& s, const std::string& path) {
+  short error = QFILEERRORVAL();
+  if (error == QFILE_ERR_SHARING) return reply(s, 15071, shown(s, path).c_str());
+  if (error == QFILE_ERR_TOO_MANY_FILES || error == QFILE_ERR_NO_HANDLE) return reply(s, 15072);
+  if (s.filter & 0x10) logError(s, short(0x2000 + error));
+  reply(s, 15105, shown(s, path).c_str());
+}
+
+std::string nameShown(ServerSession& s, const std::string& path) {
+  if (parentOf(path) == s.currentDirectory) return shown(s, path.substr(path.find_last_of('\\') + 1));
+  return shown(s, path);
+}
+
+bool isDirectory(const std::string& path) {
+  WORD attributes = 0;
+  return QFILEGETATTRIBUTES(path.c_str(), &attributes) && (attributes & QFILE_ATTR_DIRECTORY);
+}
+
+}  // namespace
+
+void closeFileAndMatch(ServerSession& s) {
+  if (s.file) QFILECLOSE(s.file);
+  s.file = 0;
+  if (s.match) QFILEDONEMATCH(s.match);
+  s.match = 0;
+  s.sending = s.receiving = false;
+  s.fileName.clear();
+  s.pending = Pending::none;
+}
+
+void commandRetr(ServerSession& s, const std::string& arg) {
+  std::string path = resolvePath(s, arg);
+  if (path.empty()) return reply(s, 15105, arg.c_str());
+  std::string parent = parentOf(path);
+  if (!(rightsOf(s, parent) & kRead)) return reply(s, 15101, shown(s, parent).c_str());
+  std::string key = qualified(path);
+  if (inUse(s, key, false)) return reply(s, 15071, shown(s, path).c_str());
+  if (isProtected(s, path) || isDirectory(path)) return reply(s, 15105, shown(s, path).c_str());
+  bool share = s.user.values[SERVERU_ENFORCE_FILE_SHARE] && !endsWith(path, ".exe") && !endsWith(path, ".dll");
+  QFILEERRORCLEAR();
+  QFILEHANDLE file = QFILEOPEN(path.c_str(), share ? kDenyWrite : 0);
+  if (!file) return refuseOpen(s, path);
+  s.file = file;
+  s.fileName = key;
+  s.fileSize = QFILEGETSIZE(file);
+  s.transferred = 0;
+  s.sending = true;
+  s.pending = Pending::retr;
+  s.shownName = nameShown(s, path);
+  reply(s, DataState::waitData, kMaskNormal, 15001, shown(s, path).c_str(), LONG(s.fileSize));
+  openDataConnection(s);
+}
+
+void commandStore(ServerSession& s, const std::string& arg, bool append) {
+  std::string path = resolvePath(s, arg);
+  if (path.empty()) return reply(s, 15105, arg.c_str());
+  std::string parent = parentOf(path);
+  BYTE rights = rightsOf(s, parent);
+  bool exists = QFILEEXISTS(path.c_str());
+  // Replacing an existing file needs the delete right as well.
+  if (exists && !append && !(rights & kDelete)) rights = 0;
+  if (!(rights & kWrite)) return reply(s, 15102, shown(s, parent).c_str());
+  std::string key = qualified(path);
+  if (inUse(s, key, true)) return reply(s, 15071, shown(s, path).c_str());
+  if (isProtected(s, path) || isDirectory(path)) return reply(s, 15105, shown(s, path).c_str());
+  QFILEERRORCLEAR();
+  QFILEHANDLE file = 0;
+  if (append) {
+    file = QFILEAPPEND2(path.c_str(), 0, 1, 1);
+  } else if (exists) {
+    file = QFILEOPEN(path.c_str(), 1);
+    if (file && !QFILETRUNCATE(file)) {
+      QFILECLOSE(file);
+      file = 0;
+    }
+  } else {
+    file = QFILECREATE(path.c_str(), 0);
+  }
+  if (!file) return refuseOpen(s, path);
+  s.file = file;
+  s.fileName = qualified(path);
+  s.fileSize = s.allocated;
+  s.allocated = 0;
+  s.transferred = 0;
+  s.receiving = true;
+  s.pending = append ? Pending::appe : Pending::stor;
+  s.shownName = nameShown(s, path);
+  reply(s, DataState::waitData, kMaskNormal, 15002, shown(s, path).c_str());
+  openDataConnection(s);
+}
+
+// Sends what waits in the buffer, refilling it from the file or the
+// listing first; false when nothing could move this turn.
+bool runSendData(ServerSession& s, DWORD now) {
+  Session& stack = stackOf(s);
+  if (s.bufferSent == s.bufferFill) {
+    s.bufferSent = s.bufferFill = 0;
+    if (s.pending == Pending::retr) {
+      int got = QFILEREAD(s.file, s.buffer, WORD(std::min<DWORD>(s.bufferSize, 0xFFFF)));
+      if (got < 0) {
+        logError(s, short(0x2000 + QFILEERRORVAL()));
+        closeFileAndMatch(s);
+        closeData(s);
+        reply(s, 15069);
+        return true;
+      }
+      if (got == 0) {
+        s.state = DataState::transferDone;
+        return true;
+      }
+      s.bufferFill = DWORD(got);
+    } else if (!fillListing(s)) {
+      s.state = DataState::transferDone;
+      return true;
+    }
+  }
+  int count = int(s.bufferFill - s.bufferSent);
+  for (;;) {
+    StackResult sent = stackSend(stack, s.dataSocket, reinterpret_cast<const char*>(s.buffer + s.bufferSent), count, false);
+    if (!sent.failed() && sent.value > 0) {
+      s.bufferSent += DWORD(sent.value);
+      if (s.pending == Pending::retr) s.transferred += DWORD(sent.value);
+      s.stallDeadline = now + s.sessionTimeout;
+      return true;
+    }
+    bool tooLong = sent.failed() && sent.error == WSAEMSGSIZE;
+    if ((sent.value == 0 || tooLong) && count >= kSmallestRetry) {
+      count /= 2;
+      continue;
+    }
+    if (sent.failed() && (wouldBlock(stack, sent.error) || sent.error == WSAENOBUFS)) return false;
+    logError(s, sent.failed() ? foldError(stack, sent.error) : 0);
+    closeFileAndMatch(s);
+    closeData(s);
+    reply(s, 15069);
+    return true;
+  }
+}
+
+bool runReceiveFile(ServerSession& s, DWORD now) {
+  Session& stack = stackOf(s);
+  int want = int(std::min<DWORD>(s.bufferSize, 0xFFFF));
+  StackResult got = stackReceive(stack, s.dataSocket, reinterpret_cast<char*>(s.buffer), want);
+  if (got.failed()) {
+    if (wouldBlock(stack, got.error)) return false;
+    logError(s, foldError(stack, got.error));
+    closeFileAndMatch(s);
+    closeData(s);
+    reply(s, 15069);
+    return true;
+  }
+  if (got.value == 0) {
+    s.state = DataState::transferDone;
+    return true;
+  }
+  s.stallDeadline = now + s.sessionTimeout;
+  int written = QFILEWRITE(s.file, s.buffer, WORD(got.value));
+  if (written != got.value) {
+    logError(s, short(0x2000 + QFILEERRORVAL()));
+    closeFileAndMatch(s);
+    closeData(s);
+    reply(s, 15073);
+    return true;
+  }
+  s.transferred += DWORD(got.value);
+  return true;
+}
+
+void finishTransfer(ServerSession& s) {
+  bool listing = s.pending == Pending::list || s.pending == Pending::nlst;
+  bool names = s.pending == Pending::nlst;
+  bool writing = s.receiving;
+  bool closedCleanly = true;
+  if (s.file && writing) closedCleanly = QFILECLOSE(s.file) != FALSE, s.file = 0;
+  closeFileAndMatch(s);
+  closeData(s);
+  if (!closedCleanly) return reply(s, 15073);
+  if (!listing) return reply(s, 15046);
+  if (names) return reply(s, 15044, LONG(s.listFiles));
+  reply(s, 15045, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));
+}
+
+}  // namespace ftpcore::server

@@ -1,0 +1,143 @@
+#include "server_process.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+namespace servertest {
+
+namespace {
+
+using platform::testing::readFile;
+using platform::testing::writeFile;
+
+int freePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof at;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length) == 0)
+    port = ntohs(at.sin_port);
+  close(fd);
+  return port;
+}
+
+std::string serverProgram() {
+  const char* top = std::getenv("ONDREL_BINARY_DIR");
+  return std::string(top ? top : ".") + "/bin/ftpserver";
+}
+
+// Reads the server's output until it says it listens, for at most 20 s.
+bool waitForListening(int fd) {
+  std::string seen;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char chunk[512];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    seen.append(chunk, size_t(got));
+    if (seen.find("listening on ") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(const std::string& users, const std::string& globalKeys) {
+  std::filesystem::create_directories(home_.path() + "/windows");
+  writeFile(home_.path() + "/windows/QFTPUSER.INI", users);
+  writeFile(home_.path() + "/windows/QNAPPS.INI",
+            "[FTP Server Global Data]\nLOG-TO-DISK=1\nLOGGING-FILTER=255\nTIMEOUT-SESSION=5\n"
+            "TCP-WINDOW-SIZE=65535\n" + globalKeys);
+  port_ = freePort();
+  int out[2];
+  if (pipe(out) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    std::string drive = "C=" + root_.path();
+    std::string port = std::to_string(port_);
+    std::string program = serverProgram();
+    execl(program.c_str(), program.c_str(), "--home", home_.path().c_str(), "--drive", drive.c_str(), "--address",
+          "127.0.0.1", "--port", port.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  if (!waitForListening(out[0])) port_ = 0;
+  close(out[0]);
+}
+
+bool ServerProcess::stop() {
+  if (pid_ <= 0) return true;
+  kill(pid_, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  return false;
+}
+
+ServerProcess::~ServerProcess() { stop(); }
+
+std::string ServerProcess::url(const std::string& user, const std::string& password, const std::string& path) const {
+  return "ftp://" + user + ":" + password + "@127.0.0.1:" + std::to_string(port_) + "/" + path;
+}
+
+std::string ServerProcess::logText() const {
+  std::error_code ignored;
+  return std::filesystem::exists(home_.path() + "/windows/qftps.log", ignored)
+             ? readFile(home_.path() + "/windows/qftps.log")
+             : std::string();
+}
+
+CommandResult run(const std::string& command, int seconds) {
+  std::string full = "timeout -k 2 " + std::to_string(seconds) + " " + command + " 2>&1";
+  CommandResult result{-1, ""};
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return result;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, got);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+CommandResult runPython(const std::string& script, int port, int seconds) {
+  platform::testing::TempFolder folder;
+  std::string file = folder.file("client.py");
+  writeFile(file, script);
+  return run("python3 " + file + " " + std::to_string(port), seconds);
+}
+
+std::string randomBytes(size_t count, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = char(generator() & 0xFF);
+  return bytes;
+}
+
+}  // namespace servertest

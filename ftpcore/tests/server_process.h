@@ -1,0 +1,51 @@
+// A running ftpserver on 127.0.0.1 and a free port, with its own platform
+// home and served root; stopped (and killed if it must be) when the object
+// goes, also when a test fails.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "test_home.h"
+
+namespace servertest {
+
+struct CommandResult {
+  int status;
+  std::string output;
+};
+
+class ServerProcess {
+ public:
+  // Users and extra global keys are profile text appended to the files.
+  ServerProcess(const std::string& users, const std::string& globalKeys = "");
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  bool started() const { return pid_ > 0 && port_ > 0; }
+  int port() const { return port_; }
+  std::string url(const std::string& user, const std::string& password, const std::string& path) const;
+  // The served drive C: and files in it.
+  std::string root() const { return root_.path(); }
+  std::string rootFile(const std::string& relative) const { return root_.path() + "/" + relative; }
+  std::string logText() const;
+  std::string homeFile(const std::string& relative) const { return home_.path() + "/" + relative; }
+  // Stops the server with SIGTERM; true when it ended by itself in time.
+  bool stop();
+
+ private:
+  platform::testing::TempFolder home_;
+  platform::testing::TempFolder root_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Runs a shell command with a time limit, capturing standard output and error.
+CommandResult run(const std::string& command, int seconds = 60);
+// Runs a python3 script (text) with the port as its first argument.
+CommandResult runPython(const std::string& script, int port, int seconds = 60);
+std::string randomBytes(size_t count, unsigned seed);
+
+}  // namespace servertest

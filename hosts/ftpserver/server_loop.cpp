@@ -1,0 +1,143 @@
+#include "server_loop.h"
+
+#include <platform/kernel.h>
+#include <platform/user.h>
+#include <platform/winsock.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSlots = 32;
+constexpr DWORD kIdleRecall = 1000;
+constexpr WORD kNoSocket = 0xFFFF;
+
+struct Slot {
+  FTPSERVERSESSION session = 0;
+  WORD controlSocket = kNoSocket;
+  WORD dataSocket = kNoSocket;
+  DWORD due = 0;
+  bool dueNow = false;
+};
+
+ServerLoop gLoopStorage;
+ServerLoop* gLoop = &gLoopStorage;
+Slot gSlots[kSlots];
+
+DWORD now() { return GetTickCount(); }
+
+// One engine call and what its code asks for next.
+void call(int index, WORD kind, DWORD detail) {
+  Slot& slot = gSlots[index];
+  if (!slot.session) return;
+  WORD lookup = 0, data = kNoSocket;
+  short code = FTPSERVER(gLoop->server, slot.session, kind, &lookup, &data, detail, &gLoop->sink);
+  slot.dataSocket = data;
+  if (code == 0) {
+    slot = Slot{};
+    return;
+  }
+  slot.dueNow = code != 1;
+  slot.due = now() + (code == 1 ? kIdleRecall : 0);
+}
+
+void acceptConnections() {
+  for (int guard = 0; guard < 64; ++guard) {
+    int free = -1;
+    for (int i = 0; i < kSlots && free < 0; ++i)
+      if (!gSlots[i].session) free = i;
+    WORD control = kNoSocket, data = kNoSocket;
+    short error = 0;
+    // With every slot taken the engine accepts the connection and closes
+    // it at once: the client sees a clean close.
+    FTPSERVERSESSION session =
+        FTPSERVERLISTEN(gLoop->server, WORD(free < 0 ? 0 : free), &control, &data, &gLoop->sink, &error);
+    if (!session) {
+      if (error == 0) return;
+      continue;
+    }
+    gSlots[free] = Slot{session, control, data, now(), true};
+  }
+}
+
+int slotOfSocket(WORD socket, bool control) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (!gSlots[i].session) continue;
+    if ((control ? gSlots[i].controlSocket : gSlots[i].dataSocket) == socket) return i;
+  }
+  return -1;
+}
+
+// One round: every session that is due gets one call.
+bool runRound() {
+  FTPSERVERSETVALUE(gLoop->server, 1, 0);
+  bool more = false;
+  DWORD t = now();
+  for (int i = 0; i < kSlots; ++i) {
+    Slot& slot = gSlots[i];
+    if (!slot.session || (!slot.dueNow && int(t - slot.due) < 0)) continue;
+    call(i, FTPSRV_SCHEDULE, 0);
+    more = more || (gSlots[i].session && gSlots[i].dueNow);
+  }
+  return more;
+}
+
+DWORD nextWait() {
+  DWORD wait = kIdleRecall;
+  DWORD t = now();
+  for (const Slot& slot : gSlots)
+    if (slot.session) wait = std::min<DWORD>(wait, int(slot.due - t) > 0 ? slot.due - t : 0);
+  return wait;
+}
+
+void stopAll() {
+  for (Slot& slot : gSlots) {
+    if (slot.session) FTPSERVERSTOPSESSION(gLoop->server, slot.session, FTPSRV_STOP_SERVER_DOWN, &gLoop->sink);
+    slot = Slot{};
+  }
+}
+
+}  // namespace
+
+ServerLoop& currentLoop() { return *gLoop; }
+
+void serverSink(HWND, WORD code, WORD, void* data) {
+  if (code >= FTPSRVN_INFO && code <= FTPSRVN_COMMAND && data && gLoop->log) gLoop->log->write(static_cast<char*>(data));
+  if (code == FTPSRVN_SHUTDOWN) gLoop->quit = true;
+}
+
+LRESULT serverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case FTPSRVMSG_ACCEPT:
+      acceptConnections();
+      return 0;
+    case FTPSRVMSG_CONTROL: {
+      int i = slotOfSocket(WORD(wParam), true);
+      if (i >= 0) call(i, FTPSRV_CONTROL_EVENT, DWORD(lParam));
+      return 0;
+    }
+    case FTPSRVMSG_DATA: {
+      int i = slotOfSocket(WORD(wParam), false);
+      if (i >= 0) call(i, FTPSRV_DATA_EVENT, DWORD(lParam));
+      return 0;
+    }
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+void runServerLoop(ServerLoop& loop) {
+  gLoop = &loop;
+  while (!loop.quit) {
+    MSG msg;
+    while (!loop.quit && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) loop.quit = true;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    if (loop.quit) break;
+    bool more = runRound();
+    if (!more) PlatformIdleWait(nextWait());
+  }
+  stopAll();
+}

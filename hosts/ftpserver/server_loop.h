@@ -1,0 +1,22 @@
+// The event-driven loop: socket messages become engine calls, sessions
+// with work left are called again, and the loop blocks in the platform's
+// idle wait when nothing is due.
+#pragma once
+
+#include <ftpcore.h>
+
+#include "log_file.h"
+
+struct ServerLoop {
+  FTPSERVERHANDLE server = 0;
+  FTPNOTIFY sink{};
+  LogFile* log = nullptr;
+  bool quit = false;
+};
+
+// Runs until SIGINT, SIGTERM or SITE SHUTDOWN; then stops every session.
+void runServerLoop(ServerLoop& loop);
+// The window procedure of the server's hidden window.
+LRESULT serverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void serverSink(HWND window, WORD code, WORD extra, void* data);
+ServerLoop& currentLoop();
