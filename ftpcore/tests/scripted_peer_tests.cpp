@@ -5,6 +5,8 @@
 
 #include <platform/kernel.h>
 #include <platform/testing.h>
+#include <platform/user.h>
+#include <uikit.h>
 
 #include <cstring>
 #include <string>
@@ -215,12 +217,26 @@ TEST(Cancel, EscalationOffersDisconnectAndChoosingItDropsTheSession) {
     EXPECT_EQ(&offered, &p.s());
     p.f.whenPumped([&] { FTPSETVALUE(p.f.handle, nullptr, 3, 1); });  // the user picks "Disconnect"
   });
+  // A transfer's status window, its Cancel button taken away by the cancel.
+  HWND status = STATUSWINDOWCREATE(p.f.notify.window, 1, 0, 0, nullptr, 0);
+  ASSERT_NE(status, 0);
+  HWND button = GetDlgItem(status, 2);
+  STATUSWINDOWSET(status, 13, nullptr);
+  ShowWindow(button, SW_HIDE);
+  p.s().statusWindow = status;
   p.f.setTimeouts(60, 60);
   p.f.settings.connected = p.f.settings.loggedIn = 1;
   p.s().escalationTime = GetTickCount() + 10000;
   p.advanceClockWhenPumped(10001);
   EXPECT_EQ(exchangeCommand(p.s(), &p.f.settings, "NOOP\r", nullptr, 0, nullptr, 0), 26);
   setDisconnectOfferHandler(nullptr);
+  char caption[32] = "";
+  GetDlgItemText(status, 2, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Disconnect");
+  EXPECT_TRUE(IsWindowEnabled(button));
+  EXPECT_TRUE(GetWindowLong(button, GWL_STYLE) & WS_VISIBLE);
+  p.s().statusWindow = 0;
+  STATUSWINDOWDESTROY(status, nullptr, nullptr);
   EXPECT_EQ(offers, 1);
   EXPECT_EQ(p.s().escalated, 1);
   EXPECT_EQ(p.s().state, 0x7B01);
@@ -290,10 +306,11 @@ TEST(BadInput, AFloodOfTextWithoutLineEndsEndsAtTheReply) {
   EXPECT_EQ(p.s().receiveCount, 0);
 }
 
-// A flood that does not stop still ends at the session timeout (the peer
-// moves the clock while it floods).
+// A flood that does not stop still lets messages through and ends at the
+// session timeout (a message handler moves the clock mid-flood).
 TEST(BadInput, AnEndlessFloodTimesOut) {
-  PeerSession p({Peer::flood(1 << 18), Peer::advanceClock(30000), Peer::flood(1 << 26)});
+  PeerSession p({Peer::flood(1 << 26)});
+  p.advanceClockWhenPumped(30000);
   std::string line;
   EXPECT_EQ(p.read(&line), 15);
   EXPECT_EQ(p.s().timedOut, 1);

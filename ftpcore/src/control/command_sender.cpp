@@ -1,5 +1,6 @@
 // sendCommand, exchangeCommand, setTransferType and abortTransfer.
 #include <platform/kernel.h>
+#include <uikit.h>
 
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 constexpr DWORD kFlushWindow = 500;
 constexpr int kAbortLineCapacity = 80;
 constexpr WORD kAbortTimeoutSeconds = 10;
+constexpr WORD kStatusTimeEstimate = 15;
 
 // After a cancel or a timeout, late replies to the abandoned command are
 // thrown away so that they are not taken as the answer to this one.
@@ -130,7 +132,8 @@ short setTransferType(Session& s, FTPSETTINGS* settings, char letter, FTPNOTIFY*
 
 short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
-  // The status window's time estimate goes off here once it exists.
+  // The remaining time means nothing once the transfer is being cut short.
+  if (s.statusWindow) STATUSWINDOWSET(s.statusWindow, kStatusTimeEstimate, nullptr);
   if (!(s.serverTraits & 0x0020)) {
     closeDataConnection(s, settings, kCloseAbort);
     return kOk;

@@ -1,6 +1,10 @@
 // Routing of the engine's user-visible messages.
 #include "session/engine_messages.h"
 
+#include <platform/user.h>
+#include <uikit.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -57,6 +61,15 @@ void showEngineMessage(unsigned textId, unsigned captionId, const char* argument
 }
 
 void offerDisconnect(Session& s) {
+  if (HWND window = s.statusWindow) {
+    constexpr WORD kEnableCancel = 13, kCancelCaption = 12;
+    constexpr int kCancelButton = 2;
+    char caption[32] = "";
+    engineString(kStrDisconnect, caption, sizeof caption);
+    STATUSWINDOWSET(window, kEnableCancel, reinterpret_cast<const void*>(uintptr_t(1)));
+    STATUSWINDOWSET(window, kCancelCaption, caption);
+    ShowWindow(GetDlgItem(window, kCancelButton), SW_SHOW);
+  }
   if (offerHandler()) offerHandler()(s);
 }
 

@@ -21,7 +21,8 @@ void showEngineMessage(unsigned textId, unsigned captionId, const char* argument
                        const char* argument2 = nullptr);
 
 // The "Disconnect" offer after an unanswered cancel: the status window's
-// Cancel button becomes "Disconnect" (STATUSWINDOWSET, routed the same way).
+// Cancel button becomes "Disconnect", enabled and shown; then the offer
+// hook, when one is set, hears of it.
 void offerDisconnect(Session& s);
 
 // Test and host hooks. Without a handler messages go to stderr.

@@ -1,7 +1,5 @@
 #include "support/scripted_peer.h"
 
-#include <platform/testing.h>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -141,9 +139,6 @@ bool ScriptedPeer::runStep(const Step& step) {
       parked_ = false;
       return released;
     }
-    case Step::AdvanceClock:
-      PlatformAdvanceClock(DWORD(step.count));
-      return true;
   }
   return false;
 }

@@ -15,9 +15,9 @@ namespace ftptest {
 class ScriptedPeer {
  public:
   struct Step {
-    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, AdvanceClock } kind;
+    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease } kind;
     std::string text;   // bytes to send, or the start of the expected command
-    size_t count = 0;   // Flood: bytes; AdvanceClock: milliseconds
+    size_t count = 0;   // Flood: bytes
   };
 
   static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
@@ -29,7 +29,6 @@ class ScriptedPeer {
   static Step connectData() { return {Step::ConnectData, {}}; }
   // Waits until the test calls release().
   static Step awaitRelease() { return {Step::AwaitRelease, {}}; }
-  static Step advanceClock(size_t milliseconds) { return {Step::AdvanceClock, {}, milliseconds}; }
 
   explicit ScriptedPeer(std::vector<Step> script);
   ~ScriptedPeer();
