@@ -5,6 +5,13 @@
 
 #include <string>
 
+#include <platform/dos.h>
+#include <platform/testing.h>
+
+#include "control/control_channel.h"
+#include "session/engine_messages.h"
+#include "support/scripted_peer.h"
+#include "transport/control_connection.h"
 #include "transfer_fixture.h"
 
 namespace ftptest {
@@ -76,25 +83,66 @@ TEST_F(Cancelling, ACancelledSendTellsTheServerAndKeepsTheSession) {
   EXPECT_EQ(hostFileText(remote("after.txt")), "after");
 }
 
-TEST_F(Cancelling, ASecondCancelAfterEscalationDropsTheConnection) {
-  writeHostFile(remote("slow.bin"), std::string(kFileSize / 8, 'e'));
-  // The first cancel went unanswered and escalated (as the data close does
-  // after ten seconds); the button now reads "Disconnect".
-  status.onBytes = [this](DWORD bytes) {
-    if (pressed || bytes == 0) return;
+// No real server leaves ABOR unanswered on demand: a scripted peer takes
+// the upload's data connection, never reads from it and never answers
+// ABOR. Ten seconds later "Disconnect" is offered; choosing it drops the
+// connection.
+TEST(CancelEscalation, ASecondCancelAfterEscalationDropsTheConnection) {
+  using Peer = ScriptedPeer;
+  Peer peer({Peer::send("220 hi\r\n"), Peer::expect("TYPE I"), Peer::send("200 ok\r\n"), Peer::expect("PORT"),
+             Peer::send("200 ok\r\n"), Peer::expect("STOR stuck.bin"), Peer::send("150 go\r\n"),
+             Peer::connectData(), Peer::expect("ABOR")});
+  SessionFixture f(Stack::Winsock);
+  StatusRecorder status;
+  platform::testing::TempFolder folder;
+  PlatformDosReset();
+  ASSERT_TRUE(PlatformDosMapDrive(3, folder.path().c_str()));
+  ASSERT_EQ(DosSetDrive(3), DOSERR_NONE);
+  writeHostFile(folder.file("stuck.bin"), std::string(8 << 20, 'x'));
+  f.setPort(peer.port());
+  f.setTimeouts(60, 60);
+  ftpcore::Session& s = *f.session;
+  s.notify = &f.notify;
+  ASSERT_EQ(ftpcore::openControlConnection(s, &f.settings, "127.0.0.1", &f.notify), 0);
+  char line[132];
+  int length = 0;
+  ASSERT_EQ(ftpcore::readReplyLine(s, &f.settings, line, sizeof line, &length, nullptr), 0);
+  s.notify = nullptr;
+  s.state = ftpcore::kLiveMarker | ftpcore::kLoggedIn;
+  s.serverTraits |= 0x0020;
+  f.settings.connected = f.settings.loggedIn = 1;
+  ftpcore::setSettingEnum(f.settings, FTPE_TRANSFER_METHOD, 'I');
+  ftpcore::setSettingEnum(f.settings, FTPE_TRANSFER_DISPOSITION, 'D');
+  // First press as the data starts; then the ten seconds pass.
+  bool pressed = false;
+  status.onBytes = [&](DWORD) {
+    if (pressed) return;
     pressed = true;
-    s().escalated = 1;
     XFRCANCELCALLBACK(f.handle);
+    f.whenPumped([] { PlatformAdvanceClock(10001); });
   };
-  short result = receive("slow.bin", "SLOW.BIN");
+  int offers = 0;
+  ftpcore::setDisconnectOfferHandler([&](ftpcore::Session&) {
+    ++offers;
+    f.whenPumped([&] { XFRCANCELCALLBACK(f.handle); });  // the user picks "Disconnect"
+  });
+  f.settings.booleans[FTPB_QUIET_STATUS] = 0;
+  short result = FTPSENDFILE(f.handle, &f.settings, "STUCK.BIN", nullptr, "stuck.bin", nullptr, 0, &f.notify);
+  ftpcore::setDisconnectOfferHandler(nullptr);
   EXPECT_TRUE(pressed);
-  EXPECT_NE(result, 0);
+  EXPECT_EQ(offers, 1);
+  // The abort waited its ten seconds in vain (15); the drop came after.
+  EXPECT_EQ(result, 15);
   EXPECT_EQ(status.lastText(7), "Aborting file transfer ...");
   EXPECT_TRUE(f.saw(FTPN_DROPPED));
-  EXPECT_EQ(s().state, ftpcore::kStateNotConnected);
+  EXPECT_EQ(s.state, ftpcore::kStateNotConnected);
+  EXPECT_EQ(s.controlSocket, -1);
   EXPECT_EQ(f.settings.connected, 0);
-  EXPECT_EQ(s().escalated, 0);
-  EXPECT_EQ(s().disconnectRequested, 0);
+  EXPECT_EQ(s.busy, 0);
+  std::vector<std::string> received = peer.received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.back(), "ABOR");
+  PlatformDosReset();
 }
 
 TEST_F(Cancelling, TheButtonDoesNothingWhenNoCancelIsPossible) {
