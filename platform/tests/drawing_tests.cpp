@@ -172,6 +172,17 @@ TEST(Painting, ParentsPaintBeforeChildrenAndValidatedWindowsAreLeftAlone) {
   EXPECT_FALSE(IsWindow(child));
 }
 
+TEST(Painting, AChildThatPaintedEarlyStaysOnTopOfItsParentsPainting) {
+  ASSERT_TRUE(paintOrderClass());
+  HWND parent = CreateWindow("testPaintOrder", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  HWND child = CreateWindow("testPaintOrder", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, 1, 0, nullptr);
+  UpdateWindow(child);  // before the parent, as a control that redraws itself at once
+  pump();
+  EXPECT_EQ(PlatformWindowPixel(parent, 15, 15), LONG(kBlack));
+  EXPECT_EQ(PlatformWindowPixel(parent, 5, 5), LONG(RGB(128, 128, 128)));
+  DestroyWindow(parent);
+}
+
 TEST(Painting, DestroyingAParentBeforeItsChildrenIsSafe) {
   ASSERT_TRUE(paintOrderClass());
   HWND parent = CreateWindow("testPaintOrder", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);

@@ -178,6 +178,17 @@ PLATFORM_API HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   bool erase = record->erase;
   record->update.clear();
   record->erase = false;
+  // A parent that does not clip its children paints over them; those that
+  // painted early (UpdateWindow on a child) are asked again, so they end up
+  // on top as they would had the parent painted first.
+  if (!(record->style & WS_CLIPCHILDREN))
+    for (HWND child : std::vector<HWND>(record->children))
+      if (Window* c = findWindow(child); c && (c->style & WS_VISIBLE) && c->update.empty())
+        for (const RECT& piece : update.rects())
+          if (!platform::gdi::emptyRect(platform::gdi::intersectRects(piece, c->rect))) {
+            invalidateWindow(child, nullptr, true, true);
+            break;
+          }
   if (context) {
     POINT o = context->origin;
     update.offset(o.x, o.y);
