@@ -1,32 +1,36 @@
 #include "login/login_prompt.h"
 
-#include "session/bracket.h"
+#include <platform/module.h>
+#include <uikit.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "session/result_codes.h"
 
 namespace ftpcore::login {
 
 namespace {
 
-LoginAnswerer& answerer() {
-  static LoginAnswerer installed;
-  return installed;
-}
+constexpr DWORD kOkCancel = 0x00000001;
+constexpr DWORD kNoIcon = 0x00000100;
+constexpr DWORD kStartEmpty = 0x02000000;
+constexpr DWORD kHideInput = 0x04000000;
+constexpr DWORD kNoHelp = 0x08000000;
+constexpr int kOk = 1;
 
 }  // namespace
 
 bool askLoginText(Session& s, unsigned promptId, bool hidden, std::string* answer) {
   answer->clear();
-  if (!answerer()) return false;
-  char caption[80];
-  char prompt[80];
-  engineString(kStrMessageCaption, caption, sizeof caption);
-  engineString(promptId, prompt, sizeof prompt);
-  LoginQuestion question{s.notify ? s.notify->window : HWND(0), caption, prompt, hidden};
-  if (!answerer()(question, answer)) return false;
-  if (answer->size() > size_t(kPromptLength)) answer->resize(kPromptLength);
-  return true;
+  char input[kPromptLength + 1] = "";
+  DWORD style = kOkCancel | kNoIcon | kStartEmpty | kNoHelp | (hidden ? kHideInput : 0);
+  HWND owner = s.notify ? s.notify->window : HWND(0);
+  int chosen = _QACCEPTBOXF(owner, PlatformModuleInstance(), style, 0, input, kPromptLength,
+                            UINT(kStrMessageCaption), UINT(promptId));
+  if (chosen == kOk) answer->assign(input, strnlen(input, kPromptLength));
+  std::fill(input, input + sizeof input, '\0');
+  return chosen == kOk;
 }
-
-void setLoginAnswerer(LoginAnswerer installed) { answerer() = std::move(installed); }
 
 }  // namespace ftpcore::login

@@ -1,6 +1,7 @@
 #include "support/login_session.h"
 
 #include <ftpcore.h>
+#include <platform/user.h>
 
 namespace ftptest {
 
@@ -11,16 +12,28 @@ LoginSession::LoginSession(unsigned short port) {
   f.setTimeouts(10, 10);
   setText(FTPS_SERVERNAME, "127.0.0.1");
   setBoolean(FTPB_DISPLAY_USER_COMMANDS, 1);
-  ftpcore::login::setLoginAnswerer([this](const ftpcore::login::LoginQuestion& q, std::string* answer) {
-    questions.push_back(q);
-    if (answers_.empty() || !answers_.front()) return false;
-    *answer = answers_.front();
-    answers_.erase(answers_.begin());
-    return true;
-  });
+  previous_ = PlatformSetDialogResponder(&LoginSession::respond, this);
 }
 
-LoginSession::~LoginSession() { ftpcore::login::setLoginAnswerer(nullptr); }
+LoginSession::~LoginSession() { PlatformSetDialogResponder(previous_, nullptr); }
+
+void LoginSession::respond(HWND box, void* self) {
+  LoginSession& session = *static_cast<LoginSession*>(self);
+  char caption[100] = "", prompt[100] = "";
+  PlatformWindowText(box, caption, sizeof caption);
+  PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), prompt, sizeof prompt);
+  HWND input = GetDlgItem(box, QMB_INPUT_ID);
+  bool hidden = (GetWindowLong(input, GWL_STYLE) & ES_PASSWORD) != 0;
+  session.questions.push_back({caption, prompt, hidden});
+  std::vector<const char*>& answers = session.answers_;
+  if (answers.empty() || !answers.front()) {
+    PlatformClick(GetDlgItem(box, IDCANCEL));
+    return;
+  }
+  PlatformTypeText(answers.front());
+  answers.erase(answers.begin());
+  PlatformClick(GetDlgItem(box, IDOK));
+}
 
 void LoginSession::answer(std::vector<const char*> answers) { answers_ = std::move(answers); }
 

@@ -1,15 +1,24 @@
 // A session for the login tests: the settings at their defaults, aimed at
-// a server on 127.0.0.1, with the answers to login questions scripted.
+// a server on 127.0.0.1, with login questions answered through the dialog
+// responder as a host without a screen would.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "login/login_prompt.h"
+#include <platform/display.h>
+
 #include "settings/record_access.h"
 #include "support/session_fixture.h"
 
 namespace ftptest {
+
+// What an accept box showed.
+struct Question {
+  std::string caption;
+  std::string prompt;
+  bool hidden;
+};
 
 class LoginSession {
  public:
@@ -28,10 +37,12 @@ class LoginSession {
   std::string hostName();
 
   SessionFixture f{Stack::Winsock};
-  std::vector<ftpcore::login::LoginQuestion> questions;
+  std::vector<Question> questions;
 
  private:
+  static void respond(HWND box, void* self);
   std::vector<const char*> answers_;
+  PLATFORMDIALOGRESPONDER previous_ = nullptr;
 };
 
 }  // namespace ftptest
