@@ -39,8 +39,7 @@ struct Script {
 
 TEST(Templates, TheResourceCompilerNamesWhatItCannotRead) {
   platform::testing::TempFolder folder;
-  std::string compiler = std::string(std::getenv("ONDREL_BINARY_DIR") ? std::getenv("ONDREL_BINARY_DIR") : ".") +
-                         "/bin/ondrel_rc";
+  std::string compiler = RESOURCE_COMPILER;
   const Script scripts[] = {
       {"1 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP | WS_WOBBLY\nBEGIN\nEND\n", ":2: unknown constant WS_WOBBLY"},
       {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  SLIDER 5, 0, 0, 1, 1\nEND\n", ":3: unknown control statement SLIDER"},
