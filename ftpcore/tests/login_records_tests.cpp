@@ -174,3 +174,62 @@ TEST(ScrambledPassword, ShortOrDamagedTextGivesZerosOrStaysInside) {
 
 }  // namespace
 }  // namespace ftptest
+
+namespace ftptest {
+namespace {
+
+using ftpcore::settings::Group;
+
+struct HostFieldsCase {
+  WORD type;
+  WORD version;
+  BYTE partitioned;
+  WORD style;
+  WORD nameColumn;
+  WORD dateColumn;
+};
+
+TEST(DefaultHostFields, LoadTheRowOfTheTypeIntoSessionAndSettings) {
+  const HostFieldsCase cases[] = {
+      {1, 0, 0, 1, 55, 42},   {10, 520, 0, 7, 1, 22}, {10, 510, 0, 7, 1, 27},
+      {24, 0, 0, 24, 55, 15}, {24, 0, 1, 25, 1, 26},  {27, 0, 0, 27, 33, 14},
+  };
+  LoginSession login(1);
+  for (const HostFieldsCase& c : cases) {
+    login.s().serverType = c.type;
+    login.s().serverVersionNumber = c.version;
+    login.s().pathFlags[0] = c.partitioned;
+    login.s().serverTraits = 0x0620;  // learned at login; kept
+    FTPDEFAULTHOSTFIELDS(login.f.handle, &login.f.settings);
+    EXPECT_EQ(login.s().listingStyle, c.style) << c.type;
+    EXPECT_EQ(login.s().serverTraits & 0x0620, 0x0620) << c.type;
+    EXPECT_EQ(ftpcore::settings::wordValue(login.f.settings, Group::Number, FTPNUM_SERVER_NAME_COLUMN), c.nameColumn);
+    EXPECT_EQ(ftpcore::settings::wordValue(login.f.settings, Group::Number, FTPNUM_SERVER_DATE_COLUMN), c.dateColumn);
+  }
+  ftpcore::settings::setWordValue(login.f.settings, Group::Number, FTPNUM_SERVER_NAME_COLUMN, 77);
+  login.s().serverType = 256;
+  FTPDEFAULTHOSTFIELDS(login.f.handle, &login.f.settings);
+  EXPECT_EQ(login.s().listingStyle, 0) << "row 0 while login sets up";
+  EXPECT_EQ(ftpcore::settings::wordValue(login.f.settings, Group::Number, FTPNUM_SERVER_NAME_COLUMN), 77);
+  FTPDEFAULTHOSTFIELDS(0x4321, &login.f.settings);
+}
+
+TEST(HostName, CutsToTheBufferAndIgnoresTheTypeWhenDetectionIsOff) {
+  LoginSession login(1);
+  login.s().serverType = 23;
+  std::strcpy(login.s().serverVersionText, "3.1");
+  char name[80];
+  EXPECT_EQ(FTPHOSTNAME(login.f.handle, &login.f.settings, name, sizeof name), 1);
+  EXPECT_STREQ(name, "IBM/VM Server (version 3.1)");
+  EXPECT_EQ(FTPHOSTNAME(login.f.handle, &login.f.settings, name, 18), 1);
+  EXPECT_STREQ(name, "IBM/VM Server (ve");
+  EXPECT_EQ(FTPHOSTNAME(login.f.handle, &login.f.settings, name, 5), 1);
+  EXPECT_STREQ(name, "IBM/");
+  login.setBoolean(FTPB_AUTO_DETECT_SERVER, 0);
+  EXPECT_EQ(FTPHOSTNAME(login.f.handle, &login.f.settings, name, sizeof name), 0);
+  EXPECT_STREQ(name, "FTP Server (version 3.1)");
+  EXPECT_EQ(FTPHOSTNAME(0x4321, &login.f.settings, name, sizeof name), 0);
+}
+
+}  // namespace
+}  // namespace ftptest

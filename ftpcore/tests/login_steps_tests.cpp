@@ -303,3 +303,31 @@ TEST(Logout, DisconnectDropsAConnectedSession) {
 
 }  // namespace
 }  // namespace ftptest
+
+namespace ftptest {
+namespace {
+
+TEST(QuietProbes, WithoutCommandDisplaySystAndAborAreNotShown) {
+  LoginPeer peer("220 host ready", plainLogin(kUnixSyst, kRootPwd));
+  LoginSession login(peer.port());
+  login.setBoolean(FTPB_DISPLAY_USER_COMMANDS, 0);
+  ASSERT_EQ(login.login(FTPLOGIN_ALL, "joe", "pw"), 0);
+  auto replies = login.texts(FTPN_SERVER_REPLY);
+  EXPECT_FALSE(anyContains(replies, "215 UNIX"));
+  EXPECT_FALSE(anyContains(replies, "225 ABOR"));
+  EXPECT_TRUE(anyContains(replies, "257 \"/\""));
+  EXPECT_TRUE(login.texts(FTPN_COMMAND_ECHO).empty());
+}
+
+TEST(Logout, AfterATimeoutDisconnectsWithoutQuit) {
+  LoginPeer peer("220 host ready", plainLogin(kUnixSyst, kRootPwd));
+  LoginSession login(peer.port());
+  ASSERT_EQ(login.login(FTPLOGIN_ALL, "joe", "pw"), 0);
+  login.s().timedOut = 1;
+  EXPECT_EQ(FTPLOGOUT(login.f.handle, &login.f.settings, &login.f.notify), 0);
+  EXPECT_EQ(LOBYTE(login.s().state), 1);
+  EXPECT_FALSE(sent(peer, "QUIT"));
+}
+
+}  // namespace
+}  // namespace ftptest
