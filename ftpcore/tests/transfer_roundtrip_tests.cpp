@@ -3,9 +3,11 @@
 // set the transfer converts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
+#include "transfer/transfer_rate.h"
 #include "transfer_fixture.h"
 
 namespace ftptest {
@@ -45,6 +47,12 @@ TEST_F(RoundTrip, BinaryFilesComeBackUnchanged) {
     ASSERT_EQ(receive(c.name, "BACK.BIN"), 0) << c.name;
     EXPECT_EQ(hostFileText(local("back.bin")) == c.bytes, true) << c.name;
   }
+  // The last transfer's time and rate stay in the settings record.
+  DWORD elapsed, rate;
+  std::memcpy(&elapsed, reinterpret_cast<BYTE*>(&f.settings) + offsetof(FTPSETTINGS, status) + 4, 4);
+  std::memcpy(&rate, reinterpret_cast<BYTE*>(&f.settings) + offsetof(FTPSETTINGS, status) + 8, 4);
+  EXPECT_EQ(rate, ftpcore::transferRate(24 << 20, elapsed));
+  EXPECT_GT(rate, 1000000u);
   expectSessionUsable();
 }
 

@@ -126,6 +126,22 @@ TEST_F(Sending, AMacintoshServerGetsOnlyMacBinaryFilesWithoutTheirHeader) {
   expectSessionUsable();
 }
 
+TEST_F(Sending, ServersThatWantItGetTheSizeFirst) {
+  setBool(FTPB_DISPLAY_USER_COMMANDS, true);
+  writeHostFile(local("sized.txt"), "12345");
+  EXPECT_EQ(send("SIZED.TXT", "plain.txt"), 0);
+  EXPECT_FALSE(commandSent(f, "ALLO"));
+  s().serverClockValid = 1;  // the greeting carried the server's clock
+  EXPECT_EQ(send("SIZED.TXT", "sized.txt"), 0);
+  EXPECT_TRUE(commandSent(f, "ALLO 5"));
+  EXPECT_EQ(hostFileText(remote("sized.txt")), "12345");
+  bool sawSending = false;
+  for (const Notice& n : f.notices)
+    sawSending |= n.code == FTPN_STATUS_PROGRESS && n.text == "Sending 'SIZED.TXT' to 'sized.txt' ...";
+  EXPECT_TRUE(sawSending);
+  s().serverClockValid = 0;
+}
+
 TEST_F(Sending, TheStatusWindowShowsTheSend) {
   writeHostFile(local("up.bin"), std::string(200000, 'u'));
   setBool(FTPB_QUIET_STATUS, false);
