@@ -6,6 +6,7 @@
 
 #include <platform/kernel.h>
 
+#include "display/backend.h"
 #include "display/display_internal.h"
 
 namespace platform::display {
@@ -47,6 +48,7 @@ PLATFORM_API void PlatformSetDisplayMetrics(const PLATFORMDISPLAYMETRICS* metric
   if (platform::display::current().logPixels <= 0) platform::display::current().logPixels = 96;
 }
 
-// The interactive display is a second backend behind the same calls; until
-// it exists every request falls back to the headless one.
-PLATFORM_API LPCSTR PlatformDisplayName(void) { return "headless"; }
+PLATFORM_API LPCSTR PlatformDisplayName(void) {
+  platform::display::Backend* backend = platform::display::backend();
+  return backend ? backend->name() : "headless";
+}

@@ -3,6 +3,7 @@
 // lands in its top-level window's surface.
 #include <algorithm>
 
+#include "display/backend.h"
 #include "display/display_internal.h"
 #include "user/user_internal.h"
 
@@ -96,6 +97,7 @@ bool drawTargetOf(HWND window, bool wholeWindow, DrawTarget* target) {
   HWND top = topLevelOf(window);
   RECT topRect = windowScreenRect(top);
   target->surface = display::windowSurface(top, topRect.right - topRect.left, topRect.bottom - topRect.top);
+  display::markDirty(top);
   RECT area = wholeWindow ? windowScreenRect(window) : clientScreenRect(window);
   target->origin = {area.left - topRect.left, area.top - topRect.top};
   target->clip = gdi::Region(gdi::offsetRect(area, -topRect.left, -topRect.top));

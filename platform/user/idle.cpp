@@ -10,6 +10,7 @@
 
 #include <platform/kernel.h>
 
+#include "display/backend.h"
 #include "user/user_internal.h"
 
 namespace platform::user {
@@ -89,7 +90,7 @@ void wakeIdleWait() {
 }
 
 void waitForNewActivity(HWND window, UINT first, UINT last) {
-  DWORD wait = millisecondsToNextTimer(window, first, last);
+  DWORD wait = std::min(millisecondsToNextTimer(window, first, last), platform::display::serviceBackend());
   waitOnce(wait == INFINITE ? -1 : int(std::min<DWORD>(wait, 0x7FFFFFFF)), true);
 }
 
@@ -108,7 +109,9 @@ PLATFORM_API void PlatformIdleWait(DWORD timeoutMs) {
     user::gOnce.clear();
     return;
   }
-  DWORD wait = std::min(timeoutMs, user::millisecondsToNextTimer());
+  // An interactive display without a descriptor is looked at now and then.
+  DWORD wait = std::min({timeoutMs, user::millisecondsToNextTimer(), platform::display::serviceBackend()});
+  if (user::anyInputPending() || user::anyPaintPending()) wait = 0;
   int pollTimeout = wait == INFINITE ? -1 : int(std::min<DWORD>(wait, 0x7FFFFFFF));
   user::waitOnce(pollTimeout, true);
 }

@@ -5,6 +5,7 @@
 
 #include <platform/kernel.h>
 
+#include "display/backend.h"
 #include "user/user_internal.h"
 
 namespace platform::user {
@@ -101,6 +102,7 @@ PLATFORM_API BOOL InSendMessage(void) { return user::gSendDepth > 0; }
 
 PLATFORM_API BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT flags) {
   if (!msg) return FALSE;
+  platform::display::serviceBackend();
   user::pollWatches(0);
   return user::peek(msg, window, first, last, (flags & PM_REMOVE) != 0);
 }

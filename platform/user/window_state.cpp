@@ -1,6 +1,7 @@
 // Showing, hiding, enabling, moving, sizing and stacking windows.
 #include <algorithm>
 
+#include "display/backend.h"
 #include "display/display_internal.h"
 #include "user/user_internal.h"
 
@@ -113,6 +114,7 @@ namespace {
 void setVisible(HWND window, bool visible) {
   Window* record = findWindow(window);
   if (!record || bool(record->style & WS_VISIBLE) == visible) return;
+  platform::display::markDirty(platform::user::topLevelOf(window));
   if (!visible) exposeUnder(window);
   SendMessage(window, WM_SHOWWINDOW, WPARAM(visible ? 1 : 0), 0);
   record = findWindow(window);
@@ -197,6 +199,7 @@ PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int 
   bool moved = wanted.left != old.left || wanted.top != old.top;
   bool sized = (wanted.right - wanted.left) != (old.right - old.left) || (wanted.bottom - wanted.top) != (old.bottom - old.top);
   if (moved || sized) {
+    platform::display::markDirty(platform::user::topLevelOf(window));
     if (!(flags & SWP_NOREDRAW)) exposeUnder(window);
     record->rect = wanted;
     if (record->maximized || record->minimized) record->restored = wanted;

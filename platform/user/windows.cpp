@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "display/backend.h"
 #include "display/display_internal.h"
 #include "kernel/handle_table.h"
 #include "user/user_internal.h"
@@ -171,6 +172,7 @@ PLATFORM_API BOOL DestroyWindow(HWND handle) {
   platform::user::dropPostedMessages(handle);
   platform::user::forgetTopLevel(handle);
   platform::display::dropWindowSurface(handle);
+  platform::display::forgetWindow(handle);
   platform::user::windowGoing(handle);
   platform::user::forgetScrollBars(handle);
   if (menu) DestroyMenu(menu);

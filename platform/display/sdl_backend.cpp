@@ -1,0 +1,176 @@
+// The interactive display over SDL2: every visible top-level window is a
+// borderless native window showing the surface the platform drew (frames and
+// captions are the platform's own), and SDL's mouse and key events become
+// the platform's input. SDL gives no descriptor to wait on, so the idle wait
+// looks at its events every few milliseconds while this display is in use.
+#ifdef ONDREL_WITH_SDL2
+
+#include <SDL.h>
+
+#include <map>
+
+#include "display/backend.h"
+#include "user/user_internal.h"
+
+namespace platform::display {
+namespace {
+
+constexpr DWORD kEventInterval = 10;
+
+struct KeyName {
+  SDL_Keycode key;
+  UINT virtualKey;
+};
+
+constexpr KeyName kKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN},   {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},   {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},           {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},   {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},      {SDLK_SEMICOLON, 0xBA},   {SDLK_EQUALS, 0xBB},        {SDLK_COMMA, 0xBC},
+    {SDLK_MINUS, 0xBD},        {SDLK_PERIOD, 0xBE},      {SDLK_SLASH, 0xBF},         {SDLK_BACKQUOTE, 0xC0},
+    {SDLK_LEFTBRACKET, 0xDB},  {SDLK_BACKSLASH, 0xDC},   {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
+};
+
+UINT virtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return UINT('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return UINT('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return UINT(VK_F1 + (key - SDLK_F1));
+  for (const KeyName& k : kKeys)
+    if (k.key == key) return k.virtualKey;
+  return 0;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override {
+    for (auto& [top, window] : windows_) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  const char* name() const override { return "sdl"; }
+
+  void show(HWND top, const gdi::Surface& picture, const RECT& screen, const char* title, bool visible) override {
+    SDL_Window* window = windowFor(top, screen);
+    if (!window) return;
+    if (!visible) {
+      SDL_HideWindow(window);
+      return;
+    }
+    int w = screen.right - screen.left, h = screen.bottom - screen.top;
+    SDL_SetWindowTitle(window, title);
+    SDL_SetWindowPosition(window, screen.left, screen.top);
+    SDL_SetWindowSize(window, w, h);
+    SDL_ShowWindow(window);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
+        SDL_PIXELFORMAT_RGB888);
+    if (target && source) {
+      SDL_BlitSurface(source, nullptr, target, nullptr);
+      SDL_UpdateWindowSurface(window);
+    }
+    if (source) SDL_FreeSurface(source);
+  }
+
+  void forget(HWND top) override {
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return;
+    SDL_DestroyWindow(it->second);
+    windows_.erase(it);
+  }
+
+  DWORD pumpEvents() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    return kEventInterval;
+  }
+
+ private:
+  SDL_Window* windowFor(HWND top, const RECT& screen) {
+    auto it = windows_.find(top);
+    if (it != windows_.end()) return it->second;
+    SDL_Window* made = SDL_CreateWindow("", screen.left, screen.top, std::max(1, int(screen.right - screen.left)),
+                                        std::max(1, int(screen.bottom - screen.top)),
+                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (made) windows_[top] = made;
+    return made;
+  }
+
+  HWND topOf(Uint32 windowId) const {
+    for (const auto& [top, window] : windows_)
+      if (SDL_GetWindowID(window) == windowId) return top;
+    return 0;
+  }
+
+  POINT screenPoint(Uint32 windowId, int x, int y) const {
+    HWND top = topOf(windowId);
+    RECT r = top ? user::windowScreenRect(top) : RECT{0, 0, 0, 0};
+    return {r.left + x, r.top + y};
+  }
+
+  static WPARAM buttons(Uint32 state) {
+    return WPARAM(((state & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) | ((state & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0));
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        user::queueInput({WM_MOUSEMOVE, buttons(event.motion.state), 0,
+                          screenPoint(event.motion.windowID, event.motion.x, event.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: {
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        bool left = event.button.button == SDL_BUTTON_LEFT;
+        if (!left && event.button.button != SDL_BUTTON_RIGHT) break;
+        UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+        user::queueInput({message, WPARAM(down ? (left ? MK_LBUTTON : MK_RBUTTON) : 0), 0,
+                          screenPoint(event.button.windowID, event.button.x, event.button.y)});
+        break;
+      }
+      case SDL_KEYDOWN: case SDL_KEYUP: {
+        UINT vk = virtualKeyOf(event.key.keysym.sym);
+        if (!vk) break;
+        bool down = event.type == SDL_KEYDOWN;
+        LPARAM flags = 1;
+        if (event.key.keysym.mod & KMOD_ALT) flags |= 1L << 29;
+        if (event.key.repeat) flags |= 1L << 30;
+        if (!down) flags |= (1L << 30) | (1L << 31);
+        user::queueInput({UINT(down ? WM_KEYDOWN : WM_KEYUP), WPARAM(vk), flags, {0, 0}});
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          if (HWND top = topOf(event.window.windowID)) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          if (HWND top = topOf(event.window.windowID)) markDirty(top);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  std::map<HWND, SDL_Window*> windows_;
+};
+
+}  // namespace
+
+Backend* makeSdlBackend() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {  // no screen here: stay headless
+    SDL_Quit();
+    return nullptr;
+  }
+  return new SdlBackend();
+}
+
+}  // namespace platform::display
+
+#else
+
+#include "display/backend.h"
+
+namespace platform::display {
+Backend* makeSdlBackend() { return nullptr; }
+}  // namespace platform::display
+
+#endif
