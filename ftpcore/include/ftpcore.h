@@ -274,9 +274,24 @@ static_assert(offsetof(FTPDIRENTRY, size) == 2 && offsetof(FTPDIRENTRY, dateKey)
 static_assert(sizeof(FTPDIRITEM) == 438 && offsetof(FTPDIRITEM, entry) == 2, "FTPDIRITEM layout");
 #endif
 
+// FTPGETHOSTDIRECTORY flags.
+#define FTPDIRECTORY_TEXT 0x0001         // detailed lines as text (code 1)
+#define FTPDIRECTORY_VIEW 0x0004         // current directory and entries (codes 9, 10, 11)
+#define FTPDIRECTORY_NAMES 0x0008        // names for a multiple-file command
+#define FTPDIRECTORY_FILES_ONLY 0x1000   // with VIEW: no current directory, files only
+#define FTPDIRECTORY_DIRECTORIES_ONLY 0x2000
+#define FTPDIRECTORY_SAMPLE 0x4000       // only the next line not returned before
+#define FTPDIRECTORY_REPEAT (-990)       // the listing must be asked for again
+
 // Writes a date as the PC shows it: the date text needs room for 11
 // characters, the time text for 15. With the pad flag the texts keep a
 // fixed width.
+FTPCORE_API short FTPGETHOSTDIRECTORY(FTPHANDLE handle, FTPSETTINGS* settings, WORD flags, LPCSTR path,
+                                      FTPNOTIFY* notify);
+// Mode 2 asks only whether the name exists. A line buffer of more than four
+// bytes receives the raw listing: bytes used, line count, lines with CR LF.
+FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName,
+                                  LPSTR lineBuffer, WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify);
 FTPCORE_API void FTPFILLINDATE(FTPHANDLE handle, WORD pad, const FILEDATE* date, LPSTR dateText, LPSTR timeText);
 
 // ---- client files -------------------------------------------------------

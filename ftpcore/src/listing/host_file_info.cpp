@@ -1,0 +1,186 @@
+// FTPHOSTFILEINFO: one server file's entry, or whether the name exists,
+// from a listing of just that name.
+#include <platform/format.h>
+
+#include <cstring>
+#include <string>
+
+#include "control/control_channel.h"
+#include "listing/line_fields.h"
+#include "listing/parse_listing_line.h"
+#include "listing/retrieval.h"
+#include "listing/session_state.h"
+#include "session/bracket.h"
+#include "session/result_codes.h"
+#include "settings/record_access.h"
+#include "transfer/transfer_codes.h"
+#include "transport/data_connection.h"
+
+namespace ftpcore::listing {
+
+namespace {
+
+using settings::Group;
+
+constexpr WORD kModeExists = 2;
+constexpr int kLineRoom = 256;
+
+struct FileQuery {
+  Session& s;
+  FTPSETTINGS* settings;
+  WORD mode;
+  std::string name;
+  WORD type = 0, style = 0;
+  bool wildcard = false;
+};
+
+bool on(const FTPSETTINGS* settings, int index) { return settings && settings::isOn(*settings, index); }
+
+std::string argumentFor(FileQuery& q) {
+  std::string name = q.name;
+  if (q.s.serverTraits & 0x0200) {
+    std::string escaped;
+    for (char c : name) {
+      if (c == '$') escaped += '\\';
+      escaped += c;
+    }
+    name = escaped;
+  } else if (q.mode == kModeExists && q.type == 21 && name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0) {
+    name = name.substr(0, name.size() - 3) + "*";
+    q.wildcard = true;
+  } else if (q.style == 1 && !on(q.settings, FTPB_FILENAMES_ONLY) && name.find(' ') != std::string::npos) {
+    name = name.substr(0, name.find(' ')) + "*";
+  }
+  if (q.style == 7 && name.find('.') == std::string::npos) name += '.';
+  return name;
+}
+
+// Listed names may carry a version or a trailing '.' the request left out.
+bool sameName(const FileQuery& q, std::string listed) {
+  const std::string& wanted = q.name;
+  if (q.style == 7 || q.type == 27) {
+    const bool wantedDot = wanted.find('.') != std::string::npos;
+    const bool wantedVersion = q.style == 7 && wanted.find(';') != std::string::npos;
+    if (!wantedDot && !wantedVersion) {
+      const size_t cut = listed.find_first_of(q.style == 7 ? ".;" : ".");
+      if (cut != std::string::npos) listed = listed.substr(0, cut);
+    }
+    if (!wantedDot && !listed.empty() && listed.back() == '.') listed.pop_back();
+  }
+  if (q.s.serverTraits & 0x0100) return listed == wanted;
+  return listed.size() == wanted.size() && wordAt(listed.c_str(), int(listed.size()), 0, wanted);
+}
+
+void keepRawLine(char* buffer, WORD size, const char* line) {
+  if (!buffer || size <= 4) return;
+  WORD used, lines;
+  std::memcpy(&used, buffer, 2);
+  std::memcpy(&lines, buffer + 2, 2);
+  const size_t n = std::strlen(line);
+  if (used + n + 2 > size) return;
+  std::memcpy(buffer + used, line, n);
+  std::memcpy(buffer + used + n, "\r\n", 2);
+  used = WORD(used + n + 2);
+  ++lines;
+  std::memcpy(buffer, &used, 2);
+  std::memcpy(buffer + 2, &lines, 2);
+}
+
+short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY& entry, bool& found) {
+  Session& s = q.s;
+  const bool columns = !on(q.settings, FTPB_FILENAMES_ONLY) && q.settings &&
+                       settings::wordValue(*q.settings, Group::Number, FTPNUM_SERVER_NAME_COLUMN) &&
+                       settings::wordValue(*q.settings, Group::Number, FTPNUM_SERVER_NAME_LENGTH);
+  char line[kLineRoom];
+  int position = -1;
+  short previous = 0;
+  FTPDIRENTRY scratch{};
+  for (;;) {
+    if (previous != kSecondEntry) {
+      const short length = readListingLine(s, q.settings, position, line, kLineRoom, nullptr);
+      if (length == kListingEnd) return kOk;
+      if (length < 0) return short(-length);
+      keepRawLine(lineBuffer, lineBufferSize, line);
+      if (on(q.settings, FTPB_DISPLAY_SERVER_TEXT)) textOutput(s, q.settings, FTPN_SERVER_REPLY, line);
+    }
+    if (q.mode == kModeExists) {
+      if (!found && (q.wildcard || sameName(q, line))) {
+        copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kLineRoom);
+        found = true;
+      }
+      continue;
+    }
+    if (!columns) {
+      std::memset(&entry, 0, sizeof entry);
+      copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kLineRoom);
+      found = true;
+      continue;
+    }
+    FTPDIRENTRY& into = found ? scratch : entry;
+    ListingSession state = listingStateOf(s);
+    previous = parseListingLine(previous, q.type, state, *q.settings, line, into);
+    storeListingState(state, s);
+    if ((previous == kEntry || previous == kSecondEntry || previous == kLink) && sameName(q, into.name)) found = true;
+  }
+}
+
+short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY& entry) {
+  Session& s = q.s;
+  char text[1024] = "", format[80] = "";
+  engineString(kStrGettingFileData, format, sizeof format);
+  wsprintf(text, format, q.name.c_str());
+  sendNotify(s, std::strstr(text, "...") ? FTPN_STATUS_PROGRESS : FTPN_STATUS_FINAL, text);
+  if (short r = sendPortCommand(s, q.settings, nullptr)) return r;
+  std::string command = q.mode == kModeExists ? "NLST " : (q.style == 1 && q.type != 4) ? "LIST -d " : "LIST ";
+  if (q.mode == kModeExists) entry.name[0] = '\0';
+  command += argumentFor(q) + "\r";
+  short r = exchangeCommand(s, q.settings, command.c_str(), nullptr, 0, nullptr, 0);
+  if (r != kOk || s.replyLine[0] != '1') {
+    if (r == kTimedOut || r == kCancelled) abortListing(s, q.settings, q.style, nullptr);
+    else closeDataConnection(s, q.settings, kCloseAtOnce);
+    return r != kOk ? r : refusedListing(s, q.style, true);
+  }
+  bool found = false;
+  short kept = acceptDataConnection(s, q.settings, nullptr);
+  if (kept == kOk) kept = readEntry(q, lineBuffer, lineBufferSize, entry, found);
+  closeDataConnection(s, q.settings, 0);
+  const short final = readFinalReply(s, q.settings, nullptr);
+  if (kept != kOk) return kept;
+  if (final > 0) return final;
+  if (s.replyLine[0] > '2') return kServerError | kServerReplyBit;
+  return found ? kOk : kServerFileNotOpened;
+}
+
+}  // namespace
+
+}  // namespace ftpcore::listing
+
+using namespace ftpcore;
+
+FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName,
+                                  LPSTR lineBuffer, WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify) {
+  Session* s = findSession(handle);
+  if (!s) return kInvalidHandle;
+  if (!entry || !fileName) return listing::kNoFileInformation;
+  std::memset(entry, 0, sizeof *entry);
+  if (lineBuffer && lineBufferSize > 4) {
+    const WORD used = 4, lines = 0;
+    std::memcpy(lineBuffer, &used, 2);
+    std::memcpy(lineBuffer + 2, &lines, 2);
+  }
+  if ((s->serverTraits & 0x0010) || fileName[0] == ' ') return listing::kNoFileInformation;
+  short result = enterOperation(handle, &s);
+  if (result != kOk) return result;
+  beginBracket(*s, notify);
+  listing::FileQuery q{*s, settings, mode, fileName};
+  const bool automatic = settings && !settings::isOn(*settings, FTPB_FILENAMES_ONLY) &&
+                         settings::isOn(*settings, FTPB_AUTO_DETECT_SERVER);
+  q.type = automatic ? s->serverType : 0;
+  q.style = q.type ? s->listingStyle : 0;
+  if (s->transferParams[0] != 'A') result = setTransferType(*s, settings, 'A', nullptr);
+  if (result == kOk) result = listing::fileInformation(q, lineBuffer, lineBufferSize, *entry);
+  statusText(*s, 0);
+  endBracket(*s);
+  if (notify && notify->callback) notify->callback(notify->window, FTPN_FINISHED, notify->extra, nullptr);
+  return result;
+}

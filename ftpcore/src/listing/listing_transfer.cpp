@@ -1,0 +1,108 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <filekit.h>
+
+#include "control/control_channel.h"
+#include "listing/retrieval.h"
+#include "session/bracket.h"
+#include "session/result_codes.h"
+#include "session/session_values.h"
+#include "settings/record_access.h"
+#include "transfer/transfer_codes.h"
+#include "transport/data_connection.h"
+
+namespace ftpcore::listing {
+
+bool loggedIn(const Session& s) { return (s.state & 0xFF) == kLoggedIn; }
+
+bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  if (short opened = openDataListener(s, 0)) return opened;
+  char command[64];
+  std::snprintf(command, sizeof command, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1],
+                s.localAddress[2], s.localAddress[3], s.dataPort >> 8, s.dataPort & 0xFF);
+  short result = exchangeCommand(s, settings, command, nullptr, 0, notify, 0);
+  if (result == kOk && s.replyLine[0] != '2') result = kCannotConnect;
+  if (result != kOk) closeDataConnection(s, settings, kCloseAtOnce);
+  return result;
+}
+
+namespace {
+
+// Copies (or translates) bytes of a line into the buffer's free room.
+void takeBytes(const char* from, int count, WORD translation, const FTPSETTINGS* settings, std::string& line,
+               int room) {
+  if (count <= 0 || int(line.size()) >= room) return;
+  count = std::min(count, room - int(line.size()));
+  if (!translation) {
+    line.append(from, size_t(count));
+    return;
+  }
+  std::string out(size_t(count) * 4 + 1, '\0');
+  const bool kanji = translation & 0x8080;
+  const WORD set = settings ? settings::wordValue(*settings, settings::Group::Enumeration, FTPE_NATIONAL_REPLACEMENT_SET) : 0;
+  QFILETRANSLATEBUFFER(from, short(count), out.data(), WORD(out.size()), kanji ? WORD(translation & 0x8080) : translation,
+                       kanji ? WORD(translation & ~0x8080) : set);
+  line.append(out.c_str(), std::min(std::strlen(out.c_str()), size_t(room - int(line.size()))));
+}
+
+}  // namespace
+
+short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* buffer, int size, FTPNOTIFY* notify) {
+  const WORD translation =
+      settings && settings::isOn(*settings, FTPB_TRANSLATE_SERVER_MESSAGES) ? translationFlags(settings, false) : 0;
+  std::string line;
+  for (;;) {
+    if (position < 0) {
+      const short got = receiveDataBlock(s, settings, notify);
+      if (got == kCommunicationsError) return kListingEnd;  // the server closed the data connection
+      if (got != kOk) return short(-got);
+      position = 0;
+    }
+    const char* data = reinterpret_cast<const char*>(s.dataBuffer) + 2;
+    const int count = dataBlockCount(s);
+    const void* found = std::memchr(data + position, '\n', size_t(std::max(count - position, 0)));
+    const int end = found ? int(static_cast<const char*>(found) - data) : count;
+    takeBytes(data + position, end - position, translation, settings, line, size - 1);
+    if (!found) {
+      position = -1;
+      continue;
+    }
+    position = end + 1;
+    if (position >= count) position = -1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::memcpy(buffer, line.c_str(), line.size() + 1);
+    return short(line.size());
+  }
+}
+
+void abortListing(Session& s, FTPSETTINGS* settings, WORD style, FTPNOTIFY* notify) {
+  if (style == 1)
+    closeDataConnection(s, settings, kCloseAtOnce);
+  else
+    abortTransfer(s, settings, notify);
+}
+
+short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  if (!settings || !settings->connected) return -1;
+  short result;
+  int length = 0;
+  for (int lines = 0; lines < 1000; ++lines) {
+    result = readReplyLine(s, settings, s.replyLine, kReplyLineSize, &length, notify);
+    if (result != kContinuation) return result == kCommunicationsError ? short(-1) : result;
+  }
+  return -1;
+}
+
+short refusedListing(const Session& s, WORD style, bool fileInformation) {
+  if (fileInformation) return s.replyLine[0] >= '3' ? short(kServerError | kServerReplyBit) : kServerError;
+  if (s.replyLine[0] == '4') return kNoDirectoryInformation | kServerReplyBit;
+  if (style == 7 && startsWith(s.replyLine, "550 %RMS-E-PRV")) return kDirectoryUnreadable | kServerReplyBit;
+  return kOk;
+}
+
+}  // namespace ftpcore::listing

@@ -1,0 +1,47 @@
+// Pieces shared by directory retrieval and file information: the data
+// connection's PORT announcement, the listing-line reader and the steps
+// that end a listing transfer.
+#pragma once
+
+#include "session/session.h"
+
+namespace ftpcore::listing {
+
+inline constexpr short kListingEnd = -3;  // readListingLine: no more data
+inline constexpr short kRepeatListing = -990;
+inline constexpr short kDirectoryUnreadable = 40;
+inline constexpr short kNoDirectoryInformation = 14;
+inline constexpr short kNoFileInformation = 41;
+
+inline constexpr unsigned kStrGettingDirectory = 30053;
+inline constexpr unsigned kStrGettingFileData = 30057;
+inline constexpr unsigned kStrAssuming = 30073;
+inline constexpr unsigned kStrCannotDetermineType = 30120;
+inline constexpr unsigned kStrGettingCurrentDirectory = 30146;
+inline constexpr unsigned kStrServerTypeNames = 28000;
+
+// Opens the data listener and announces it; 0, an error, or 16 when the
+// server refuses the PORT.
+short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
+
+// The next non-empty line of the listing (line feed and one carriage return
+// dropped, zero-terminated, cut to the buffer): its length, kListingEnd at
+// the end of the data, or a negated error. position is -1 before the first
+// block.
+short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* buffer, int size, FTPNOTIFY* notify);
+
+// Ends a listing the server is still sending: a Unix-like server just
+// loses its listener, others get ABOR.
+void abortListing(Session& s, FTPSETTINGS* settings, WORD style, FTPNOTIFY* notify);
+
+// Reads the reply that ends a transfer into replyLine; 0, or -1 when the
+// connection gave no final reply, or an error.
+short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
+
+// The answer of a refused listing command when the exchange itself worked.
+short refusedListing(const Session& s, WORD style, bool fileInformation);
+
+bool loggedIn(const Session& s);
+bool startsWith(const char* text, const char* prefix);
+
+}  // namespace ftpcore::listing
