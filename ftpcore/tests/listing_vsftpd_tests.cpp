@@ -26,6 +26,8 @@ using namespace ftptest;
 
 namespace {
 
+std::vector<std::string> errorLines;
+
 struct Seen {
   WORD code;
   BYTE level;
@@ -38,6 +40,7 @@ void record(HWND, WORD code, WORD, void* data) {
     const auto* item = static_cast<const FTPDIRITEM*>(data);
     seen.push_back({code, item->level, item->entry});
   }
+  if (code == 2 && data) errorLines.push_back(static_cast<const char*>(data));
 }
 
 void setTime(const std::string& path, time_t when) {
@@ -89,6 +92,7 @@ class ListingVsftpd : public ::testing::Test {
     listing::storeListingState(state, s);
     f.notify.callback = record;
     seen.clear();
+    errorLines.clear();
   }
 
   static std::string day(time_t when, bool withTime) {
@@ -202,6 +206,20 @@ TEST_F(ListingVsftpd, SampleModeReturnsTheNextLineEachCall) {
   EXPECT_NE(samples[0], samples[1]);
   EXPECT_NE(samples[1], samples[2]);
   EXPECT_EQ(f.session->sampleLineCount, 3);
+}
+
+// Lines that do not fit the assumed server type do not stop the listing;
+// at its end the type is given up and the caller is asked to list again.
+TEST_F(ListingVsftpd, UnknownFormatAsksForTheListingAgain) {
+  f.session->serverType = 18;
+  listing::ListingSession state = listing::listingStateOf(*f.session);
+  listing::applyServerLayout(state, &f.settings, false, nullptr);
+  listing::storeListingState(state, *f.session);
+  EXPECT_EQ(FTPGETHOSTDIRECTORY(f.handle, &f.settings, 0x0004, nullptr, &f.notify), FTPDIRECTORY_REPEAT);
+  EXPECT_EQ(f.session->serverType, 0);
+  EXPECT_EQ(errorLines, std::vector<std::string>{"Cannot determine server type"});
+  // The session is usable for the repeated listing.
+  EXPECT_EQ(FTPGETHOSTDIRECTORY(f.handle, &f.settings, 0x0004 | 0x1000, nullptr, &f.notify), 0);
 }
 
 TEST_F(ListingVsftpd, NotLoggedInIsRefused) {

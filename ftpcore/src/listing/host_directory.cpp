@@ -66,6 +66,7 @@ class DirectoryListing {
   // What a line means for the listing; false ends the read loop.
   bool detailedLine(char* line, short& result);
   bool nameLine(char* line);
+  bool tops20Header(const char* line);
   void deliver(const FTPDIRENTRY& entry);
   short checkHeldLinks();
   void keepSampleLine(const char* line, bool always);
@@ -177,12 +178,14 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
     abortListing(s_, settings_, style_, nullptr);
     return false;
   }
-  keepSampleLine(line, lineNumber_++ == 0);
+  const bool first = lineNumber_++ == 0;
+  keepSampleLine(line, first);
   if (!(flags_ & kFlagView)) {
     textOutput(s_, settings_, FTPN_OUTPUT, line);
     return true;
   }
   if (!settings_) return true;
+  if (type_ == 27 && first && tops20Header(line)) return true;
   ListingSession state = listingStateOf(s_);
   const short r = parseListingLine(previous_, type_, state, *settings_, line, entry_);
   storeListingState(state, s_);
@@ -199,6 +202,27 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
   if (r == kLink && !held_.hold(entry_)) deliver(entry_);
   if (r == kEntry || r == kSecondEntry) deliver(entry_);
   return true;
+}
+
+// TOPS-20 listings begin with the directory ("PS:<FTP>"), which is the
+// current directory of the tree.
+bool DirectoryListing::tops20Header(const char* line) {
+  if (!(flags_ & kFlagFilesOnly)) s_.pathDepth = 0;
+  std::string text = line;
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  const bool header = !text.empty() && (text.back() == '>' || text.back() == ']');
+  if (header) {
+    if (text.size() < sizeof s_.currentDirectory)
+      std::memcpy(s_.currentDirectory, text.c_str(), text.size() + 1);
+    else
+      s_.currentDirectory[0] = '\0';
+  }
+  if (s_.currentDirectory[0] && !(flags_ & kFlagFilesOnly)) {
+    ListingSession state = listingStateOf(s_);
+    parseServerPath(s_.notify, s_.currentDirectory, -1, type_, settings_, state);
+    storeListingState(state, s_);
+  }
+  return header;
 }
 
 bool DirectoryListing::nameLine(char* line) {
@@ -313,7 +337,9 @@ short DirectoryListing::run() {
   if (loop == kOk) loop = readLines();
   else kept_ = loop;
   closeDataConnection(s_, settings_, 0);
-  short exchange = readFinalReply(s_, settings_, nullptr);
+  // After a timeout or a cancel the abort step has dealt with the replies.
+  const bool aborted = kept_ == kTimedOut || kept_ == kCancelled;
+  short exchange = aborted ? short(kOk) : readFinalReply(s_, settings_, nullptr);
   if (kept_ == kOk && loop != kOk && loop != kRepeatListing) kept_ = loop;
   if (kept_ == kOk && exchange == kOk && loop != kRepeatListing) kept_ = checkHeldLinks();
   if (kept_ != kOk) return kept_;

@@ -144,8 +144,12 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
   short kept = acceptDataConnection(s, q.settings, nullptr);
   if (kept == kOk) kept = readEntry(q, lineBuffer, lineBufferSize, entry, found);
   closeDataConnection(s, q.settings, 0);
+  if (kept != kOk) {
+    // After a timeout or a cancel the abort step has dealt with the replies.
+    if (kept != kTimedOut && kept != kCancelled) readFinalReply(s, q.settings, nullptr);
+    return kept;
+  }
   const short final = readFinalReply(s, q.settings, nullptr);
-  if (kept != kOk) return kept;
   if (final > 0) return final;
   if (s.replyLine[0] > '2') return kServerError | kServerReplyBit;
   return found ? kOk : kServerFileNotOpened;
