@@ -33,6 +33,7 @@ const Identification kTypes[] = {
      "/home/joe"},
     {"UnixBsdDotted", "220 host FTP server ready", "215 UNIX Type: L8 Version: BSD-4.4", kUnixPwd, 1, "Unix Server",
      "/home/joe"},
+    {"BsdBanner", "220- *** /etc/motd of the host\n220 ready", "500 no", "257 \"/\"", 2, "Unix BSD Server", "/"},
     {"NetWare", "220 nw4 NetWare FTP Server v4.10 ready", "500 no", "257 \"/sys\"", 4,
      "Novell NetWare Server (version v4.10)", "/sys"},
     {"NetWareSyst", "220 nw FTP ready", "215 NetWare system type.", "257 \"SYS:/\"", 5, "Novell NetWare Server",
