@@ -96,3 +96,18 @@ TEST(Input, KeyStateFollowsTheMessagesAsTheyAreTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, FindWindowLooksAtTopLevelWindowsOnlyAndTheTestSearchBelowThem) {
+  HWND top = CreateWindow("#32770", "Finder", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND child = CreateWindow("button", "Inner", WS_CHILD, 0, 0, 10, 10, top, 4, 0, nullptr);
+  EXPECT_EQ(FindWindow("#32770", "Finder"), top);
+  EXPECT_EQ(FindWindow(nullptr, "Inner"), 0);
+  EXPECT_EQ(PlatformFindWindow(0, "button", 4, nullptr), child);
+  EXPECT_EQ(PlatformFindWindow(top, nullptr, -1, "Inner"), child);
+  DestroyWindow(top);
+  EXPECT_EQ(FindWindow(nullptr, "Finder"), 0);
+}
+
+}  // namespace

@@ -333,7 +333,6 @@ LRESULT defaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       auto it = states().find(dialog);
       if (it != states().end()) {
         if (it->second.ownFont) DeleteObject(it->second.font);
-        if (it->second.modal) it->second.modal->ended = it->second.modal->ended || false;
         states().erase(it);
       }
       return DefWindowProc(dialog, message, wParam, lParam);
@@ -347,9 +346,6 @@ LRESULT defaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 PLATFORM_API LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   DialogState* state = dialogState(dialog);
   if (state && state->procedure && message != WM_NCDESTROY) {
-    if (message == WM_SETFOCUS || message == WM_ACTIVATE) {
-      // Focus changes inside a dialog are remembered, whoever handles them.
-    }
     SetWindowLong(dialog, DWL_MSGRESULT, 0);
     BOOL handled = state->procedure(dialog, message, wParam, lParam);
     if (handled) return answersDirectly(message) ? LRESULT(handled) : GetWindowLong(dialog, DWL_MSGRESULT);

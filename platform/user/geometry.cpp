@@ -1,7 +1,10 @@
 // Window geometry: the non-client insets each style asks for, screen and
 // client coordinates, the top-level z-order and where a window's drawing
 // lands in its top-level window's surface.
+#include <strings.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "display/backend.h"
 #include "display/display_internal.h"
@@ -243,6 +246,14 @@ PLATFORM_API HWND GetTopWindow(HWND window) {
   return GetWindow(window, GW_CHILD);
 }
 
+// Only top-level windows, as on the original platform; the test interface's
+// PlatformFindWindow searches below them too.
 PLATFORM_API HWND FindWindow(LPCSTR className, LPCSTR windowName) {
-  return PlatformFindWindow(0, className, -1, windowName);
+  for (HWND top : platform::user::topLevelOrder()) {
+    char name[256];
+    if (className && (GetClassName(top, name, sizeof name) == 0 || strcasecmp(name, className) != 0)) continue;
+    if (windowName && (GetWindowText(top, name, sizeof name), std::strcmp(name, windowName) != 0)) continue;
+    return top;
+  }
+  return 0;
 }

@@ -16,7 +16,7 @@ void drawArrow(HDC dc, const RECT& r, Arrow direction, bool enabled);
 // A scroll bar in a rectangle: arrows, the track and the thumb.
 void drawScrollBarIn(HDC dc, const RECT& r, bool vertical, int minimum, int maximum, int position, bool enabled);
 int scrollThumbSize(const RECT& r, bool vertical);
-// Text of a control in its font, grey when disabled.
+// The font a control was given, or the system font when it was given none.
 HFONT controlFontOrDefault(HFONT font);
 
 }  // namespace platform::user
