@@ -11,6 +11,7 @@
 #include "transfer/ascii_layers.h"
 #include "transfer/final_reply.h"
 #include "transfer/local_names.h"
+#include "transfer/local_writer.h"
 #include "transfer/port_command.h"
 #include "transfer/status_window.h"
 #include "transfer/transfer_codes.h"
@@ -137,18 +138,22 @@ short Receive::refused(short exchangeError) {
 }
 
 short Receive::receiveData(ProgressMeter& meter) {
-  bool writeFailed = false;
+  LocalWriter writer(stream_);
   DWORD limit = settingStatus(settings_, kByteLimitSlot);
   for (;;) {
     short got = receiveDataBlock(s_, &settings_, notify_);
-    if (got == kEndOfData) return writeFailed ? kFileWriteError : kOk;
-    if (got != kOk) return got;
+    if (got != kOk) {
+      // Whatever ended the data, what was received is written.
+      bool written = writer.flush();
+      if (got == kEndOfData) return written ? kOk : kFileWriteError;
+      return got;
+    }
     WORD count = dataBlockCount(s_);
     // After a failed write the data is still taken in, so that the server
     // can finish, and thrown away.
-    if (!writeFailed && QFILEWRITE(stream_, s_.dataBuffer + 2, count) != int(count)) writeFailed = true;
+    writer.add(s_.dataBuffer + 2, count);
     meter.add(count, settings_);
-    if (writeFailed || (limit != 0 && meter.total() > limit)) startSelfCancel(s_, meter.total());
+    if (writer.failed() || (limit != 0 && meter.total() > limit)) startSelfCancel(s_, meter.total());
   }
 }
 
