@@ -9,14 +9,14 @@
 namespace ftpcore::login {
 
 // Flag bits of FTPLOGIN.
-inline constexpr WORD kLoginConnect = 0x01;
-inline constexpr WORD kLoginPassthroughUser = 0x02;
-inline constexpr WORD kLoginPassthroughPass = 0x04;
-inline constexpr WORD kLoginSite = 0x08;
-inline constexpr WORD kLoginUser = 0x10;
-inline constexpr WORD kLoginPass = 0x20;
-inline constexpr WORD kLoginAccount = 0x40;
-inline constexpr WORD kLoginAllWithPrompts = 0x7F;
+inline constexpr WORD kLoginConnect = FTPLOGIN_CONNECT;
+inline constexpr WORD kLoginPassthroughUser = FTPLOGIN_PASSTHROUGH_USER;
+inline constexpr WORD kLoginPassthroughPass = FTPLOGIN_PASSTHROUGH_PASS;
+inline constexpr WORD kLoginSite = FTPLOGIN_SITE;
+inline constexpr WORD kLoginUser = FTPLOGIN_USER;
+inline constexpr WORD kLoginPass = FTPLOGIN_PASS;
+inline constexpr WORD kLoginAccount = FTPLOGIN_ACCOUNT;
+inline constexpr WORD kLoginAllWithPrompts = FTPLOGIN_ALL;
 
 // Login states (the low byte of `state`).
 enum LoginState : BYTE {
@@ -58,7 +58,7 @@ void setLoginState(Session& s, BYTE state);
 short runLogin(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& texts, ReplyCollection collection,
                FTPNOTIFY* notify);
 // After the last step was accepted: SYST, PWD, the ABOR probe and the
-// server type. `greeting` is the line the banner table matched.
+// server type; ends the operation bracket. The greeting is the work area's.
 short identifyLoggedIn(Session& s, FTPSETTINGS& settings, FTPNOTIFY* notify, std::string& versionPrefix);
 
 // The server went away or login failed after connecting.
