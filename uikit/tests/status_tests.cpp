@@ -195,9 +195,7 @@ int barPixels(HWND gauge) {
   return count;
 }
 
-// Off until pixels read back from a fresh status window show its gauge
-// (the screenshot program shows it drawn).
-TEST_F(StatusWindow, DISABLED_GaugeShowsTheShareOfTheTotal) {
+TEST_F(StatusWindow, GaugeShowsTheShareOfTheTotal) {
   HWND gauge = GetDlgItem(window_, 815);
   ASSERT_NE(gauge, 0);
   ASSERT_TRUE(IsWindowVisible(gauge));
