@@ -3,6 +3,7 @@
 //   uikit_screens [folder]   (default: the current folder)
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <platform/display.h>
@@ -52,6 +53,8 @@ bool statusWindow(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ".";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);  // a fresh folder is fine too
   Shot message{folder + "/uikit_message_box.png"};
   PlatformSetDialogResponder(captureBox, &message);
   _QMESSAGEBOXF(0, 0, 0x30010301, 0, "Ondrel FTP", "%s",
