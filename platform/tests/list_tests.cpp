@@ -309,3 +309,36 @@ TEST_F(ListDialog, ThePeoplesViewOfAListIsItsChosenRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListDialog, AClickInTheDroppedListChoosesTheRowAndClosesIt) {
+  HWND combo = item(205);
+  for (const char* text : {"Binary", "ASCII", "Tenex"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  RECT closed;
+  GetWindowRect(combo, &closed);
+  PlatformClick(combo);
+  pump();
+  ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  RECT dropped;
+  SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  POINT below{closed.left + 5, closed.bottom + 5};  // the list lies below the field, outside the dialog too
+  HWND list = WindowFromPoint(below);
+  ASSERT_NE(list, 0);
+  char name[16];
+  GetClassName(list, name, sizeof name);
+  EXPECT_STREQ(name, "listbox");
+  ASSERT_TRUE(IsWindowVisible(list));
+  RECT row;
+  SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+  PlatformClickAt(list, 5, (row.top + row.bottom) / 2, 0);
+  pump();
+  EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(GetFocus(), combo);
+  EXPECT_EQ(GetActiveWindow(), dialog);  // the list took no activation
+  EXPECT_FALSE(IsWindowVisible(list));
+}
+
+}  // namespace

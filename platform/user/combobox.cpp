@@ -12,8 +12,6 @@ WNDPROC listBoxClassProc();
 
 namespace {
 
-constexpr WORD kListId = 1000;
-
 struct ComboState {
   HWND list = 0;
   bool dropped = false;
@@ -45,16 +43,23 @@ int fieldHeight(HWND combo) {
   return int(item > 0 ? item : 13) + 6;
 }
 
-RECT buttonRect(HWND combo) {
+// The field and its button take the top of the control; while the list is
+// dropped it lies below them, inside the control.
+RECT fieldRect(HWND combo) {
   RECT r;
   GetClientRect(combo, &r);
+  r.bottom = std::min(int(r.bottom), fieldHeight(combo));
+  return r;
+}
+
+RECT buttonRect(HWND combo) {
+  RECT r = fieldRect(combo);
   return {r.right - GetSystemMetrics(SM_CXVSCROLL), r.top, r.right, r.bottom};
 }
 
 void paint(HWND combo, HDC dc) {
   ComboState s = combos().get(combo);
-  RECT r;
-  GetClientRect(combo, &r);
+  RECT r = fieldRect(combo);
   SelectObject(dc, controlFontOrDefault(s.font));
   HBRUSH background = controlColors(combo, dc, CTLCOLOR_EDIT);
   RECT field{r.left, r.top, buttonRect(combo).left, r.bottom};
@@ -92,14 +97,21 @@ void paint(HWND combo, HDC dc) {
 void showDropDown(HWND combo, bool drop) {
   ComboState* s = combos().find(combo);
   if (!s || s->dropped == drop) return;
+  RECT r;
+  GetWindowRect(combo, &r);
   if (drop) {
     notify(combo, CBN_DROPDOWN);
     s = combos().find(combo);
     if (!s) return;
     s->dropped = true;
     s->selectionAtDrop = int(toList(combo, LB_GETCURSEL, 0, 0));
+    // The list drops below the field, over whatever lies there, even outside
+    // the dialog.
+    int listHeight = std::max(s->droppedHeight - (r.bottom - r.top), r.bottom - r.top);
+    SetWindowPos(s->list, HWND_TOP, r.left, r.bottom, r.right - r.left, listHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   } else {
     s->dropped = false;
+    ShowWindow(s->list, SW_HIDE);
     notify(combo, CBN_CLOSEUP);
   }
   InvalidateRect(combo, nullptr, FALSE);
@@ -202,7 +214,7 @@ LRESULT forwardOwnerDraw(HWND combo, UINT message, LPARAM lParam) {
 }
 
 DWORD listStyle(LONG comboStyle) {
-  DWORD style = WS_CHILD | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+  DWORD style = WS_POPUP | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
   if (comboStyle & CBS_SORT) style |= LBS_SORT;
   if (comboStyle & CBS_OWNERDRAWFIXED) style |= LBS_OWNERDRAWFIXED;
   if (comboStyle & CBS_OWNERDRAWVARIABLE) style |= LBS_OWNERDRAWVARIABLE;
@@ -213,8 +225,10 @@ DWORD listStyle(LONG comboStyle) {
 LRESULT create(HWND combo, const CREATESTRUCT* create) {
   combos().get(combo) = ComboState{};
   combos().get(combo).droppedHeight = create ? create->cy : 0;
+  ComboListLink link;
+  link.combo = combo;
   HWND list = CreateWindow("listbox", "", listStyle(controlStyle(combo)), 0, 0, create ? create->cx : 0,
-                           create ? create->cy : 0, combo, kListId, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), nullptr);
+                           create ? create->cy : 0, combo, 0, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), &link);
   if (!list) return -1;
   combos().get(combo).list = list;
   return 0;
@@ -281,6 +295,9 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
   if (message >= CB_GETEDITSEL && message <= CB_FINDSTRINGEXACT) return comboMessage(combo, message, wParam, lParam);
   switch (message) {
     case WM_CREATE: return create(combo, reinterpret_cast<const CREATESTRUCT*>(lParam));
+    case WM_DESTROY:
+      if (HWND list = listOf(combo)) DestroyWindow(list);
+      return 0;
     case WM_NCDESTROY: combos().erase(combo); return DefWindowProc(combo, message, wParam, lParam);
     case WM_SHOWWINDOW: if (wParam) takeOwnHeight(combo); return 0;
     case WM_PAINT: {
@@ -315,6 +332,9 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_ENABLE: InvalidateRect(combo, nullptr, FALSE); return 0;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+      RECT field = fieldRect(combo);
+      POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+      if (!PtInRect(&field, p)) return 0;
       if (GetFocus() != combo) SetFocus(combo);
       ComboState* s = combos().find(combo);
       if (!s) return 0;
@@ -334,8 +354,15 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     case WM_MEASUREITEM: case WM_DRAWITEM: case WM_DELETEITEM: case WM_COMPAREITEM:
       return forwardOwnerDraw(combo, message, lParam);
     case WM_COMMAND:
-      if (wParam == kListId && HIWORD(lParam) == LBN_SELCHANGE) notify(combo, CBN_SELCHANGE);
-      if (wParam == kListId && HIWORD(lParam) == LBN_ERRSPACE) notify(combo, CBN_ERRSPACE);
+      // Only a click in the dropped list changes its selection itself: it
+      // chooses the row and closes the list.
+      if (HWND(LOWORD(lParam)) != listOf(combo)) return 0;
+      if (HIWORD(lParam) == LBN_SELCHANGE) {
+        InvalidateRect(combo, nullptr, FALSE);
+        notify(combo, CBN_SELCHANGE);
+        if (IsWindow(combo)) closeUp(combo, true);
+      }
+      if (HIWORD(lParam) == WORD(LBN_ERRSPACE)) notify(combo, CBN_ERRSPACE);
       return 0;
     case WM_SETTEXT: case WM_GETTEXT: case WM_GETTEXTLENGTH: {
       // The text of a drop-down list is its chosen item.

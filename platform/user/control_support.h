@@ -32,6 +32,15 @@ inline HBRUSH controlColors(HWND control, HDC dc, int type) {
 
 inline LONG controlStyle(HWND control) { return GetWindowLong(control, GWL_STYLE); }
 
+// The list a combo box drops is a pop-up of its own that works for the
+// combo box: its notifications and owner-draw messages go there. The combo
+// box passes this as the list's creation parameter.
+struct ComboListLink {
+  static constexpr DWORD kTag = 0x434C4E4B;
+  DWORD tag = kTag;
+  HWND combo = 0;
+};
+
 // Tab stops are given in dialog units: of the dialog that holds the control,
 // else of the system font.
 inline int dialogUnitsToPixelsX(HWND control, int units) {

@@ -97,9 +97,14 @@ void nonClientClick(HWND window, POINT screen) {
   else if (pointIn(parts.menuBar, inWindow)) clickMenuBar(window, inWindow, parts.menuBar);
 }
 
+// A click activates its top-level window unless the window answers
+// WM_MOUSEACTIVATE with "no activation" (3 or 4), as a dropped list does.
 void activateOnClick(HWND window) {
   HWND top = topLevelOf(window);
-  if (GetActiveWindow() != top && IsWindowEnabled(top)) SetActiveWindow(top);
+  if (GetActiveWindow() == top || !IsWindowEnabled(top)) return;
+  LRESULT answer = SendMessage(window, WM_MOUSEACTIVATE, top, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  if (answer == 3 || answer == 4) return;
+  SetActiveWindow(top);
 }
 
 }  // namespace

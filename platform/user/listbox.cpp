@@ -33,6 +33,7 @@ struct ListState {
   bool tracking = false;
   size_t textBytes = 0;
   HFONT font = 0;
+  HWND partner = 0;  // the combo box a dropped list works for
 };
 
 // Room like the original's local heap: a list holds at most this much text.
@@ -51,8 +52,15 @@ bool multiple(HWND list) { return styleOf(list) & LBS_MULTIPLESEL; }
 bool extended(HWND list) { return styleOf(list) & LBS_EXTENDEDSEL; }
 bool anyMulti(HWND list) { return multiple(list) || extended(list); }
 
+// Where the list's notifications and owner-draw messages go.
+HWND partnerOf(HWND list) {
+  ListState* s = lists().find(list);
+  return s && s->partner ? s->partner : GetParent(list);
+}
+
 void notify(HWND list, int code) {
-  if (styleOf(list) & LBS_NOTIFY) notifyParent(list, code);
+  if (styleOf(list) & LBS_NOTIFY)
+    SendMessage(partnerOf(list), WM_COMMAND, WPARAM(GetDlgCtrlID(list)), MAKELPARAM(list, WORD(code)));
 }
 
 int fontHeight(HWND list) {
@@ -70,7 +78,7 @@ void measure(HWND list, int index, Item* item) {
   RECT r;
   GetClientRect(list, &r);
   m.itemWidth = UINT(r.right);
-  SendMessage(GetParent(list), WM_MEASUREITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&m));
+  SendMessage(partnerOf(list), WM_MEASUREITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&m));
   if (item) item->height = int(m.itemHeight);
   else if (ListState* s = lists().find(list)) s->itemHeight = int(m.itemHeight);
 }
@@ -139,7 +147,7 @@ void drawItem(HWND list, HDC dc, const ListState& s, int index, UINT action) {
     if (selected) d.itemState |= ODS_SELECTED;
     if (focus) d.itemState |= ODS_FOCUS;
     if (!IsWindowEnabled(list)) d.itemState |= ODS_DISABLED;
-    SendMessage(GetParent(list), WM_DRAWITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&d));
+    SendMessage(partnerOf(list), WM_DRAWITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&d));
     return;
   }
   if (selected) {
@@ -172,7 +180,7 @@ void paint(HWND list, HDC dc) {
     if (ownerDraw(list) && s.focused) {
       RECT row{0, 0, r.right, std::max(1, s.itemHeight)};
       DRAWITEMSTRUCT d{ODT_LISTBOX, UINT(GetDlgCtrlID(list)), 0xFFFF, ODA_FOCUS, ODS_FOCUS, list, dc, row, 0};
-      SendMessage(GetParent(list), WM_DRAWITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&d));
+      SendMessage(partnerOf(list), WM_DRAWITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&d));
     } else if (s.focused) {
       RECT row{0, 0, r.right, std::max(1, s.itemHeight)};
       DrawFocusRect(dc, &row);
@@ -191,7 +199,7 @@ int compareItems(HWND list, const Item& a, int indexA, const Item& b) {
     return strcasecmp(a.text.c_str(), b.text.c_str());
   }
   COMPAREITEMSTRUCT c{ODT_LISTBOX, UINT(GetDlgCtrlID(list)), list, UINT(indexA), a.data, 0xFFFF, b.data};
-  return int(SendMessage(GetParent(list), WM_COMPAREITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&c)));
+  return int(SendMessage(partnerOf(list), WM_COMPAREITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&c)));
 }
 
 LRESULT insert(HWND list, int index, LPARAM value, bool sorted) {
@@ -228,7 +236,7 @@ LRESULT insert(HWND list, int index, LPARAM value, bool sorted) {
 void deleteNotice(HWND list, int index, LPARAM data) {
   if (!ownerDraw(list)) return;
   DELETEITEMSTRUCT d{ODT_LISTBOX, UINT(GetDlgCtrlID(list)), UINT(index), list, data};
-  SendMessage(GetParent(list), WM_DELETEITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&d));
+  SendMessage(partnerOf(list), WM_DELETEITEM, WPARAM(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&d));
 }
 
 LRESULT removeAt(HWND list, int index) {
@@ -326,7 +334,7 @@ LRESULT keyDown(HWND list, WPARAM key) {
   ListState* s = lists().find(list);
   if (!s) return 0;
   if (styleOf(list) & LBS_WANTKEYBOARDINPUT) {
-    LRESULT answer = SendMessage(GetParent(list), WM_VKEYTOITEM, key, MAKELPARAM(list, s->caret));
+    LRESULT answer = SendMessage(partnerOf(list), WM_VKEYTOITEM, key, MAKELPARAM(list, s->caret));
     s = lists().find(list);
     if (!s || answer == -2) return 0;
     if (answer >= 0) {
@@ -357,12 +365,12 @@ LRESULT character(HWND list, WPARAM c) {
   ListState* s = lists().find(list);
   if (!s) return 0;
   if (styleOf(list) & LBS_WANTKEYBOARDINPUT && !hasStrings(list)) {
-    LRESULT answer = SendMessage(GetParent(list), WM_CHARTOITEM, c, MAKELPARAM(list, s->caret));
+    LRESULT answer = SendMessage(partnerOf(list), WM_CHARTOITEM, c, MAKELPARAM(list, s->caret));
     if (answer >= 0) choose(list, int(answer), false, false, false);
     return 0;
   }
   if (styleOf(list) & LBS_WANTKEYBOARDINPUT) {
-    LRESULT answer = SendMessage(GetParent(list), WM_CHARTOITEM, c, MAKELPARAM(list, s->caret));
+    LRESULT answer = SendMessage(partnerOf(list), WM_CHARTOITEM, c, MAKELPARAM(list, s->caret));
     if (!lists().find(list) || answer == -2) return 0;
     if (answer >= 0) {
       choose(list, int(answer), false, false, false);
@@ -383,7 +391,9 @@ LRESULT mouse(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   int index = indexAt(*s, y);
   switch (message) {
     case WM_LBUTTONDOWN: {
-      if (GetFocus() != list) SetFocus(list);
+      // The dropped list of a combo box leaves the focus with the combo box.
+      HWND focusTarget = s->partner ? s->partner : list;
+      if (GetFocus() != focusTarget) SetFocus(focusTarget);
       s = lists().find(list);
       if (!s || index < 0) return 0;
       s->tracking = true;
@@ -547,6 +557,9 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE: {
       ListState& s = lists().get(list);
       s = ListState{};
+      auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+      auto* link = create ? static_cast<const ComboListLink*>(create->lpCreateParams) : nullptr;
+      if (link && link->tag == ComboListLink::kTag) s.partner = link->combo;
       s.itemHeight = fontHeight(list);
       if (styleOf(list) & LBS_OWNERDRAWFIXED) measure(list, 0, nullptr);
       updateScroll(list);
@@ -582,6 +595,7 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SIZE: updateScroll(list); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEACTIVATE: return lists().get(list).partner ? 3 : 1;  // a dropped list takes no activation
     case WM_SETFOCUS: setFocus(list, true); return 0;
     case WM_KILLFOCUS: setFocus(list, false); return 0;
     case WM_ENABLE: refresh(list); return 0;
