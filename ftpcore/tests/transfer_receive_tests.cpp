@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "listing/server_layout.h"
+#include "listing/session_state.h"
 #include "session/session.h"
 #include "transfer_fixture.h"
 
@@ -192,6 +194,35 @@ TEST_F(Receiving, TheStatusWindowShowsTheTransfer) {
   FTPDESTROYSTATUSWINDOW(f.handle);
   EXPECT_EQ(s().statusWindow, 0);
   EXPECT_EQ(status.count("destroy"), 1);
+}
+
+TEST_F(Receiving, AnUnknownSizeIsTakenFromTheServersListing) {
+  writeHostFile(remote("listed.bin"), std::string(123457, 'z'));
+  ftpcore::Session& session = s();
+  session.serverType = 1;
+  session.defaultColumns = 1;
+  session.dateFormat.listingWord = 25;
+  ftpcore::listing::ListingSession state = ftpcore::listing::listingStateOf(session);
+  ftpcore::listing::applyServerLayout(state, &f.settings, false, nullptr);
+  ftpcore::listing::storeListingState(state, session);
+  ASSERT_NE(session.serverTraits & 0x0008, 0);
+  setBool(FTPB_QUIET_STATUS, false);
+  LONG size = -1;
+  char name[] = "listed.bin";
+  EXPECT_EQ(FTPRECEIVEFILE(f.handle, &f.settings, "LISTED.BIN", nullptr, name, &size, &f.notify), 0);
+  EXPECT_EQ(size, 123457);
+  EXPECT_TRUE(status.sawNumber(6, 123457));
+  EXPECT_TRUE(status.sawNumber(2, 2));
+  EXPECT_EQ(hostFileText(local("listed.bin")).size(), 123457u);
+  // A name the server does not list: the size stays unknown, and RETR says why.
+  status.events.clear();
+  size = -1;
+  char missing[] = "absent.bin";
+  EXPECT_EQ(FTPRECEIVEFILE(f.handle, &f.settings, "ABSENT.BIN", nullptr, missing, &size, &f.notify), 7 | 0x4000);
+  EXPECT_EQ(size, 0);
+  EXPECT_FALSE(hostFileExists(local("absent.bin")));
+  session.serverType = 0;
+  expectSessionUsable();
 }
 
 TEST_F(Receiving, NoStatusWindowMeansNoTransferAndNoFileChanged) {

@@ -2,9 +2,11 @@
 #include <filekit.h>
 #include <platform/kernel.h>
 
+#include <cstring>
 #include <string>
 
 #include "control/control_channel.h"
+#include "listing/retrieval.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/setting_access.h"
@@ -12,7 +14,7 @@
 #include "transfer/final_reply.h"
 #include "transfer/local_names.h"
 #include "transfer/local_writer.h"
-#include "transfer/port_command.h"
+#include "transfer/file_information.h"
 #include "transfer/status_window.h"
 #include "transfer/transfer_codes.h"
 #include "transfer/transfer_options.h"
@@ -37,7 +39,8 @@ class Receive {
   short run(const char* localName, const char* localDirectory, const char* serverName, LONG* size);
 
  private:
-  void chooseExpectedSize(LONG given);
+  short chooseExpectedSize(LONG given, const char* serverName);
+  short fullServerName(const char* serverName);
   short openLocalFile();
   short requestFile(const char* serverName);
   short refused(short exchangeError);
@@ -53,6 +56,7 @@ class Receive {
   FTPNOTIFY* notify_;
   TransferOptions options_;
   std::string path_;
+  std::string serverName_;
   QFILEHANDLE stream_ = 0;
   bool createdHere_ = false;
   bool truncateAfterAcceptance_ = false;
@@ -66,18 +70,41 @@ short Receive::endWith(short result) {
   return result;
 }
 
-void Receive::chooseExpectedSize(LONG given) {
+short Receive::chooseExpectedSize(LONG given, const char* serverName) {
   bool estimated = false;
   if (given <= -2) {
     given = -1 - given;
     estimated = true;
   }
-  // The listing's size of the file would go here for servers that give
-  // one; until file information is part of the engine the size stays
-  // unknown.
+  bool worthAsking = !settingBool(settings_, FTPB_QUIET_STATUS) || s_.statusWindow;
+  if (given == -1 && options_.serverType != 0 && (s_.serverTraits & kTraitKnowsSizes) && worthAsking) {
+    FTPDIRENTRY entry{};
+    short asked = askFileInformation(handle_, s_, &settings_, kInfoDetails, serverName, notify_, &entry);
+    if (asked == kCancelled) return kCancelled;
+    if (asked == kOk && (entry.flags & FTPDIR_SIZE_VALID)) {
+      DWORD listed;
+      std::memcpy(&listed, reinterpret_cast<const BYTE*>(&entry) + offsetof(FTPDIRENTRY, size), 4);
+      given = LONG(listed);
+      estimated = (entry.flags & FTPDIR_SIZE_ESTIMATED) != 0;
+    }
+  }
   if (given < 0) given = 0;
   expected_ = DWORD(given);
   sizeMode_ = expected_ == 0 ? kSizeUnknown : estimated ? kSizeEstimated : kSizeKnown;
+  return kOk;
+}
+
+// A name the listing cut short is looked up for its full spelling, which
+// this call uses. The caller's text is left as it is: its buffer may be no
+// longer than the short name.
+short Receive::fullServerName(const char* serverName) {
+  serverName_ = serverName;
+  if (options_.serverType != kMacTelnet || !isShortenedName(serverName)) return kOk;
+  FTPDIRENTRY entry{};
+  short asked = askFileInformation(handle_, s_, &settings_, kInfoExists, serverName, notify_, &entry);
+  if (asked != kOk && asked != kServerFileNotOpened) return asked;
+  if (entry.name[0]) serverName_.assign(entry.name, strnlen(entry.name, sizeof entry.name));
+  return kOk;
 }
 
 short Receive::openLocalFile() {
@@ -187,14 +214,18 @@ short Receive::finish(short error) {
   return result;
 }
 
-short Receive::run(const char* localName, const char* localDirectory, const char* serverName, LONG* size) {
+short Receive::run(const char* localName, const char* localDirectory, const char* callerServerName, LONG* size) {
+  short named = fullServerName(callerServerName);
+  if (named != kOk) return endWith(named);
+  const char* serverName = serverName_.c_str();
   WORD nameError = makeLocalPath(settings_, s_, localName, localDirectory, serverName, &path_);
   if (nameError) {
     s_.fileError = nameError;
     return endWith(kFileKitError);
   }
-  chooseExpectedSize(size ? *size : -1);
+  short sized = chooseExpectedSize(size ? *size : -1, serverName);
   if (size) *size = LONG(expected_);
+  if (sized != kOk) return endWith(sized);
   if (s_.transferParams[0] != options_.method) {
     short typed = setTransferType(s_, &settings_, options_.method, notify_);
     if (typed != kOk) return endWith(typed);
@@ -216,7 +247,7 @@ short Receive::run(const char* localName, const char* localDirectory, const char
     return endWith(kNoStatusWindow);
   }
   transferStatusText(s_, kStrReceiving, path_.c_str(), serverName);
-  short ported = sendPortCommand(s_, &settings_, notify_);
+  short ported = listing::sendPortCommand(s_, &settings_, notify_);
   if (ported != kOk) {
     discardLocalFile();
     statusText(s_, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/control_channel.h"
+#include "listing/retrieval.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session_values.h"
@@ -13,7 +14,7 @@
 #include "transfer/ascii_layers.h"
 #include "transfer/final_reply.h"
 #include "transfer/local_names.h"
-#include "transfer/port_command.h"
+#include "transfer/file_information.h"
 #include "transfer/server_path.h"
 #include "transfer/status_window.h"
 #include "transfer/transfer_codes.h"
@@ -134,10 +135,11 @@ short Send::chooseCommand(const char** command) {
   *command = "STOR ";
   if (options_.disposition == 'A') *command = "APPE ";
   if (options_.disposition != 'C' || options_.style == kStyleVms) return 0;
-  bool found = false;
-  short checked = serverFileExists(s_, &settings_, serverPath_.c_str(), notify_, &found);
-  if (checked != 0 && checked != kServerFileNotOpened && !(checked & kServerReplyBit)) return checked;
-  return found ? kServerFileExists : 0;
+  FTPDIRENTRY entry{};
+  short asked = askFileInformation(handle_, s_, &settings_, kInfoExists, serverPath_.c_str(), notify_, &entry);
+  if (asked == kOk) return kServerFileExists;
+  if (asked == kServerFileNotOpened || (asked & kServerReplyBit)) return 0;
+  return asked;
 }
 
 // STOR or APPE not taken: the server file was not touched.
@@ -222,7 +224,7 @@ short Send::run(const char* localName, const char* localDirectory, const char* s
   // want of one leaves the server file as it was.
   if (openStatusWindow(handle_, s_, settings_, notify_) != 0) return endWith(kNoStatusWindow);
   transferStatusText(s_, kStrSending, localPath_.c_str(), serverPath_.c_str());
-  failed = sendPortCommand(s_, &settings_, notify_);
+  failed = listing::sendPortCommand(s_, &settings_, notify_);
   if (failed) return endWith(failed);
   std::string line = command + serverPath_ + "\r";
   short answered = exchangeCommand(s_, &settings_, line.c_str(), nullptr, 0, notify_, 0);
