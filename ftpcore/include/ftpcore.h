@@ -525,3 +525,14 @@ FTPCORE_API void FTPSERVERSETVALUE(FTPSERVERHANDLE server, WORD type, WORD value
 FTPCORE_API short FTPSERVERGETSTRING(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD type, LPSTR buffer,
                                      WORD size);
 FTPCORE_API void FTPSERVERSETSTRING(FTPSERVERHANDLE server, WORD type, LPCSTR text);
+
+// ---- the command language ---------------------------------------------------
+// Runs one typed command line; its output and errors go to the sink. 0, or
+// the result code, which the settings record's ERROR-CODE also receives.
+FTPCORE_API short FTPDOCOMMAND(FTPHANDLE handle, FTPSETTINGS* settings, WORD echo, LPCSTR line, FTPNOTIFY* notify);
+// The entry callback of mget's names listing; `extra` is the name list.
+FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data);
+// Collects keyword names for verify; `extra` is the collector.
+FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
+// The message a command window answers with its width in characters.
+#define FTPCWND_GET_WIDTH 0x65E

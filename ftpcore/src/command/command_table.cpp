@@ -1,0 +1,127 @@
+#include "command/command_table.h"
+
+#include <cctype>
+
+#include "settings/record_access.h"
+
+namespace ftpcore::command {
+
+namespace {
+
+constexpr WORD D = kFlagDataSession, A = kFlagArgument, P = kFlagArgumentOrPrompt, N = kFlagNoArgument,
+               L = kFlagRefusedLoggedIn, C = kFlagConnection, G = kFlagLogin, R = kFlagRawRest, T = kFlagTransfer;
+
+// No name is a prefix of another, so a name typed in full is unique.
+constexpr CommandEntry kCommands[kEntryCount] = {
+    {"account", "ACCT", P | C, runAccount},
+    {"append", nullptr, D | A | G | T, runPut},
+    {"ascii", nullptr, N, runTransferType},
+    {"binary", nullptr, N, runTransferType},
+    {"cd", "CWD", A | G, runVerb},
+    {"close", nullptr, N | C, runClose},
+    {"continue", nullptr, 0, runContinue},
+    {"delete", "DELE", A | G, runVerb},
+    {"dir", nullptr, D | G | R | T, runDir},
+    {"disconnect", nullptr, N | C, runClose},
+    {"display", nullptr, A | R, runDisplay},
+    {"exit", nullptr, N | C, runClose},
+    {"get", nullptr, D | A | G | T, runGet},
+    {"help", nullptr, 0, runHelp},
+    {"lcd", nullptr, 0, runLcd},
+    {"ldel", nullptr, A, runLdel},
+    {"ldir", nullptr, 0, runLdir},
+    {"lmd", nullptr, A, runLmd},
+    {"lpreview", nullptr, A, runLpreview},
+    {"lrd", nullptr, A, runLdel},
+    {"ls", nullptr, D | G | R | T, runDir},
+    {"ltype", nullptr, A, runLtype},
+    {"md", "MKD", A | G, runVerb},
+    {"mget", nullptr, D | A | G | T, runMget},
+    {"mput", nullptr, D | A | G | T, runMput},
+    {"open", nullptr, P | L, runOpen},
+    {"preview", nullptr, D | A | G | T, runPreviewServerFile},
+    {"put", nullptr, D | A | G | T, runPut},
+    {"pwd", "PWD", N | G, runVerb},
+    {"quit", nullptr, N | C, runClose},
+    {"quote", nullptr, A | C | R, runQuote},
+    {"rd", "RMD", A | G, runVerb},
+    {"set", nullptr, A, runSet},
+    {"system", "SYST", N | C, runVerb},
+    {"tenex", nullptr, N, runTransferType},
+    {"type", nullptr, D | A | G | T, runTypeServerFile},
+    {"user", nullptr, P | L, runUser},
+    {"verify", nullptr, 0, runVerify},
+    {"()", nullptr, 0, runReserved},
+    {"(newservers)", nullptr, N, runNewServers},
+};
+
+constexpr unsigned kHelpBase = 29000;
+constexpr unsigned kHeaderFirst = 29900, kFooterFirst = 29910, kFooterEnd = 29999;
+
+bool prefixNoCase(std::string_view word, std::string_view name) {
+  if (word.size() > name.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(word[i])) != static_cast<unsigned char>(name[i])) return false;
+  return true;
+}
+
+bool matches(std::string_view word, int index) {
+  std::string_view name = kCommands[index].name;
+  // The wizard's entry is for menus that build the line; typing it takes the whole name.
+  if (index == cmNewServers) return word.size() == name.size() && prefixNoCase(word, name);
+  return prefixNoCase(word, name);
+}
+
+}  // namespace
+
+const CommandEntry& commandEntry(int index) { return kCommands[index]; }
+
+int lookupCommand(std::string_view word, short* error) {
+  int found = -1;
+  for (int i = 0; i < kEntryCount; ++i) {
+    if (!matches(word, i)) continue;
+    if (found >= 0) {
+      *error = kNotUnique;
+      return -1;
+    }
+    found = i;
+  }
+  if (found < 0) *error = kUnknownCommand;
+  // The reserved entry only holds the command list's header.
+  if (found == cmReserved) {
+    *error = kNotUnique;
+    return -1;
+  }
+  return found;
+}
+
+bool isDriveChange(std::string_view word) {
+  return word.size() == 2 && std::isalpha(static_cast<unsigned char>(word[0])) && word[1] == ':' &&
+         static_cast<unsigned char>(word[0]) < 0x80;
+}
+
+void helpRange(int index, unsigned* first, unsigned* end) {
+  if (index == cmReserved) {
+    *first = kHeaderFirst, *end = kFooterFirst;
+  } else if (index == cmNewServers) {
+    *first = kFooterFirst, *end = kFooterEnd;
+  } else {
+    *first = kHelpBase + 10 * unsigned(index);
+    *end = index + 1 == cmReserved ? kHeaderFirst : *first + 10;
+  }
+}
+
+short checkState(const Command& c) {
+  WORD flags = kCommands[c.entry].flags;
+  bool prompting = settings::isOn(c.settings, FTPB_PROMPT_USER);
+  if ((flags & kFlagDataSession) && c.s.dataSetUp) return kDataInUse;
+  if (!c.hasArgument() && ((flags & kFlagArgument) || ((flags & kFlagArgumentOrPrompt) && !prompting)))
+    return kNeedsArgument;
+  if (c.hasArgument() && (flags & kFlagNoArgument)) return kTakesNoArgument;
+  if ((flags & kFlagRefusedLoggedIn) && c.loggedIn()) return kAlreadyLoggedIn;
+  if ((flags & kFlagConnection) && !c.settings.connected && !c.settings.loggedIn) return kNotLoggedIn;
+  if ((flags & kFlagLogin) && !c.loggedIn()) return kNotLoggedIn;
+  return 0;
+}
+
+}  // namespace ftpcore::command

@@ -1,0 +1,131 @@
+// The typed command language: one line becomes one command, run against
+// the session's operations, with every line of output and every error sent
+// through the caller's notification sink.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "session/session.h"
+
+namespace ftpcore::command {
+
+inline constexpr int kMaxTokens = 10;
+
+// Result codes of the interpreter (their texts are the string table's).
+inline constexpr short kNotLoggedIn = 2;
+inline constexpr short kNoClientFile = 4;
+inline constexpr short kNoMemory = 10;
+inline constexpr short kCancelled = 26;
+inline constexpr short kNotConnected = 28;
+inline constexpr short kDataInUse = 29;
+inline constexpr short kUnknownCommand = 30;
+inline constexpr short kNeedsArgument = 31;
+inline constexpr short kAlreadyConnected = 32;
+inline constexpr short kTakesNoArgument = 33;
+inline constexpr short kCannotQuote = 34;
+inline constexpr short kSyntaxError = 35;
+inline constexpr short kNotUnique = 36;
+inline constexpr short kUnterminatedQuote = 37;
+inline constexpr short kServerError = 38;
+inline constexpr short kShownServerError = 0x4000 | 38;
+inline constexpr short kInProgress = 39;
+inline constexpr short kAlreadyLoggedIn = 42;
+inline constexpr short kReadOnly = 47;
+inline constexpr short kFileNotFound = 48;
+inline constexpr short kAutoDetectLocked = 52;
+inline constexpr short kFileError = 0x2004;
+
+// Notification codes of the interpreter.
+inline constexpr WORD kNoteOutput = 1;
+inline constexpr WORD kNoteError = 2;
+inline constexpr WORD kNoteEcho = 6;
+inline constexpr WORD kNoteScrollSpeed = 19;
+inline constexpr WORD kNoteFinished = 20;
+inline constexpr WORD kNoteClientChanged = 25;
+inline constexpr WORD kNoteServerChanged = 26;
+inline constexpr WORD kNoteTransferMethod = 30;
+inline constexpr WORD kNoteDisposition = 31;
+inline constexpr WORD kNoteTypingBegins = 32;
+inline constexpr WORD kNoteTypingEnds = 33;
+inline constexpr WORD kNoteTransferBegins = 34;
+inline constexpr WORD kNoteTransferEnds = 35;
+inline constexpr WORD kNoteSortOrder = 36;
+inline constexpr WORD kNoteLoginSettings = 37;
+
+// Continue mode.
+inline constexpr BYTE kContinueOff = 0;
+inline constexpr BYTE kContinueNext = 1;
+inline constexpr BYTE kContinueOn = 2;
+
+// Entries of the command table by index.
+enum Entry {
+  cmAccount, cmAppend, cmAscii, cmBinary, cmCd, cmClose, cmContinue, cmDelete, cmDir, cmDisconnect,
+  cmDisplay, cmExit, cmGet, cmHelp, cmLcd, cmLdel, cmLdir, cmLmd, cmLpreview, cmLrd,
+  cmLs, cmLtype, cmMd, cmMget, cmMput, cmOpen, cmPreview, cmPut, cmPwd, cmQuit,
+  cmQuote, cmRd, cmSet, cmSystem, cmTenex, cmType, cmUser, cmVerify, cmReserved, cmNewServers,
+  kEntryCount
+};
+
+// One command being run.
+struct Command {
+  FTPHANDLE handle;
+  Session& s;
+  FTPSETTINGS& settings;
+  FTPNOTIFY* notify;
+  int entry;
+  std::vector<std::string> tokens;  // token 0 is the command word
+  std::string rest;                 // the raw rest of the line
+  bool raw = false;                 // the command reads `rest`, not tokens
+  std::string errorWord;            // shown in the error text instead of token 0
+  bool transferRan = false;         // code 35 at the end
+
+  bool hasArgument() const { return raw ? !rest.empty() : tokens.size() > 1; }
+  bool continueMode() const;
+  bool loggedIn() const;
+};
+
+// The caller's sink, only when it has a callback.
+void notifyCaller(const Command& c, WORD code, const void* data = nullptr);
+void outputLine(const Command& c, const std::string& line);
+// A string-table text; empty when it is missing.
+std::string tableText(unsigned id);
+// The first "%s" of a table text replaced by the argument.
+std::string withArgument(const std::string& pattern, const std::string& argument);
+// The session's file-library error is kept and the command ends with 0x2004.
+short fileError(Command& c);
+bool equalsNoCase(const std::string& a, const char* b);
+void setContinueMode(Session& s, BYTE mode);
+
+using Handler = short (*)(Command&);
+
+// The command families.
+short runVerb(Command& c);
+short runTransferType(Command& c);
+short runClose(Command& c);
+short runContinue(Command& c);
+short runDisplay(Command& c);
+short runQuote(Command& c);
+short runOpen(Command& c);
+short runUser(Command& c);
+short runAccount(Command& c);
+short runPut(Command& c);
+short runMput(Command& c);
+short runGet(Command& c);
+short runMget(Command& c);
+short runTypeServerFile(Command& c);
+short runPreviewServerFile(Command& c);
+short runDir(Command& c);
+short runLdir(Command& c);
+short runLcd(Command& c);
+short runLmd(Command& c);
+short runLdel(Command& c);
+short runLtype(Command& c);
+short runLpreview(Command& c);
+short runHelp(Command& c);
+short runSet(Command& c);
+short runVerify(Command& c);
+short runNewServers(Command& c);
+short runReserved(Command& c);
+
+}  // namespace ftpcore::command

@@ -1,0 +1,209 @@
+// set and verify, and the collector of keyword names that verify sorts.
+#include <platform/kernel.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <filekit.h>
+
+#include "command/interpreter.h"
+#include "command/setting_names.h"
+#include "settings/record_access.h"
+#include "settings/setting_values.h"
+
+namespace ftpcore::command {
+
+namespace {
+
+using settings::Group;
+
+// What a change of the settings is told to the caller by.
+struct Watched {
+  Group group;
+  int index;
+};
+
+constexpr Watched kServerListing[] = {
+    {Group::Enumeration, FTPE_SERVER_SORT_ORDER}, {Group::Boolean, FTPB_SERVER_DATE_LIKE_CLIENT},
+    {Group::Number, FTPNUM_SERVER_NAME_COLUMN},    {Group::Number, FTPNUM_SERVER_NAME_LENGTH},
+    {Group::Number, FTPNUM_SERVER_SIZE_COLUMN},    {Group::Number, FTPNUM_SERVER_SIZE_LENGTH},
+    {Group::Number, FTPNUM_SERVER_DATE_COLUMN},    {Group::Number, FTPNUM_SERVER_DATE_LENGTH},
+    {Group::Number, FTPNUM_SERVER_ATTR_COLUMN},    {Group::Number, FTPNUM_SERVER_ATTR_LENGTH},
+    {Group::Enumeration, FTPE_SERVER_DATE_STYLE},  {Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE},
+    {Group::Boolean, FTPB_AUTO_DETECT_SERVER},     {Group::Boolean, FTPB_SERVER_DATE_AM_PM},
+    {Group::Text, FTPS_SERVER_DATE_PM},
+};
+constexpr Watched kLoginTexts[] = {{Group::Text, FTPS_SERVERNAME},
+                                   {Group::Text, FTPS_USERNAME},
+                                   {Group::Text, FTPS_PASSWORD},
+                                   {Group::Boolean, FTPB_ANONYMOUS}};
+
+std::string rawValue(const FTPSETTINGS& s, Watched w) {
+  if (w.group == Group::Text) return settings::textValue(s, w.index);
+  return std::to_string(settings::wordValue(s, w.group, w.index));
+}
+
+bool changed(const FTPSETTINGS& before, const FTPSETTINGS& after, Watched w) {
+  return rawValue(before, w) != rawValue(after, w);
+}
+
+template <size_t N>
+bool anyChanged(const FTPSETTINGS& before, const FTPSETTINGS& after, const Watched (&list)[N]) {
+  for (const Watched& w : list)
+    if (changed(before, after, w)) return true;
+  return false;
+}
+
+void tellChanges(Command& c, const FTPSETTINGS& before) {
+  const FTPSETTINGS& after = c.settings;
+  if (changed(before, after, {Group::Number, FTPNUM_SCROLL_SPEED})) notifyCaller(c, kNoteScrollSpeed);
+  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_METHOD})) notifyCaller(c, kNoteTransferMethod);
+  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_DISPOSITION})) notifyCaller(c, kNoteDisposition);
+  if (changed(before, after, {Group::Enumeration, FTPE_CLIENT_SORT_ORDER})) {
+    notifyCaller(c, kNoteSortOrder);
+    notifyCaller(c, kNoteClientChanged);
+  }
+  if (changed(before, after, {Group::Boolean, FTPB_AUTO_DETECT_SERVER})) FTPDEFAULTHOSTFIELDS(c.handle, &c.settings);
+  if (!settings::isOn(after, FTPB_FILENAMES_ONLY) && anyChanged(before, after, kServerListing)) {
+    notifyCaller(c, kNoteSortOrder);
+    notifyCaller(c, kNoteServerChanged);
+  }
+  if (anyChanged(before, after, kLoginTexts)) notifyCaller(c, kNoteLoginSettings);
+}
+
+// The collector's head; the offsets of the names and then the names follow.
+struct NameCollector {
+  WORD capacity;
+  WORD used;
+  WORD error;
+  WORD maximum;
+  WORD count;
+};
+
+bool lessNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int x = std::tolower(static_cast<unsigned char>(*a)), y = std::tolower(static_cast<unsigned char>(*b));
+    if (x != y || !x) return x < y;
+  }
+}
+
+// The listable names, sorted ascending without regard to case.
+short collectNames(std::vector<std::string>* names) {
+  int count = 0;
+  int total = settings::countSettingNames(&count);
+  DWORD size = DWORD(count) * 3 + DWORD(total) + 10 + sizeof(NameCollector);
+  HGLOBAL block = GlobalAlloc(GHND, size);
+  if (!block) return kNoMemory;
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  NameCollector head{WORD(size), WORD(sizeof(NameCollector) + 2 * count), 0, WORD(count), 0};
+  std::memcpy(bytes, &head, sizeof head);
+  FTPNOTIFY collector{0, {}, VERIFYCALLBACK, WORD(block)};
+  settings::listSettingNames(&collector);
+  std::memcpy(&head, bytes, sizeof head);
+  std::vector<const char*> sorted;
+  for (WORD i = 0; i < head.count; ++i) {
+    WORD offset;
+    std::memcpy(&offset, bytes + sizeof head + 2 * i, 2);
+    sorted.push_back(reinterpret_cast<const char*>(bytes + offset));
+  }
+  // Neighbour swaps until a pass swaps nothing.
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (size_t i = 1; i < sorted.size(); ++i)
+      if (lessNoCase(sorted[i], sorted[i - 1])) std::swap(sorted[i], sorted[i - 1]), swapped = true;
+  }
+  for (const char* name : sorted) names->push_back(name);
+  short error = short(head.error);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return error;
+}
+
+bool hasWildcard(const std::string& pattern) { return pattern.find_first_of("*?") != std::string::npos; }
+
+// '*' and '?' without regard to case; backtracks only to the last star,
+// so a long pattern costs at most pattern x name steps.
+bool wildMatch(const char* pattern, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    bool same = *pattern == '?' || (*pattern && *pattern != '*' &&
+                                    std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                        std::tolower(static_cast<unsigned char>(*name)));
+    if (same) {
+      ++pattern, ++name;
+    } else if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return !*pattern;
+}
+
+}  // namespace
+
+short runSet(Command& c) {
+  if (c.tokens.size() != 3) return kSyntaxError;
+  FTPSETTINGS before = c.settings;
+  switch (settings::setSettingFromText(c.settings, c.tokens[1], c.tokens[2])) {
+    case settings::SetResult::Refused: return kSyntaxError;
+    case settings::SetResult::AutoDetected: return kAutoDetectLocked;
+    case settings::SetResult::Stored: break;
+  }
+  FTPWRITECONFIGGLOBAL(c.handle, &c.settings, settings::kAllGroups, -1);
+  if (c.notify && c.notify->callback) tellChanges(c, before);
+  return 0;
+}
+
+short runVerify(Command& c) {
+  std::vector<std::string> words(c.tokens.begin() + 1, c.tokens.end());
+  bool commands = !words.empty() && equalsNoCase(words.front(), "commands");
+  if (commands) words.erase(words.begin());
+  bool changedOnly = !words.empty() && equalsNoCase(words.back(), "changed");
+  if (changedOnly) words.pop_back();
+  FTPSETTINGS reference{};
+  if (changedOnly && c.s.workArea) std::memcpy(&reference, c.s.workArea + kWorkAreaSnapshotB, sizeof reference);
+  const FTPSETTINGS* compared = changedOnly && c.s.workArea ? &reference : nullptr;
+  const char* prefix = commands ? "set" : nullptr;
+  std::string pattern = words.empty() ? "*" : words.front();
+  if (!hasWildcard(pattern)) {
+    int shown = settings::formatSetting(c.settings, compared, prefix, pattern.c_str(), 0, nullptr, c.notify);
+    return shown || c.continueMode() ? 0 : kSyntaxError;
+  }
+  std::vector<std::string> names;
+  if (short error = collectNames(&names)) return error;
+  for (const std::string& name : names)
+    if (wildMatch(pattern.c_str(), name.c_str()))
+      settings::formatSetting(c.settings, compared, prefix, name.c_str(), 0, nullptr, c.notify);
+  return 0;
+}
+
+}  // namespace ftpcore::command
+
+using ftpcore::command::NameCollector;
+
+FTPCORE_API void VERIFYCALLBACK(HWND, WORD, WORD extra, void* data) {
+  auto* bytes = static_cast<BYTE*>(GlobalLock(HGLOBAL(extra)));
+  if (!bytes || !data) return;
+  NameCollector head;
+  std::memcpy(&head, bytes, sizeof head);
+  size_t length = std::strlen(static_cast<const char*>(data)) + 1;
+  if (head.used + length <= head.capacity && head.count < head.maximum) {
+    std::memcpy(bytes + head.used, data, length);
+    std::memcpy(bytes + sizeof head + 2 * head.count, &head.used, 2);
+    head.used = WORD(head.used + length);
+    ++head.count;
+  } else {
+    head.error = ftpcore::command::kNoMemory;
+  }
+  std::memcpy(bytes, &head, sizeof head);
+  GlobalUnlock(HGLOBAL(extra));
+}

@@ -1,0 +1,122 @@
+#include "session.h"
+
+#include <platform/jsb.h>
+#include <platform/kernel.h>
+#include <platform/user.h>
+#include <platform/winsock.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "terminal.h"
+
+namespace {
+
+CommandSession* gSession = nullptr;
+FTPHANDLE gHandle = 0;
+
+// Output lines, commands and replies to standard output; error lines and
+// the server's errors to standard error.
+void writeNotice(HWND, WORD code, WORD, void* data) {
+  if (!data) return;
+  const char* text = static_cast<const char*>(data);
+  switch (code) {
+    case FTPN_OUTPUT:
+    case FTPN_COMMAND_ECHO:
+    case FTPN_SERVER_REPLY:
+      std::printf("%s\n", toUtf8(text).c_str());
+      std::fflush(stdout);
+      break;
+    case FTPN_ERROR_LINE:
+    case FTPN_SERVER_ERROR:
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s\n", toUtf8(text).c_str());
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == FTPMSG_LOOKUP_DONE && gHandle) {
+    WORD error = WSAGETASYNCERROR(lParam);
+    FTPSETVALUE(gHandle, nullptr, 21, error ? WORD(error - 7952) : 0);
+    return 0;
+  }
+  // The command language asks its command window how wide it is.
+  if (message == FTPCWND_GET_WIDTH) return terminalColumns();
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool CommandSession::loadStack(const std::string& stack) {
+  stack_ = stack;
+  if (stack == "jsb") {
+    module_ = LoadLibrary("JSBSOCK.DLL");
+    if (module_ < 32) return false;
+    reinterpret_cast<JSB_INITSOCKETLIBRARY>(GetProcAddress(module_, "INITSOCKETLIBRARY"))();
+    handle_ = FTPGETHANDLE(FTPSTACK_JSB, 0x0201, module_, 0, "tcp", "JSBSOCK.DLL");
+  } else {
+    module_ = LoadLibrary("WINSOCK.DLL");
+    if (module_ < 32) return false;
+    WSADATA data{};
+    reinterpret_cast<WSA_WSASTARTUP>(GetProcAddress(module_, "WSAStartup"))(MAKEWORD(1, 1), &data);
+    handle_ = FTPGETHANDLE(FTPSTACK_WINSOCK, 0x0101, module_, 0, data.szDescription, "WINSOCK.DLL");
+  }
+  return handle_ != 0;
+}
+
+bool CommandSession::open(const Options& options) {
+  gSession = this;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = windowProc;
+  wc.lpszClassName = "ftpcmdwindow";
+  RegisterClass(&wc);
+  window_ = CreateWindow("ftpcmdwindow", "ftpcmd", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  if (!loadStack(options.stack)) {
+    std::fprintf(stderr, "ftpcmd: cannot create a session over the %s socket module\n", options.stack.c_str());
+    return false;
+  }
+  gHandle = handle_;
+  if (short error = FTPCOMINITIALIZE(handle_)) {
+    std::fprintf(stderr, "ftpcmd: the network stack did not start (error %d)\n", error);
+    return false;
+  }
+  settings_.size = FTPSETTINGS_SIZE;
+  const char* file = options.settingsFile.empty() ? nullptr : options.settingsFile.c_str();
+  WORD flags = FTPCONFIG_QUIET | (file ? 0 : FTPCONFIG_DEFAULTS_ONLY);
+  if (FTPREADCONFIG(handle_, &settings_, file, flags, 0) != 0) {
+    std::fprintf(stderr, "ftpcmd: cannot read the settings file %s\n", options.settingsFile.c_str());
+    return false;
+  }
+  if (!file) FTPREADCONFIGGLOBAL(handle_, &settings_, FTPCONFIG_QUIET, 0, 0x1F, -1);
+  FTPREMEMBERSETTINGS(handle_, &settings_);
+  notify_.window = window_;
+  // The command window's handle: the same window answers for it.
+  WORD commandWindow = WORD(window_);
+  std::memcpy(notify_.unused, &commandWindow, sizeof commandWindow);
+  notify_.callback = writeNotice;
+  return true;
+}
+
+short CommandSession::run(const std::string& line) {
+  return FTPDOCOMMAND(handle_, &settings_, 0, line.c_str(), &notify_);
+}
+
+CommandSession::~CommandSession() {
+  if (handle_) {
+    if (settings_.connected) FTPDISCONNECT(handle_, &settings_, &notify_);
+    FTPCLOSEHANDLE(handle_);
+  }
+  if (module_ >= 32) {
+    if (stack_ == "jsb")
+      reinterpret_cast<JSB_DEINITSOCKETLIBRARY>(GetProcAddress(module_, "DEINITSOCKETLIBRARY"))();
+    else
+      reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
+    FreeLibrary(module_);
+  }
+  if (window_) DestroyWindow(window_);
+  gHandle = 0;
+  gSession = nullptr;
+}

@@ -1,0 +1,147 @@
+#include "terminal.h"
+
+#include <platform/display.h>
+#include <platform/user.h>
+#include <uikit.h>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Code page 1252's characters 0x80..0x9F (0: not assigned).
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+char toCp1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] == c) return char(0x80 + i);
+  return '?';
+}
+
+bool gInteractive = false;
+
+// Reads an answer from the terminal, without echo when hidden.
+bool askOnTerminal(const std::string& prompt, bool hidden, std::string* answer) {
+  std::fprintf(stderr, "%s ", toUtf8(prompt).c_str());
+  std::fflush(stderr);
+  termios saved{};
+  bool quiet = hidden && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (quiet) {
+    termios silent = saved;
+    silent.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+  }
+  std::string typed;
+  bool got = readLine(stdin, &typed);
+  if (quiet) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputc('\n', stderr);
+  }
+  *answer = fromUtf8(typed);
+  std::fill(typed.begin(), typed.end(), '\0');
+  return got;
+}
+
+void respond(HWND box, void*) {
+  char caption[128] = "", text[512] = "";
+  PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), text, sizeof text);
+  HWND input = GetDlgItem(box, QMB_INPUT_ID);
+  if (!input) {
+    // A message box: its text is shown and its default button taken.
+    PlatformWindowText(box, caption, sizeof caption);
+    std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
+    HWND ok = GetDlgItem(box, IDOK);
+    PlatformClick(ok ? ok : GetDlgItem(box, IDCANCEL));
+    return;
+  }
+  bool hidden = (GetWindowLong(input, GWL_STYLE) & ES_PASSWORD) != 0;
+  std::string answer;
+  if (!gInteractive || !askOnTerminal(text, hidden, &answer)) {
+    PlatformClick(GetDlgItem(box, IDCANCEL));
+    return;
+  }
+  PlatformTypeText(answer.c_str());
+  std::fill(answer.begin(), answer.end(), '\0');
+  PlatformClick(GetDlgItem(box, IDOK));
+}
+
+}  // namespace
+
+std::string toUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    char32_t wide = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c;
+    appendUtf8(out, wide ? wide : U'?');
+  }
+  return out;
+}
+
+std::string fromUtf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (length == 1 || i + size_t(length) > text.size()) {
+      out += c < 0x80 ? char(c) : '?';
+      ++i;
+      continue;
+    }
+    char32_t wide = c & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) wide = (wide << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+    out += toCp1252(wide);
+    i += size_t(length);
+  }
+  return out;
+}
+
+bool readLine(std::FILE* in, std::string* line) {
+  line->clear();
+  int c;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') *line += char(c);
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return c != EOF || !line->empty();
+}
+
+bool readCommandLine(std::FILE* in, bool interactive, std::string* line) {
+  if (interactive) {
+    std::fputs("ftp> ", stdout);
+    std::fflush(stdout);
+  }
+  std::string typed;
+  if (!readLine(in, &typed)) return false;
+  *line = fromUtf8(typed);
+  return true;
+}
+
+void answerBoxesOnTerminal(bool interactive) {
+  gInteractive = interactive;
+  PlatformSetDialogResponder(respond, nullptr);
+}
+
+int terminalColumns() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
