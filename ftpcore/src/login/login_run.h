@@ -52,6 +52,31 @@ struct ReplyCollection {
   const std::string& lines() const { return kept; }
 };
 
+// What one FTPLOGIN call works with.
+struct LoginContext {
+  Session& s;
+  FTPSETTINGS& set;
+  WORD flags;
+  LoginTexts texts;
+  ReplyCollection collection;
+  FTPNOTIFY* notify;
+  bool passthrough;
+  WORD style;  // PASSTHROUGH-SERVER-STYLE
+  std::string versionPrefix;
+
+  // The text given to the call, else the setting.
+  std::string given(const char* text, int index) const;
+  // Ends the bracket (and, for finish, says so with code 20 first).
+  short endOnly(short result);
+  short finish(short result);
+};
+
+std::string trimmedRight(std::string text);
+void copyField(char* field, size_t capacity, const std::string& text);
+
+// Connects and reads the greeting (flag 0x01); 0 leaves the bracket open.
+short connectToServer(LoginContext& c);
+
 BYTE loginState(const Session& s);
 void setLoginState(Session& s, BYTE state);
 

@@ -1,5 +1,5 @@
-// FTPLOGIN up to the accepted login: connecting and reading the greeting,
-// then the table of steps, directly or through a passthrough server.
+// FTPLOGIN's steps up to the accepted login, directly or through a
+// passthrough server.
 #include <cstring>
 #include <string>
 
@@ -19,21 +19,16 @@ namespace ftpcore::login {
 
 namespace {
 
-constexpr short kAlreadyConnected = 1;
-constexpr short kNoServer = 16;
 constexpr short kWrongState = 28;
-constexpr short kGreetingRefused = kServerReplyBit | 16;
 constexpr short kLoginRefused = kServerReplyBit | 17;
 constexpr size_t kTextMax = 63;
 constexpr int kMaxAsks = 3;
 
-constexpr unsigned kStrConnected = 30043;
-constexpr unsigned kStrConnectFailed = 30044;
 constexpr unsigned kStrSendingUser = 30045;
 constexpr unsigned kStrSendingSite = 30047;
 constexpr unsigned kStrSendingPassthroughUser = 30048;
+constexpr unsigned kStrConnected = 30043;
 constexpr unsigned kStrLoginFailed = 30049;
-constexpr unsigned kStrWaiting = 30058;
 constexpr unsigned kStrLoginCancelled = 30070;
 constexpr unsigned kStrReplyLines = 30172;
 constexpr unsigned kAskServer = 30163, kAskUser = 30164, kAskPassword = 30165, kAskAccount = 30166,
@@ -51,107 +46,23 @@ struct StepText {
   bool secret = false;
 };
 
-std::string trimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-void copyField(char* field, size_t capacity, const std::string& text) {
-  std::memset(field, 0, capacity);
-  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
-}
-
 class LoginRun {
  public:
-  LoginRun(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& texts, ReplyCollection collection,
-           FTPNOTIFY* notify)
-      : s_(s), set_(settings), flags_(flags), texts_(texts), collection_(std::move(collection)), notify_(notify) {
-    passthrough_ = settings::isOn(set_, FTPB_USE_PASSTHROUGH_SERVER);
-    style_ = settings::wordValue(set_, settings::Group::Enumeration, FTPE_PASSTHROUGH_SERVER_STYLE);
-    forcedAccount_ = flags == kLoginAllWithPrompts && !texts.account && !setting(FTPS_ACCOUNT).empty();
+  explicit LoginRun(LoginContext context) : c_(std::move(context)) {
+    forcedAccount_ = flags_ == kLoginAllWithPrompts && !texts_.account && c_.given(nullptr, FTPS_ACCOUNT) != "";
   }
 
   short run() {
     if (flags_ & kLoginConnect) {
-      short result = connect();
+      short result = connectToServer(c_);
       if (result != kOk) return result;
     }
     return steps();
   }
 
  private:
-  std::string setting(int index) const { return settings::textValue(set_, index); }
-  std::string given(const char* text, int index) const { return text ? std::string(text) : setting(index); }
-
-  short endOnly(short result) {
-    endBracket(s_);
-    return result;
-  }
-
-  short finish(short result) {
-    sendNotify(s_, FTPN_FINISHED, nullptr);
-    endBracket(s_);
-    return result;
-  }
-
-  short connect() {
-    if (loginState(s_) != lsNotConnected) return endOnly(kAlreadyConnected);
-    std::string host = passthrough_ ? given(texts_.passthroughServer, FTPS_PASSTHROUGH_SERVERNAME)
-                                    : given(texts_.server, FTPS_SERVERNAME);
-    if (host.empty() && flags_ == kLoginAllWithPrompts &&
-        !askLoginText(s_, passthrough_ ? kAskPassthroughServer : kAskServer, false, &host))
-      return endOnly(kCancelled);
-    host = trimmedRight(host);
-    if (host.size() > kTextMax) host.resize(kTextMax);
-    if (host.empty()) return endOnly(kNoServer);
-    copyField(set_.hostName, sizeof set_.hostName, host);
-    short result = openControlConnection(s_, &set_, host.c_str(), notify_);
-    if (result != kOk) {
-      statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrConnectFailed);
-      return endOnly(result);
-    }
-    statusText(s_, kStrWaiting);
-    return readGreeting();
-  }
-
-  // Reads replies until one that is not preliminary. The line the banner
-  // table knows (a multi-line greeting may name the server on any line)
-  // is the greeting; otherwise the final line is.
-  short readGreeting() {
-    char line[kReplyLineSize] = "";
-    std::string matched;
-    do {
-      collection_.reset();
-      for (;;) {
-        int length = 0;
-        short result = readReplyLine(s_, &set_, line, sizeof line, &length, notify_);
-        if (result > 0) {
-          closeConnections(s_, &set_, true);
-          statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrConnectFailed);
-          return endOnly(result);
-        }
-        collection_.add(line);
-        if (matched.empty() && bannerTypeOf(line, nullptr) != kTypeUnknown) matched = line;
-        if (result == kOk) break;
-      }
-    } while (line[0] == '1');
-    std::memcpy(s_.replyLine, line, sizeof line);
-    std::string greeting = matched.empty() ? std::string(line) : matched;
-    if (s_.workArea) copyField(s_.workArea + kWorkAreaGreeting, kReplyLineSize, greeting);
-    sendNotify(s_, FTPN_FINISHED, nullptr);
-    if (line[0] != '2') {
-      closeConnections(s_, &set_, false);
-      setLoginState(s_, lsNotConnected);
-      statusText(s_, kStrConnectFailed);
-      return endOnly(kGreetingRefused);
-    }
-    set_.connected = 1;
-    sendNotify(s_, FTPN_CONNECTED, nullptr);
-    statusText(s_, kStrConnected);
-    setLoginState(s_, passthrough_ && style_ ? lsPassthroughDone : lsConnected);
-    identifyGreeting(s_, greeting.c_str(), versionPrefix_);
-    return kOk;
-  }
+  std::string given(const char* text, int index) const { return c_.given(text, index); }
+  short finish(short result) { return c_.finish(result); }
 
   StepCheck check(int step) const {
     BYTE state = loginState(s_);
@@ -384,23 +295,28 @@ class LoginRun {
     return kLoginRefused;
   }
 
-  Session& s_;
-  FTPSETTINGS& set_;
-  WORD flags_;
-  LoginTexts texts_;
-  ReplyCollection collection_;
-  FTPNOTIFY* notify_;
-  bool passthrough_ = false;
-  WORD style_ = 0;
+  LoginContext c_;
+  Session& s_ = c_.s;
+  FTPSETTINGS& set_ = c_.set;
+  const WORD flags_ = c_.flags;
+  const LoginTexts& texts_ = c_.texts;
+  ReplyCollection& collection_ = c_.collection;
+  FTPNOTIFY* const notify_ = c_.notify;
+  const bool passthrough_ = c_.passthrough;
+  const WORD style_ = c_.style;
+  std::string& versionPrefix_ = c_.versionPrefix;
   bool forcedAccount_ = false;
-  std::string versionPrefix_ = kDefaultVersionPrefix;
 };
 
 }  // namespace
 
 short runLogin(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& texts, ReplyCollection collection,
                FTPNOTIFY* notify) {
-  return LoginRun(s, settings, flags, texts, std::move(collection), notify).run();
+  bool passthrough = settings::isOn(settings, FTPB_USE_PASSTHROUGH_SERVER);
+  WORD style = settings::wordValue(settings, settings::Group::Enumeration, FTPE_PASSTHROUGH_SERVER_STYLE);
+  LoginContext context{s,      settings, flags, texts, std::move(collection), notify, passthrough,
+                       style,  kDefaultVersionPrefix};
+  return LoginRun(std::move(context)).run();
 }
 
 }  // namespace ftpcore::login

@@ -1,14 +1,41 @@
 // Small pieces every login step shares.
+#include <algorithm>
 #include <cstring>
 
 #include "control/control_channel.h"
 #include "login/login_run.h"
 #include "session/bracket.h"
+#include "settings/record_access.h"
 #include "transport/control_connection.h"
 
 namespace ftpcore::login {
 
 BYTE loginState(const Session& s) { return LOBYTE(s.state); }
+
+std::string LoginContext::given(const char* text, int index) const {
+  return text ? std::string(text) : settings::textValue(set, index);
+}
+
+short LoginContext::endOnly(short result) {
+  endBracket(s);
+  return result;
+}
+
+short LoginContext::finish(short result) {
+  sendNotify(s, FTPN_FINISHED, nullptr);
+  endBracket(s);
+  return result;
+}
+
+std::string trimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void copyField(char* field, size_t capacity, const std::string& text) {
+  std::memset(field, 0, capacity);
+  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
+}
 
 void setLoginState(Session& s, BYTE state) { s.state = WORD(kLiveMarker | state); }
 
