@@ -2,6 +2,8 @@
 // from a listing of just that name.
 #include <platform/format.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,6 +88,33 @@ void keepRawLine(char* buffer, WORD size, const char* line) {
   std::memcpy(buffer + 2, &lines, 2);
 }
 
+// An Ultrix connection in mode B describes a file over several lines:
+// "NAME.TXT;1  File ID: ...", "Size: 12/15", "Created: 31-DEC-1993 12:01".
+void ultrixModeBLine(const char* line, FTPDIRENTRY& entry, bool& found) {
+  const int length = int(std::strlen(line));
+  if (wordAt(line, length, 0, "Size:")) {
+    const char* slash = std::strchr(line, '/');
+    const int end = slash ? int(slash - line) : length;
+    int begin = end;
+    while (begin > 0 && line[begin - 1] >= '0' && line[begin - 1] <= '9') --begin;
+    copyField(entry.sizeText, sizeof entry.sizeText, line, length, begin, end - begin);
+    entry.size = decimalValue(entry.sizeText) * 512;
+    std::snprintf(entry.sizeText, sizeof entry.sizeText, "%lu", static_cast<unsigned long>(DWORD(entry.size)));
+    entry.flags |= FTPDIR_SIZE_VALID | FTPDIR_SIZE_ESTIMATED;
+  } else if (wordAt(line, length, 0, "Created:")) {
+    const char* dash = std::strchr(line, '-');
+    if (dash) copyField(entry.dateText, sizeof entry.dateText, line, length, std::max(int(dash - line) - 2, 0), 17);
+    entry.flags |= FTPDIR_DATE_VALID;
+    found = true;
+  } else if (std::strchr(line, ';')) {
+    const int id = findWord(line, length, "File ID");
+    int end = id >= 0 ? id : length;
+    while (end > 0 && line[end - 1] != ' ' && line[end - 1] != '\t' && id >= 0) --end;
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    copyField(entry.name, sizeof entry.name, line, length, 0, std::min(end, 255));
+  }
+}
+
 short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY& entry, bool& found) {
   Session& s = q.s;
   const bool columns = !on(q.settings, FTPB_FILENAMES_ONLY) && q.settings &&
@@ -110,6 +139,10 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
       }
       continue;
     }
+    if (q.type == 9) {
+      ultrixModeBLine(line, entry, found);
+      continue;
+    }
     if (!columns) {
       std::memset(&entry, 0, sizeof entry);
       copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kLineRoom);
@@ -120,6 +153,11 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
     ListingSession state = listingStateOf(s);
     previous = parseListingLine(previous, q.type, state, *q.settings, line, into);
     storeListingState(state, s);
+    if (previous == kUltrixModeB) {
+      q.type = 9;
+      ultrixModeBLine(line, entry, found);
+      continue;
+    }
     if ((previous == kEntry || previous == kSecondEntry || previous == kLink) && sameName(q, into.name)) found = true;
   }
 }
