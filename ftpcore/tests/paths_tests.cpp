@@ -228,3 +228,41 @@ TEST(HostWildcards, FollowTheServersCharacters) {
 
 }  // namespace
 }  // namespace ftptest
+
+namespace ftptest {
+namespace {
+
+std::vector<PeerReply> macFolderReplies(const std::string& nameList) {
+  std::vector<PeerReply> replies = plainLogin("500 no", "257 \":Disk:\"");
+  for (const char* verb : {"TYPE", "PORT"}) replies.push_back({verb, "200 ok"});
+  replies.push_back({"NLST", "150 Opening data connection\n226 Transfer complete", nameList});
+  replies.push_back({"LIST", "150 Opening data connection\n226 Transfer complete", nameList});
+  replies.push_back({"CWD", "250 Directory changed"});
+  return replies;
+}
+
+TEST(MacNames, AShortenedFolderNameIsCompletedBeforeTheMove) {
+  LoginPeer peer("220 Telnet Connection ready", macFolderReplies("Projects 1994\r\n"));
+  LoginSession login(peer.port());
+  ASSERT_EQ(login.login(FTPLOGIN_ALL, "joe", "pw"), 0);
+  ASSERT_EQ(login.s().serverType, 21);
+  login.s().pathDepth = 1;
+  EXPECT_EQ(FTPSETHOSTPATH(login.f.handle, &login.f.settings, 1, "Projects 1...", &login.f.notify), 0);
+  EXPECT_EQ(peer.commands().back(), "CWD Projects 1994");
+  EXPECT_FALSE(login.s().busy);
+}
+
+TEST(MacNames, AFailedLookupIsReturnedAndNothingMoves) {
+  std::vector<PeerReply> replies = macFolderReplies("");
+  replies.insert(replies.begin(), {"PORT", "500 no ports today"});
+  LoginPeer peer("220 Telnet Connection ready", replies);
+  LoginSession login(peer.port());
+  ASSERT_EQ(login.login(FTPLOGIN_ALL, "joe", "pw"), 0);
+  login.s().pathDepth = 1;
+  EXPECT_NE(FTPSETHOSTPATH(login.f.handle, &login.f.settings, 1, "Projects 1...", &login.f.notify), 0);
+  for (const std::string& command : peer.commands()) EXPECT_NE(command.rfind("CWD", 0), 0u) << command;
+  EXPECT_FALSE(login.s().busy);
+}
+
+}  // namespace
+}  // namespace ftptest

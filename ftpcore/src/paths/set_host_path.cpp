@@ -21,6 +21,7 @@ constexpr short kNoDirectory = 18;
 constexpr short kChangeRefused = kServerReplyBit | 18;
 constexpr int kCompletePath = 100;
 constexpr unsigned kStrChangingDirectory = 30052;
+constexpr WORD kAskExists = 2;  // FTPHOSTFILEINFO: a name list is enough
 
 // "<USER>" with ".SUB" before the closing character: "<USER.SUB>".
 std::string insertBeforeClosing(const std::string& directory, const std::string& name) {
@@ -162,6 +163,21 @@ class PathMove {
   std::string old_;
 };
 
+// A Mac Telnet listing cuts long names short with "..."; the server knows
+// the whole name. Asked before this operation marks the session busy.
+short completeShortenedName(FTPHANDLE handle, const Session& s, FTPSETTINGS* settings, int level, FTPNOTIFY* notify,
+                            std::string* name) {
+  int depth = s.pathDepth;
+  int target = (level == -1 ? depth - 2 : level) + 1;
+  bool shortened = name->size() > 10 && name->compare(name->size() - 3, 3, "...") == 0;
+  if (pathFamily(s, settings).type != kTypeMacA || target <= depth || !shortened) return kOk;
+  FTPDIRENTRY entry{};
+  short result = FTPHOSTFILEINFO(handle, settings, kAskExists, name->c_str(), nullptr, 0, &entry, notify);
+  if (result != kOk) return result;
+  if (entry.name[0]) name->assign(entry.name, strnlen(entry.name, sizeof entry.name));
+  return kOk;
+}
+
 }  // namespace
 
 FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name,
@@ -170,9 +186,12 @@ FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short 
   if (!s) return kInvalidHandle;
   if (LOBYTE(s->state) != kLoggedIn) return kNotLoggedIn;
   if (s->busy) return kInProgress;
+  std::string given = name ? name : "";
+  short result = completeShortenedName(handle, *s, settings, level, notify, &given);
+  if (result != kOk) return result;
   s->busy = 1;
   beginBracket(*s, notify);
-  short result = PathMove(*s, settings, notify).run(level, name);
+  result = PathMove(*s, settings, notify).run(level, given.c_str());
   endBracket(*s);
   return result;
 }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace ftptest {
@@ -69,18 +70,46 @@ std::vector<std::string> LoginPeer::commands() const {
   return commands_;
 }
 
-std::string LoginPeer::replyFor(const std::string& command) {
+const PeerReply& LoginPeer::replyFor(const std::string& command) {
   std::string verb = verbOf(command);
   int last = -1;
   for (size_t i = 0; i < replies_.size(); ++i) {
     if (replies_[i].verb != verb) continue;
     if (!used_[i]) {
       used_[i] = true;
-      return replies_[i].lines;
+      return replies_[i];
     }
     last = int(i);
   }
-  return last >= 0 ? replies_[size_t(last)].lines : "500 " + verb + " not understood";
+  if (last >= 0) return replies_[size_t(last)];
+  unknown_ = {verb, "500 " + verb + " not understood"};
+  return unknown_;
+}
+
+void LoginPeer::sendData(const std::string& data) {
+  unsigned a[6] = {};
+  if (std::sscanf(lastPort_.c_str(), "%u,%u,%u,%u,%u,%u", &a[0], &a[1], &a[2], &a[3], &a[4], &a[5]) != 6) return;
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(uint16_t(a[4] << 8 | a[5]));
+  to.sin_addr.s_addr = htonl(a[0] << 24 | a[1] << 16 | a[2] << 8 | a[3]);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+    ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+  ::close(fd);
+}
+
+void LoginPeer::answer(int fd, const std::string& command) {
+  if (verbOf(command) == "PORT") lastPort_ = command.substr(5);
+  const PeerReply& reply = replyFor(command);
+  if (reply.data.empty()) {
+    sendText(fd, reply.lines);
+    return;
+  }
+  size_t first = reply.lines.find('\n');
+  sendText(fd, reply.lines.substr(0, first));
+  sendData(reply.data);
+  if (first != std::string::npos) sendText(fd, reply.lines.substr(first + 1));
 }
 
 void LoginPeer::serve() {
@@ -103,7 +132,7 @@ void LoginPeer::serve() {
         std::lock_guard lock(mutex_);
         commands_.push_back(command);
       }
-      sendText(fd, replyFor(command));
+      answer(fd, command);
       quit = quit || verbOf(command) == "QUIT";
     }
     if (quit) break;

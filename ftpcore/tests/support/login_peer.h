@@ -14,6 +14,9 @@ namespace ftptest {
 struct PeerReply {
   std::string verb;   // command word that selects the reply ("USER", "PWD")
   std::string lines;  // reply text; lines separated by "\n"
+  // When set, sent over a data connection to the last PORT address between
+  // the reply's first line and the rest.
+  std::string data = {};
 };
 
 class LoginPeer {
@@ -30,7 +33,9 @@ class LoginPeer {
 
  private:
   void serve();
-  std::string replyFor(const std::string& command);
+  const PeerReply& replyFor(const std::string& command);
+  void answer(int fd, const std::string& command);
+  void sendData(const std::string& data);
 
   std::string greeting_;
   std::vector<PeerReply> replies_;
@@ -39,6 +44,8 @@ class LoginPeer {
   unsigned short port_ = 0;
   mutable std::mutex mutex_;
   std::vector<std::string> commands_;
+  std::string lastPort_;
+  PeerReply unknown_;
   std::thread thread_;
 };
 
