@@ -1,0 +1,87 @@
+// The inactivity limits count in minutes: the engine runs in-process and
+// the platform's clock is moved between its calls instead of waiting.
+#include <gtest/gtest.h>
+
+#include <platform/testing.h>
+
+#include <cctype>
+#include <string>
+
+#include "server_engine.h"
+
+namespace servertest {
+
+namespace {
+
+constexpr DWORD kMinute = 60000;
+
+const char* const kUsers =
+    "[FTP Server Users]\nalice=0\n\n"
+    "[alice]\nOndrel FTP=\nPASSWORD=wonder\nDEFAULT-DIRECTORY=C:\\ [rwdsl]\n";
+
+struct LimitCase {
+  const char* name;
+  const char* globalKeys;
+  bool logIn;
+  // The clock is moved by `step` minutes `steps` times, with a NOOP in
+  // between that keeps the session active.
+  DWORD steps;
+  DWORD step;
+  const char* reply;  // the closing reply; none: the session lives on
+};
+
+const LimitCase kLimits[] = {
+    {"idle after login", "MAX-IDLE-TIME=2\n", true, 1, 2, "421 Logged out due to inactivity - 2 minutes"},
+    {"idle just before the limit", "MAX-IDLE-TIME=2\n", true, 1, 1, nullptr},
+    {"no idle limit", "MAX-IDLE-TIME=0\nMAX-LOGGING-IN-TIME=0\n", true, 1, 600, nullptr},
+    {"not logging in", "MAX-LOGGING-IN-TIME=1\n", false, 1, 1, "421 Disconnected due to inactivity"},
+    {"logging in, limit not reached", "MAX-LOGGING-IN-TIME=3\n", false, 1, 2, nullptr},
+    {"login time, though active", "MAX-LOGIN-TIME=3\nMAX-IDLE-TIME=2\n", true, 3, 1,
+     "421 Logged out, maximum login time exceeded - 3 minutes"},
+};
+
+class ServerLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ServerLimits, EndTheSessionWithTheirReply) {
+  const LimitCase& c = GetParam();
+  ServerEngine engine(kUsers, c.globalKeys);
+  ASSERT_TRUE(engine.started());
+  ASSERT_TRUE(engine.connect());
+  ASSERT_TRUE(engine.expect("220"));
+  if (c.logIn) {
+    engine.send("USER alice");
+    ASSERT_TRUE(engine.expect("331"));
+    engine.send("PASS wonder");
+    ASSERT_TRUE(engine.expect("230"));
+  }
+  for (DWORD i = 0; i < c.steps; ++i) {
+    PlatformAdvanceClock(c.step * kMinute);
+    engine.turns(3);
+    if (i + 1 < c.steps) {
+      engine.send("NOOP");
+      ASSERT_TRUE(engine.expect("200"));
+    }
+  }
+  if (!c.reply) {
+    engine.send("NOOP");
+    EXPECT_TRUE(engine.expect("200"));
+    EXPECT_TRUE(engine.sessionLive());
+    return;
+  }
+  EXPECT_TRUE(engine.clientClosed());
+  EXPECT_FALSE(engine.sessionLive()) << "the slot was not freed";
+  ASSERT_FALSE(engine.lines.empty());
+  EXPECT_EQ(engine.lines.back(), c.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minutes, ServerLimits, ::testing::ValuesIn(kLimits),
+                         [](const ::testing::TestParamInfo<LimitCase>& param) {
+                           std::string name;
+                           for (const char* p = param.param.name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+}  // namespace
+
+}  // namespace servertest
