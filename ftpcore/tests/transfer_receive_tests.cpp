@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -74,6 +75,15 @@ TEST_F(Receiving, DispositionsTreatAnExistingLocalFileAsAsked) {
   expectSessionUsable();
 }
 
+TEST_F(Receiving, AReadOnlyLocalFileIsNotOverwritten) {
+  writeHostFile(remote("new.txt"), "fresh");
+  writeHostFile(local("ro.txt"), "keep me");
+  ::chmod(local("ro.txt").c_str(), 0444);
+  EXPECT_EQ(receive("new.txt", "RO.TXT"), 47);
+  EXPECT_EQ(hostFileText(local("ro.txt")), "keep me");
+  expectSessionUsable();
+}
+
 TEST_F(Receiving, ARefusedRetrieveLeavesNoNewFileAndTruncatesNothing) {
   EXPECT_EQ(receive("missing.bin", "NEW.BIN"), 7 | 0x4000);
   EXPECT_FALSE(hostFileExists(local("new.bin")));
@@ -110,6 +120,16 @@ TEST_F(Receiving, LocalNamesMadeFromServerNamesStayInTheChosenDirectory) {
   }
   EXPECT_FALSE(hostFileExists(local("evil.txt")));
   EXPECT_FALSE(hostFileExists(folder.path() + "/../evil.txt"));
+  // Names kept as the server spells them skip the DOS-name step, and
+  // FILEKIT's own name check then has the last word.
+  FTPSETVALUE(f.handle, nullptr, 19, 1);
+  setBool(FTPB_KANJI_PRESERVE_FILENAMES, true);
+  char longName[] = "sub/Long-File.Name.text";
+  LONG unknown = -1;
+  EXPECT_EQ(FTPRECEIVEFILE(f.handle, &f.settings, "", "D:\\IN", longName, &unknown, &f.notify), 0x2004);
+  EXPECT_EQ(s().fileError, 18);
+  FTPSETVALUE(f.handle, nullptr, 19, 0);
+  setBool(FTPB_KANJI_PRESERVE_FILENAMES, false);
   // A local directory named as the local name takes the server's name.
   writeHostFile(remote("plain.txt"), "p");
   char plain[] = "plain.txt";

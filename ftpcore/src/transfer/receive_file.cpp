@@ -130,9 +130,11 @@ short Receive::openLocalFile() {
     }
   }
   if (stream_) return 0;
+  // The error first: asking for the attributes sets one of its own.
+  WORD error = WORD(QFILEERRORVAL());
   WORD attributes = 0;
   if (QFILEGETATTRIBUTES(path, &attributes) && (attributes & QFILE_ATTR_READONLY)) return kClientFileReadOnly;
-  s_.fileError = WORD(QFILEERRORVAL());
+  s_.fileError = error;
   discardLocalFile();
   return kFileKitError;
 }
