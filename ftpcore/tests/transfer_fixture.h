@@ -46,7 +46,7 @@ bool hostFileExists(const std::string& path);
 
 class TransferTest : public ::testing::Test {
  protected:
-  explicit TransferTest(unsigned maxRate = 0) : server(maxRate) {}
+  explicit TransferTest(unsigned maxRate = 0, Stack stack = Stack::Winsock) : server(maxRate), f(stack) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -66,7 +66,7 @@ class TransferTest : public ::testing::Test {
 
   WritableVsftpd server;
   platform::testing::TempFolder folder;
-  SessionFixture f{Stack::Winsock};
+  SessionFixture f;
   StatusRecorder status;
 };
 

@@ -125,5 +125,23 @@ TEST_F(RoundTrip, AsciiLineOptionsShapeTheReceivedText) {
   EXPECT_EQ(hostFileText(remote("tab.txt")), "a       b\n");
 }
 
+class RoundTripOverJsb : public TransferTest {
+ protected:
+  RoundTripOverJsb() : TransferTest(0, Stack::Jsb) {}
+};
+
+TEST_F(RoundTripOverJsb, BinaryAndAsciiFilesComeBackUnchanged) {
+  std::string bytes = randomBytes(3 << 20) + everyByteValue();
+  writeHostFile(local("j.bin"), bytes);
+  ASSERT_EQ(send("J.BIN", "j.bin"), 0);
+  ASSERT_EQ(receive("j.bin", "J2.BIN"), 0);
+  EXPECT_TRUE(hostFileText(local("j2.bin")) == bytes);
+  setMethod('A');
+  writeHostFile(local("j.txt"), "line\r\n");
+  ASSERT_EQ(send("J.TXT", "j.txt"), 0);
+  EXPECT_EQ(hostFileText(remote("j.txt")), "line\n");
+  expectSessionUsable();
+}
+
 }  // namespace
 }  // namespace ftptest
