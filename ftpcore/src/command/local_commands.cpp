@@ -14,6 +14,7 @@ namespace {
 
 constexpr WORD kMatchDirectories = 0x10;
 constexpr WORD kAttributeReadOnly = 0x01;
+constexpr int kListingTries = 4;
 
 short removeMatches(Command& c, bool directories) {
   QFILEMATCH match = QFILEINITMATCH(c.tokens[1].c_str(), directories ? kMatchDirectories : 0, nullptr, nullptr, nullptr);
@@ -79,10 +80,11 @@ short runDir(Command& c) {
   WORD mode = c.entry == cmDir ? FTPDIRECTORY_TEXT : 2;
   const char* path = c.rest.empty() ? nullptr : c.rest.c_str();
   notifyCaller(c, kNoteTransferBegins);
-  short result;
-  do {
+  short result = FTPDIRECTORY_REPEAT;
+  // The listing asks again after it learned the server's format; a server
+  // that keeps changing its mind does not hold the command for ever.
+  for (int tries = 0; tries < kListingTries && result == FTPDIRECTORY_REPEAT; ++tries)
     result = FTPGETHOSTDIRECTORY(c.handle, &c.settings, mode, path, c.notify);
-  } while (result == FTPDIRECTORY_REPEAT);
   return result;
 }
 

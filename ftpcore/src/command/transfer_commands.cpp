@@ -17,6 +17,7 @@ namespace ftpcore::command {
 namespace {
 
 constexpr DWORD kPreviewByteLimit = 32767;
+constexpr int kListingTries = 4;
 constexpr DWORD kNameBufferFirst = 8192, kNameBufferStep = 256, kNameBufferLast = 256;
 
 // The head of the mget name list; names follow it, each with its zero.
@@ -164,15 +165,17 @@ short runMget(Command& c) {
   if (!block) return kNoMemory;
   auto* list = static_cast<BYTE*>(GlobalLock(block));
   NameList head{WORD(GlobalSize(block) - sizeof(NameList)), 0, 0, c.notify};
-  std::memcpy(list, &head, sizeof head);
   FTPNOTIFY collector{c.notify ? c.notify->window : HWND(0), {}, MGETCALLBACK, WORD(block)};
   short result = 0;
   bool changed = false;
   {
     SettingsOverride override(c, 0, words.disposition);
-    do {
+    result = FTPDIRECTORY_REPEAT;
+    for (int tries = 0; tries < kListingTries && result == FTPDIRECTORY_REPEAT; ++tries) {
+      // A listing asked for again starts its names afresh.
+      std::memcpy(list, &head, sizeof head);
       result = FTPGETHOSTDIRECTORY(c.handle, &c.settings, FTPDIRECTORY_NAMES, words.source, &collector);
-    } while (result == FTPDIRECTORY_REPEAT);
+    }
     std::memcpy(&head, list, sizeof head);
     if (result == 0 && head.error) result = short(head.error);
     for (WORD at = 0; result == 0 || c.continueMode();) {

@@ -1,0 +1,110 @@
+// The ftpcmd program end to end against our own ftpserver: a script that
+// sends and fetches a file, a failing command's exit status, and a
+// question without a terminal.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "command_fixture.h"
+#include "server_process.h"
+
+namespace ftptest {
+
+namespace {
+
+using platform::testing::readFile;
+using platform::testing::writeFile;
+
+const char* const kUsers =
+    "[FTP Server Users]\nbob=0\n\n[bob]\nOndrel FTP=\nPASSWORD=builder\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n";
+
+// A working folder whose name fits DOS names, so that its alias cannot
+// shift while other tests create and remove folders beside it.
+class ShortFolder {
+ public:
+  ShortFolder() {
+    std::string pattern = "/tmp/fcXXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ShortFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+class FtpcmdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<servertest::ServerProcess>(kUsers);
+    ASSERT_TRUE(server->started());
+    ASSERT_FALSE(work.path().empty());
+    std::filesystem::create_directories(server->rootFile("pub"));
+  }
+  // Runs ftpcmd in the client folder with the script and no terminal.
+  servertest::CommandResult ftpcmd(const std::string& script, std::string* errors = nullptr) {
+    writeFile(work.file("script.ftp"), "set port-number " + std::to_string(server->port()) + "\n" + script);
+    std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
+    std::string command = "cd " + work.path() + " && " + program + " --home " + home.path() + " script.ftp </dev/null 2>" +
+                          work.file("stderr.txt");
+    servertest::CommandResult result = servertest::run("sh -c '" + command + "'", 60);
+    if (errors) *errors = readFile(work.file("stderr.txt"));
+    return result;
+  }
+
+  std::unique_ptr<servertest::ServerProcess> server;
+  ShortFolder work;
+  platform::testing::TempFolder home;
+};
+
+TEST_F(FtpcmdTest, AScriptSendsAndFetchesAFile) {
+  std::string bytes = servertest::randomBytes(100000, 7);
+  writeFile(work.file("sample.bin"), bytes);
+  std::string errors;
+  servertest::CommandResult result =
+      ftpcmd("open 127.0.0.1 bob builder\nbinary\nput sample.bin\ndir\nget sample.bin back.bin\nquit\n", &errors);
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  EXPECT_TRUE(readFile(server->rootFile("pub/sample.bin")) == bytes);
+  EXPECT_TRUE(readFile(work.file("back.bin")) == bytes);
+  EXPECT_NE(result.output.find("ftp> open 127.0.0.1 bob *******"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("builder"), std::string::npos);
+  EXPECT_NE(result.output.find("sample.bin"), std::string::npos);
+  EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(FtpcmdTest, AFailingCommandMakesTheExitStatusOne) {
+  std::string errors;
+  servertest::CommandResult result = ftpcmd("open 127.0.0.1 bob builder\ncd nowhere\npwd\nquit\n", &errors);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(errors.find("Error from server."), std::string::npos) << errors;
+  // The commands after the failure still ran.
+  EXPECT_NE(result.output.find("257"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("221"), std::string::npos) << result.output;
+}
+
+TEST_F(FtpcmdTest, AQuestionWithoutATerminalIsCancelled) {
+  std::string errors;
+  servertest::CommandResult result = ftpcmd("open 127.0.0.1 bob\ndir\n", &errors);
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(errors.find("You are not logged in."), std::string::npos) << errors;
+  EXPECT_EQ(result.output.find("230"), std::string::npos) << result.output;
+}
+
+TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {
+  std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
+  servertest::CommandResult result = servertest::run(program + " --stack nonsense", 10);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.output.find("usage: ftpcmd"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace ftptest
