@@ -122,6 +122,15 @@ TEST(PeerListings, TextLinesForTheDirCommand) {
   EXPECT_EQ(delivered, (std::vector<std::string>{"1:total 1", "1:-rw-r--r--   1 ftp      ftp         1234 Jan  5  2001 README"}));
 }
 
+// Server messages in the server's character set arrive in the PC's.
+TEST(PeerListings, NamesAreTranslatedFromTheServersCharacterSet) {
+  PeerListing p(1, "caf\xC5.txt\r\n");
+  settings::setWordValue(p.f.settings, settings::Group::Boolean, FTPB_TRANSLATE_SERVER_MESSAGES, 1);
+  settings::setWordValue(p.f.settings, settings::Group::Enumeration, FTPE_ASCII_SERVER_TYPE, 'R');
+  ASSERT_EQ(p.list(0x0000), 0);
+  EXPECT_EQ(delivered, std::vector<std::string>{"1:caf\xE9.txt"});
+}
+
 TEST(PeerListings, VmsFileInformationAsksForANameWithAPeriod) {
   PeerListing p(7, "README.;1                   1  31-DEC-1993 12:01 [SYSTEM] (RWE,RWE,RE,E)\r\n", "DISK$USER:[FTP]");
   FTPDIRENTRY entry{};
