@@ -216,11 +216,15 @@ Item readControl(Lexer& lexer, const Token& keyword) {
   for (const ControlKind& kind : kKinds) {
     if (keyword.text != kind.keyword) continue;
     item.classByte = kind.classByte;
-    item.style |= kind.defaults;
+    // A combo box's kind named in the style replaces the default kind
+    // instead of mixing with it (CBS_DROPDOWN | CBS_SIMPLE would be a list).
+    DWORD kindBits = kind.classByte == 0x85 ? 0x3 : 0;
+    item.style |= kind.defaults & ~kindBits;
     if (kind.hasText) item.text = readString(lexer);
     item.id = readNumber(lexer);
     readRect(lexer, &item);
     if (nextIsComma(lexer)) readStyle(lexer, &item.style);
+    if (!(item.style & kindBits)) item.style |= kind.defaults & kindBits;
     return item;
   }
   lexer.fail("unknown control statement " + keyword.text);

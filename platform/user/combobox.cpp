@@ -1,9 +1,15 @@
-// The "combobox" class as a drop-down list: a field that shows the chosen
-// item and a button that drops the list. The items live in a hidden list box
-// child; combo box messages map onto its messages, and its owner-draw and
-// notification traffic is passed to the combo box's parent as the combo's.
+// The "combobox" class: a field that shows the chosen item and a list to
+// choose from. The drop-down list (CBS_DROPDOWNLIST) and the drop-down
+// (CBS_DROPDOWN) drop the list below the field with a button; the simple
+// kind (CBS_SIMPLE) shows it always. The last two have an edit as their
+// field (see combo_edit.cpp). The items live in a list box that works for
+// the combo box; combo box messages map onto its messages, and its
+// owner-draw and notification traffic is passed to the combo box's parent
+// as the combo's.
 #include <cstring>
+#include <string>
 
+#include "user/combo_internal.h"
 #include "user/control_support.h"
 
 namespace platform::user {
@@ -14,6 +20,8 @@ namespace {
 
 struct ComboState {
   HWND list = 0;
+  HWND edit = 0;  // the field of the simple and drop-down kinds
+  bool settingField = false;
   bool dropped = false;
   bool focused = false;
   int droppedHeight = 0;
@@ -38,6 +46,54 @@ LRESULT toList(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void notify(HWND combo, int code) { notifyParent(combo, code); }
 
+LONG kindOf(HWND combo) { return controlStyle(combo) & 3; }
+bool simple(HWND combo) { return kindOf(combo) == CBS_SIMPLE; }
+HWND editOf(HWND combo) {
+  ComboState* s = combos().find(combo);
+  return s ? s->edit : 0;
+}
+
+std::string itemText(HWND combo, int index) {
+  if (index < 0) return "";
+  std::string text(size_t(std::max<LRESULT>(0, toList(combo, LB_GETTEXTLEN, WPARAM(index), 0))) + 1, '\0');
+  toList(combo, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+// The field of the edit kinds shows the chosen item, selected, without
+// telling the parent the text was edited.
+void showChoiceInField(HWND combo) {
+  HWND edit = editOf(combo);
+  if (!edit) return;
+  std::string text = itemText(combo, int(toList(combo, LB_GETCURSEL, 0, 0)));
+  combos().get(combo).settingField = true;
+  SetWindowText(edit, text.c_str());
+  if (ComboState* s = combos().find(combo)) s->settingField = false;
+  if (IsWindow(edit)) SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+}
+
+LRESULT choose(HWND combo, int index) {
+  LRESULT result = toList(combo, LB_SETCURSEL, WPARAM(index), 0);
+  InvalidateRect(combo, nullptr, FALSE);
+  showChoiceInField(combo);
+  return result;
+}
+
+// Typing in the field moves the list's choice to the first item the text
+// begins, or to none.
+void followField(HWND combo) {
+  HWND edit = editOf(combo);
+  int length = GetWindowTextLength(edit);
+  int found = -1;
+  if (length > 0) {
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowText(edit, text.data(), length + 1);
+    found = int(toList(combo, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str())));
+  }
+  toList(combo, LB_SETCURSEL, WPARAM(found), 0);
+}
+
 int fieldHeight(HWND combo) {
   LRESULT item = toList(combo, LB_GETITEMHEIGHT, 0, 0);
   return int(item > 0 ? item : 13) + 6;
@@ -57,8 +113,30 @@ RECT buttonRect(HWND combo) {
   return {r.right - GetSystemMetrics(SM_CXVSCROLL), r.top, r.right, r.bottom};
 }
 
+// The edit kinds: the field and the list are children that paint
+// themselves; a drop-down draws its frame and button around the field.
+void paintWithField(HWND combo, HDC dc, const ComboState& s) {
+  RECT r;
+  GetClientRect(combo, &r);
+  if (simple(combo)) {
+    FillRect(dc, &r, sysBrush(COLOR_BTNFACE));
+    return;
+  }
+  RECT field = fieldRect(combo);
+  RECT button = buttonRect(combo);
+  RECT box{field.left, field.top, button.left, field.bottom};
+  FillRect(dc, &box, controlColors(combo, dc, CTLCOLOR_EDIT));
+  frameColor(dc, box, COLOR_WINDOWFRAME);
+  drawButtonFace(dc, button, s.dropped, true);
+  drawArrow(dc, button, Arrow::Down, IsWindowEnabled(combo));
+}
+
 void paint(HWND combo, HDC dc) {
   ComboState s = combos().get(combo);
+  if (s.edit) {
+    paintWithField(combo, dc, s);
+    return;
+  }
   RECT r = fieldRect(combo);
   SelectObject(dc, controlFontOrDefault(s.font));
   HBRUSH background = controlColors(combo, dc, CTLCOLOR_EDIT);
@@ -103,6 +181,7 @@ void showDropDown(HWND combo, bool drop) {
     notify(combo, CBN_DROPDOWN);
     s = combos().find(combo);
     if (!s) return;
+    if (simple(combo)) return;
     s->dropped = true;
     s->selectionAtDrop = int(toList(combo, LB_GETCURSEL, 0, 0));
     // The list drops below the field, over whatever lies there, even outside
@@ -123,7 +202,7 @@ void closeUp(HWND combo, bool keep) {
   ComboState* s = combos().find(combo);
   if (!s || !s->dropped) return;
   if (!keep && int(toList(combo, LB_GETCURSEL, 0, 0)) != s->selectionAtDrop) {
-    toList(combo, LB_SETCURSEL, WPARAM(s->selectionAtDrop), 0);
+    choose(combo, s->selectionAtDrop);
     notify(combo, CBN_SELCHANGE);
   }
   if (IsWindow(combo)) notify(combo, keep ? CBN_SELENDOK : CBN_SELENDCANCEL);
@@ -136,8 +215,7 @@ void step(HWND combo, int delta, bool toEnd) {
   int current = int(toList(combo, LB_GETCURSEL, 0, 0));
   int target = toEnd ? (delta < 0 ? 0 : count - 1) : std::clamp(current < 0 ? 0 : current + delta, 0, count - 1);
   if (target == current) return;
-  toList(combo, LB_SETCURSEL, WPARAM(target), 0);
-  InvalidateRect(combo, nullptr, FALSE);
+  choose(combo, target);
   notify(combo, CBN_SELCHANGE);
 }
 
@@ -214,7 +292,8 @@ LRESULT forwardOwnerDraw(HWND combo, UINT message, LPARAM lParam) {
 }
 
 DWORD listStyle(LONG comboStyle) {
-  DWORD style = WS_POPUP | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+  DWORD style = LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+  style |= (comboStyle & 3) == CBS_SIMPLE ? WS_CHILD | WS_VISIBLE : WS_POPUP;
   if (comboStyle & CBS_SORT) style |= LBS_SORT;
   if (comboStyle & CBS_OWNERDRAWFIXED) style |= LBS_OWNERDRAWFIXED;
   if (comboStyle & CBS_OWNERDRAWVARIABLE) style |= LBS_OWNERDRAWVARIABLE;
@@ -231,16 +310,54 @@ LRESULT create(HWND combo, const CREATESTRUCT* create) {
                            create ? create->cy : 0, combo, 0, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), &link);
   if (!list) return -1;
   combos().get(combo).list = list;
+  if (kindOf(combo) == CBS_SIMPLE || kindOf(combo) == CBS_DROPDOWN) {
+    HWND edit = createComboEdit(combo, controlStyle(combo));
+    if (!edit) return -1;
+    combos().get(combo).edit = edit;
+  }
   return 0;
+}
+
+// A simple combo box keeps its size: the field on top, the list below it.
+// A drop-down's field stops at its button.
+void layout(HWND combo) {
+  ComboState* s = combos().find(combo);
+  if (!s || !s->edit) return;
+  RECT r;
+  GetClientRect(combo, &r);
+  int height = fieldHeight(combo);
+  if (simple(combo)) {
+    MoveWindow(s->edit, 0, 0, r.right, height, TRUE);
+    MoveWindow(s->list, 0, height, r.right, std::max(0, int(r.bottom) - height), TRUE);
+  } else {
+    MoveWindow(s->edit, 2, 2, std::max(0, int(buttonRect(combo).left) - 4), height - 4, TRUE);
+  }
 }
 
 // The list's size is the one given; the control itself is one field high.
 void takeOwnHeight(HWND combo) {
+  if (simple(combo)) {
+    layout(combo);
+    return;
+  }
   RECT r;
   GetWindowRect(combo, &r);
   int wanted = fieldHeight(combo);
   if (r.bottom - r.top != wanted)
     SetWindowPos(combo, 0, 0, 0, r.right - r.left, wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  layout(combo);
+}
+
+// The messages of the edit field; a drop-down list has none.
+LRESULT fieldMessage(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND edit = editOf(combo);
+  if (!edit) return CB_ERR;
+  switch (message) {
+    case CB_LIMITTEXT: SendMessage(edit, EM_LIMITTEXT, wParam, 0); return TRUE;
+    case CB_GETEDITSEL: return SendMessage(edit, EM_GETSEL, 0, 0);
+    case CB_SETEDITSEL: SendMessage(edit, EM_SETSEL, 0, lParam); return TRUE;
+    default: return CB_ERR;
+  }
 }
 
 LRESULT comboMessage(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,14 +365,14 @@ LRESULT comboMessage(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_ADDSTRING: return toList(combo, LB_ADDSTRING, 0, lParam);
     case CB_INSERTSTRING: return toList(combo, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: return toList(combo, LB_DELETESTRING, wParam, 0);
-    case CB_RESETCONTENT: toList(combo, LB_RESETCONTENT, 0, 0); InvalidateRect(combo, nullptr, FALSE); return CB_OKAY;
+    case CB_RESETCONTENT:
+      toList(combo, LB_RESETCONTENT, 0, 0);
+      InvalidateRect(combo, nullptr, FALSE);
+      showChoiceInField(combo);
+      return CB_OKAY;
     case CB_GETCOUNT: return toList(combo, LB_GETCOUNT, 0, 0);
     case CB_GETCURSEL: return toList(combo, LB_GETCURSEL, 0, 0);
-    case CB_SETCURSEL: {
-      LRESULT result = toList(combo, LB_SETCURSEL, wParam, 0);
-      InvalidateRect(combo, nullptr, FALSE);
-      return result;
-    }
+    case CB_SETCURSEL: return choose(combo, short(wParam));
     case CB_GETLBTEXT: return toList(combo, LB_GETTEXT, wParam, lParam);
     case CB_GETLBTEXTLEN: return toList(combo, LB_GETTEXTLEN, wParam, 0);
     case CB_FINDSTRING: return toList(combo, LB_FINDSTRING, wParam, lParam);
@@ -285,10 +402,40 @@ LRESULT comboMessage(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       rect->bottom = rect->top + combos().get(combo).droppedHeight;
       return CB_OKAY;
     }
-    case CB_LIMITTEXT: case CB_GETEDITSEL: case CB_SETEDITSEL: return CB_ERR;
-    case CB_DIR: return CB_ERR;
+    case CB_LIMITTEXT: case CB_GETEDITSEL: case CB_SETEDITSEL: return fieldMessage(combo, message, wParam, lParam);
+    case CB_DIR: {
+      LRESULT result = toList(combo, LB_DIR, wParam, lParam);
+      InvalidateRect(combo, nullptr, FALSE);
+      return result;
+    }
     default: return DefWindowProc(combo, message, wParam, lParam);
   }
+}
+
+// Only a click in the list changes its selection itself: it chooses the row
+// and closes a dropped list. Edits in the field move the list's choice.
+LRESULT childCommand(HWND combo, HWND child, WORD code) {
+  ComboState* s = combos().find(combo);
+  if (!s) return 0;
+  if (child == s->edit) {
+    if (s->settingField) return 0;
+    if (code == EN_CHANGE) {
+      followField(combo);
+      notify(combo, CBN_EDITCHANGE);
+    }
+    if (code == EN_UPDATE) notify(combo, CBN_EDITUPDATE);
+    return 0;
+  }
+  if (child != s->list) return 0;
+  if (code == LBN_SELCHANGE) {
+    InvalidateRect(combo, nullptr, FALSE);
+    showChoiceInField(combo);
+    notify(combo, CBN_SELCHANGE);
+    if (IsWindow(combo)) closeUp(combo, true);
+  }
+  if (code == LBN_DBLCLK && simple(combo)) notify(combo, CBN_DBLCLK);
+  if (code == WORD(LBN_ERRSPACE)) notify(combo, CBN_ERRSPACE);
+  return 0;
 }
 
 LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -323,6 +470,14 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     }
     case WM_SETFOCUS: case WM_KILLFOCUS: {
+      if (HWND edit = editOf(combo)) {
+        // The field holds the focus of the edit kinds and reports it.
+        if (message == WM_SETFOCUS) {
+          SetFocus(edit);
+          if (IsWindow(edit)) SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+        }
+        return 0;
+      }
       ComboState& s = combos().get(combo);
       s.focused = message == WM_SETFOCUS;
       if (!s.focused && s.dropped) closeUp(combo, true);
@@ -353,18 +508,16 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CHAR: return character(combo, wParam);
     case WM_MEASUREITEM: case WM_DRAWITEM: case WM_DELETEITEM: case WM_COMPAREITEM:
       return forwardOwnerDraw(combo, message, lParam);
-    case WM_COMMAND:
-      // Only a click in the dropped list changes its selection itself: it
-      // chooses the row and closes the list.
-      if (HWND(LOWORD(lParam)) != listOf(combo)) return 0;
-      if (HIWORD(lParam) == LBN_SELCHANGE) {
-        InvalidateRect(combo, nullptr, FALSE);
-        notify(combo, CBN_SELCHANGE);
-        if (IsWindow(combo)) closeUp(combo, true);
-      }
-      if (HIWORD(lParam) == WORD(LBN_ERRSPACE)) notify(combo, CBN_ERRSPACE);
-      return 0;
+    case WM_COMMAND: return childCommand(combo, HWND(LOWORD(lParam)), HIWORD(lParam));
+    case WM_SIZE: layout(combo); return 0;
     case WM_SETTEXT: case WM_GETTEXT: case WM_GETTEXTLENGTH: {
+      if (HWND edit = editOf(combo)) {
+        if (message != WM_SETTEXT) return SendMessage(edit, message, wParam, lParam);
+        combos().get(combo).settingField = true;
+        LRESULT result = SendMessage(edit, message, wParam, lParam);
+        if (ComboState* s = combos().find(combo)) s->settingField = false;
+        return result;
+      }
       // The text of a drop-down list is its chosen item.
       if (message == WM_SETTEXT) return CB_ERR;
       int current = int(toList(combo, LB_GETCURSEL, 0, 0));
@@ -387,6 +540,22 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 }  // namespace
+
+bool comboDropped(HWND combo) {
+  ComboState* s = combos().find(combo);
+  return s && s->dropped;
+}
+
+// Focus moving between the field and the combo box's own windows is no
+// change for the parent.
+void comboFieldFocus(HWND combo, bool gained, HWND other) {
+  ComboState* s = combos().find(combo);
+  if (!s || s->focused == gained) return;
+  if (!gained && other && (other == combo || other == s->list || other == s->edit)) return;
+  s->focused = gained;
+  if (!gained && s->dropped) closeUp(combo, true);
+  if (IsWindow(combo)) notify(combo, gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
+}
 
 WNDPROC comboBoxClassProc() { return comboProc; }
 

@@ -41,6 +41,10 @@ struct ComboListLink {
   HWND combo = 0;
 };
 
+// LB_DIR: adds the names a DOS pattern finds (and the drives) to a list;
+// the index of the last one added, LB_ERR for a bad path, LB_ERRSPACE.
+LRESULT listDirectory(HWND list, WORD flags, LPCSTR pattern);
+
 // Tab stops are given in dialog units: of the dialog that holds the control,
 // else of the system font.
 inline int dialogUnitsToPixelsX(HWND control, int units) {

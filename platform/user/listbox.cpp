@@ -634,7 +634,7 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETHORIZONTALEXTENT: return lists().get(list).horizontalExtent;
     case LB_SETHORIZONTALEXTENT: lists().get(list).horizontalExtent = wParam; return 0;
     case LB_SETCOLUMNWIDTH: return 0;
-    case LB_DIR: return LB_ERR;
+    case LB_DIR: return listDirectory(list, WORD(wParam), reinterpret_cast<LPCSTR>(lParam));
     case LB_SETSEL: case LB_SETCURSEL: case LB_GETSEL: case LB_GETCURSEL: case LB_GETSELCOUNT: case LB_GETSELITEMS:
     case LB_SELITEMRANGE: case LB_SETCARETINDEX: case LB_GETCARETINDEX:
       return selectionMessage(list, message, wParam, lParam);

@@ -816,6 +816,18 @@ typedef struct COMPAREITEMSTRUCT {
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
 
+// Attribute flags of LB_DIR and CB_DIR (wParam): the DOS attributes to take
+// besides ordinary files, plus the platform's own choices.
+#define DDL_READWRITE 0x0000
+#define DDL_READONLY 0x0001
+#define DDL_HIDDEN 0x0002
+#define DDL_SYSTEM 0x0004
+#define DDL_DIRECTORY 0x0010
+#define DDL_ARCHIVE 0x0020
+#define DDL_POSTMSGS 0x2000
+#define DDL_DRIVES 0x4000
+#define DDL_EXCLUSIVE 0x8000
+
 // ---- combo boxes ---------------------------------------------------------
 #define CBS_SIMPLE 0x0001L
 #define CBS_DROPDOWN 0x0002L
