@@ -52,12 +52,16 @@ TEST_F(StatusWindowed, TheWindowShowsWhatWasReceived) {
 
 TEST_F(StatusWindowed, ItsCancelButtonStopsASend) {
   writeHostFile(local("long.bin"), std::string(16 << 20, 'c'));
+  setBool(FTPB_DISPLAY_USER_COMMANDS, true);
   ASSERT_EQ(FTPCREATESTATUSWINDOW(f.handle, 0), 0);
   gPressOn = s().statusWindow;
   SetTimer(0, 0, 300, pressCancel);
   EXPECT_EQ(send("LONG.BIN", "long.bin"), 26);
   EXPECT_EQ(fieldText(gPressOn, 820), "Cancelling file transfer ...");
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(gPressOn, 2)));
+  bool aborted = false;
+  for (const Notice& n : f.notices) aborted |= n.code == FTPN_COMMAND_ECHO && n.text == "ABOR";
+  EXPECT_TRUE(aborted);
   gPressOn = 0;
   expectSessionUsable();
 }

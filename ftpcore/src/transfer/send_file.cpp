@@ -53,6 +53,7 @@ class Send {
   short refused(short exchangeError);
   short transfer();
   short sendData(ProgressMeter& meter);
+  short abortSend();
   short finish(short error);
   short leaveBeforeBracket(short result);
   short endWith(short result);
@@ -152,6 +153,13 @@ short Send::refused(short exchangeError) {
   return endWith(result);
 }
 
+// A cancelled upload tells the server, so that it does not take the
+// closed data connection for the end of a complete file.
+short Send::abortSend() {
+  short aborted = abortTransfer(s_, &settings_, notify_);
+  return aborted != kOk ? aborted : kCancelled;
+}
+
 short Send::sendData(ProgressMeter& meter) {
   DWORD readSoFar = 0;
   for (;;) {
@@ -159,8 +167,7 @@ short Send::sendData(ProgressMeter& meter) {
     // here and not only where a send blocks.
     if (s_.cancelRequested) {
       endBusyState(s_);
-      short aborted = abortTransfer(s_, &settings_, notify_);
-      return aborted != kOk ? aborted : kCancelled;
+      return abortSend();
     }
     int got = QFILEREAD(stream_, s_.dataBuffer + 2, s_.dataBufferSize);
     if (got == 0) return kOk;
@@ -169,6 +176,7 @@ short Send::sendData(ProgressMeter& meter) {
     WORD count = WORD(got);
     if (options_.method == 'A' && readSoFar == size_ && s_.dataBuffer[2 + count - 1] == kCtrlZ) --count;
     short sent = count ? sendDataBlock(s_, &settings_, count) : kOk;
+    if (sent == kCancelled) return abortSend();
     if (sent != kOk) return sent;
     meter.add(count, settings_);
   }
