@@ -4,13 +4,18 @@
 #include <platform/user.h>
 #include <platform/winsock.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kSlots = 32;
+// An idle session is called again after this even without an event: the
+// engine's deadlines (data-connection waits, replies that do not move) are
+// counted in seconds, and such a call costs it one readable-byte check.
 constexpr DWORD kIdleRecall = 1000;
 constexpr WORD kNoSocket = 0xFFFF;
+constexpr WORD kYieldTimeIndex = 30;  // WINDOWS-YIELD-TIME
 
 struct Slot {
   FTPSERVERSESSION session = 0;
@@ -26,6 +31,15 @@ Slot gSlots[kSlots];
 
 DWORD now() { return GetTickCount(); }
 
+// Without socket events the engine must look for work itself, so an idle
+// session is called again after the yield time instead.
+DWORD idleRecall() {
+  static const DWORD recall = SERVERREADGLOBALVALUE(SERVERG_EVENT_DRIVEN)
+                                  ? kIdleRecall
+                                  : std::max<DWORD>(1, DWORD(SERVERREADGLOBALVALUE(kYieldTimeIndex)));
+  return recall;
+}
+
 // One engine call and what its code asks for next.
 void call(int index, WORD kind, DWORD detail) {
   Slot& slot = gSlots[index];
@@ -38,7 +52,7 @@ void call(int index, WORD kind, DWORD detail) {
     return;
   }
   slot.dueNow = code != 1;
-  slot.due = now() + (code == 1 ? kIdleRecall : 0);
+  slot.due = now() + (code == 1 ? idleRecall() : 0);
 }
 
 void acceptConnections() {

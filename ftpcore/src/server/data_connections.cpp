@@ -16,6 +16,7 @@ namespace {
 
 constexpr DWORD kSmallestBuffer = 512;
 constexpr WORD kFirstUnprivilegedPort = 1024;
+constexpr int kSmallestVendorBuffer = 2048;
 
 Session& stackOf(ServerSession& s) { return *s.server->stack; }
 
@@ -54,6 +55,18 @@ bool ensureBuffer(ServerSession& s) {
   }
   logError(s, kNoMemory);
   return false;
+}
+
+// Stack vendor 1 gets socket buffers as large as the transfer buffer; a
+// refused size is halved until one below 2,048 bytes has been tried.
+void applyVendorBuffers(ServerSession& s, int socket) {
+  Session& stack = stackOf(s);
+  if (stack.stackKind != kStackWinsock || stack.stackVendor != 1) return;
+  for (int option : {SO_RCVBUF, SO_SNDBUF}) {
+    for (int size = int(s.bufferSize); size > 0; size /= 2) {
+      if (!stackBufferSize(stack, socket, option, size).failed() || size < kSmallestVendorBuffer) break;
+    }
+  }
 }
 
 void failData(ServerSession& s, short error) {
@@ -120,6 +133,7 @@ void commandPasv(ServerSession& s) {
   if (!step.failed()) step = stackNonBlocking(stack, socket, true);
   if (!step.failed()) step = stackReuseAddress(stack, socket);
   if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
+  if (!step.failed()) applyVendorBuffers(s, socket);
   if (!step.failed()) step = listenWith(stack, socket, 1);
   BYTE address[4] = {};
   WORD port = 0;
@@ -157,6 +171,7 @@ void openDataConnection(ServerSession& s) {
   StackResult step = made;
   if (!step.failed()) step = stackReuseAddress(stack, socket);
   if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
+  if (!step.failed()) applyVendorBuffers(s, socket);
   if (!step.failed()) step = stackNonBlocking(stack, socket, true);
   if (!step.failed() && s.server->eventDriven)
     selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_CONNECT);

@@ -16,6 +16,7 @@ constexpr short kEnded = 0, kIdle = 1, kMore = 2, kMoreSending = 3, kSliceUsed =
                 kCarried = 6, kEarly = 7;
 constexpr DWORD kRecheck = 10000;
 constexpr DWORD kCarryBelow = 5;
+constexpr int kShortestCommand = 5;  // "PWD" with CR LF
 
 bool transferring(const ServerSession& s) {
   return s.state == DataState::sendFile || s.state == DataState::receiveFile || s.state == DataState::listing;
@@ -50,7 +51,10 @@ bool commandDuringTransfer(ServerSession& s) {
 
 enum class Step { progress, idle, ended };
 
-Step stepOnce(ServerSession& s, DWORD now) {
+// During a transfer the control connection is looked at once per call:
+// a receive for every buffer moved would double the system calls, and a
+// STAT or ABOR is still answered within one slice.
+Step stepOnce(ServerSession& s, DWORD now, bool firstStep) {
   switch (s.state) {
     case DataState::sendReply: {
       SendResult r = sendOutput(s);
@@ -72,13 +76,13 @@ Step stepOnce(ServerSession& s, DWORD now) {
     case DataState::waitData: return runWaitData(s, now) ? Step::progress : Step::idle;
     case DataState::sendFile:
     case DataState::listing: {
-      bool command = commandDuringTransfer(s);
+      bool command = firstStep && commandDuringTransfer(s);
       if (!s.output.empty() && sendOutput(s) == SendResult::failed) return Step::ended;
       if (!transferring(s)) return Step::progress;
       return runSendData(s, now) || command ? Step::progress : Step::idle;
     }
     case DataState::receiveFile: {
-      bool command = commandDuringTransfer(s);
+      bool command = firstStep && commandDuringTransfer(s);
       if (!s.output.empty() && sendOutput(s) == SendResult::failed) return Step::ended;
       if (!transferring(s)) return Step::progress;
       return runReceiveFile(s, now) || command ? Step::progress : Step::idle;
@@ -113,6 +117,21 @@ void checkLimits(ServerSession& s, DWORD now) {
     return reply(s, DataState::close, kMaskNormal, 15063, LONG(s.maxLogin / 60000));
 }
 
+// A plain call for a session that waits for its next command, in
+// event-driven mode: when too few bytes wait to make a command, the call
+// is over at once. The re-check deadline makes it read anyway now and then,
+// so that a client that vanished without a close is noticed.
+bool nothingToRead(ServerSession& s, WORD eventKind, DWORD now) {
+  if (!s.server->eventDriven || eventKind != FTPSRV_SCHEDULE || !s.endedIdle) return false;
+  if (s.state != DataState::readCommands || s.receiveCount > 0) return false;
+  if (s.recheckPending && int(now - s.recheckDeadline) >= 0) {
+    s.recheckPending = false;
+    return false;
+  }
+  StackResult waiting = readableBytes(*s.server->stack, s.controlSocket);
+  return !waiting.failed() && waiting.value < kShortestCommand;
+}
+
 }  // namespace
 
 }  // namespace ftpcore::server
@@ -140,6 +159,10 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
     return kEnded;
   }
   if (server->roundDeadline && int(start - server->roundDeadline) > 0) return kEarly;
+  if (nothingToRead(*s, eventKind, start)) {
+    checkLimits(*s, start);
+    if (s->state == DataState::readCommands) return kIdle;
+  }
   DWORD slice = s->carried ? s->carried : s->slice;
   s->carried = 0;
   DWORD end = start + slice;
@@ -147,7 +170,7 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
   Step last = Step::progress;
   int steps = 0;
   while (int(GetTickCount() - end) < 0) {
-    last = stepOnce(*s, GetTickCount());
+    last = stepOnce(*s, GetTickCount(), steps == 0);
     ++steps;
     if (last != Step::progress) break;
     // Commands are answered one at a time: after a reply has gone, the
