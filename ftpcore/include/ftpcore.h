@@ -471,6 +471,20 @@ FTPCORE_API HGLOBAL SERVERREADTCPLISTS(WORD type);
 FTPCORE_API short SERVERWRITETCPLISTS(WORD type, HGLOBAL list);
 FTPCORE_API short SERVERWRITETCPRANGE(WORD type, LPCSTR start, LPCSTR end);
 FTPCORE_API short SERVERDELETETCPRANGE(WORD type, LPCSTR start);
+// 0 or the first fault (4 not digits, 5 above 255, 7 end below start, 8 too
+// many entries, 9 nothing valid left, 13 not four fields) with its list,
+// entry and field (1-4 the start, 5-8 the end), each counted from 1.
+FTPCORE_API short SERVERCHECKTCPLISTS(HGLOBAL validList, HGLOBAL invalidList, HGLOBAL thirdList, WORD* listNumber,
+                                      WORD* entryNumber, WORD* fieldNumber);
+// Resolves a host name over the session's Windows Sockets stack; the
+// window's procedure sets the completion word when message
+// FTPSRVMSG_RESOLVE arrives. `answer` holds 1,024 bytes; `address` 16.
+// 0, 2 the lookup failed, 10 no lookup possible, timed out or cancelled,
+// 11 not a host name.
+FTPCORE_API short SERVERRESOLVEIPNAME(FTPHANDLE handle, LPCSTR name, LPSTR address, HWND window, WORD* completion,
+                                      WORD* lookupHandle, LPSTR answer);
+// The Cancel of the status window shown while resolving.
+FTPCORE_API short CHECKCANCELCALLBACK(FTPHANDLE handle);
 FTPCORE_API short SERVERCHECKUSERDIRS(WORD first, WORD second);
 FTPCORE_API short SERVERPROFILEGETSTRING(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, WORD size);
 FTPCORE_API LPCSTR SERVERGETPROFILEFILE(void);
