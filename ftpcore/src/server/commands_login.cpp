@@ -174,7 +174,7 @@ void logout(ServerSession& s) {
   s.loggedIn = false;
 }
 
-void commandRein(ServerSession& s) {
+void forgetLogin(ServerSession& s) {
   if (s.loggedIn) {
     logout(s);
     event(FTPSRVN_USERS, WORD(s.server->loggedIn));
@@ -187,6 +187,10 @@ void commandRein(ServerSession& s) {
   s.account.clear();
   s.email.clear();
   std::strcpy(s.status, "[no user]");
+}
+
+void commandRein(ServerSession& s) {
+  forgetLogin(s);
   reply(s, 15041);
 }
 

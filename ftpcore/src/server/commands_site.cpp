@@ -58,6 +58,22 @@ void stopUser(ServerSession& s, const std::string& number) {
   reply(s, 15096);
 }
 
+// The first directory of PATH (DOS form, ';' between entries) that holds
+// the network tools' task program.
+std::string toolsFolder() {
+  const char* path = std::getenv("PATH");
+  std::string list = path ? path : "";
+  for (size_t at = 0; at <= list.size();) {
+    size_t end = list.find(';', at);
+    if (end == std::string::npos) end = list.size();
+    std::string folder = list.substr(at, end - at);
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    if (!folder.empty() && QFILEEXISTS((folder + "\\qntask.exe").c_str())) return folder;
+    at = end + 1;
+  }
+  return "";
+}
+
 std::string folderOf(const char* file) {
   std::string path = file;
   size_t slash = path.find_last_of("\\");
@@ -107,6 +123,17 @@ void commandSite(ServerSession& s, const std::string& arg) {
       folder = windows;
     }
     return commandCwd(s, folder);
+  }
+  if (owner && word == "QNSDIR") {
+    std::string folder = toolsFolder();
+    if (folder.empty()) return reply(s, 15099, "qntask.exe");
+    return commandCwd(s, folder);
+  }
+  // A passthrough client names its target server with SITE: the emulation
+  // logs the user out and greets again, as the onward server would.
+  if (s.server->passthrough == 0) {
+    forgetLogin(s);
+    return sendConnectionBanner(s);
   }
   reply(s, 15078, word.c_str());
 }

@@ -65,6 +65,10 @@ void commandAcct(ServerSession& s, const std::string& arg);
 void commandRein(ServerSession& s);
 void completeLogin(ServerSession& s);
 void logout(ServerSession& s);
+// Logs the user out and forgets the login, as REIN does, without a reply.
+void forgetLogin(ServerSession& s);
+// The "220" greeting with the server's clock, as for a new connection.
+void sendConnectionBanner(ServerSession& s);
 void commandCwd(ServerSession& s, const std::string& arg);
 void commandPwd(ServerSession& s);
 void commandMkd(ServerSession& s, const std::string& arg);

@@ -99,6 +99,8 @@ void refuseAddress(ServerSession& s) {
 
 }  // namespace
 
+void sendConnectionBanner(ServerSession& s) { sendBanner(s); }
+
 }  // namespace ftpcore::server
 
 using namespace ftpcore;
