@@ -1,8 +1,10 @@
-// Cursors and the caret. The headless display shows neither; their state is
-// kept so that programs and tests can ask for it.
+// Cursors and the caret. The cursor's state is only kept, for programs and
+// tests to ask; the caret is drawn, steady while shown, by inverting its
+// rectangle in the owner's client area (drawing it twice takes it away).
 #include <map>
 #include <string>
 
+#include <platform/gdi.h>
 #include <platform/kernel.h>
 
 #include "user/user_internal.h"
@@ -29,7 +31,22 @@ struct Caret {
   POINT position{0, 0};
   int hidden = 1;  // a new caret starts hidden
   UINT blink = 530;
+  bool drawn = false;
 } gCaret;
+
+void invertCaret() {
+  if (!IsWindow(gCaret.owner)) return;
+  HDC dc = GetDC(gCaret.owner);
+  RECT r{gCaret.position.x, gCaret.position.y, gCaret.position.x + gCaret.width, gCaret.position.y + gCaret.height};
+  InvertRect(dc, &r);
+  ReleaseDC(gCaret.owner, dc);
+}
+
+void drawCaret(bool wanted) {
+  if (gCaret.drawn == wanted) return;
+  invertCaret();
+  gCaret.drawn = wanted;
+}
 
 std::string cursorKey(LPCSTR name) {
   return IS_INTRESOURCE(name) ? "#" + std::to_string(WORD(uintptr_t(name))) : std::string(name);
@@ -57,20 +74,32 @@ PLATFORM_API int ShowCursor(BOOL show) { return show ? ++gShowCount : --gShowCou
 
 PLATFORM_API void CreateCaret(HWND window, HANDLE, int width, int height) {
   if (!IsWindow(window)) return;
+  drawCaret(false);
   gCaret = Caret{window, width ? width : 1, height, {0, 0}, 1, gCaret.blink};
 }
 
-PLATFORM_API void DestroyCaret(void) { gCaret.owner = 0; }
+PLATFORM_API void DestroyCaret(void) {
+  drawCaret(false);
+  gCaret.owner = 0;
+}
 
 PLATFORM_API void ShowCaret(HWND window) {
   if (gCaret.owner && (!window || window == gCaret.owner) && gCaret.hidden > 0) --gCaret.hidden;
+  if (gCaret.owner && gCaret.hidden == 0 && IsWindowVisible(gCaret.owner)) drawCaret(true);
 }
 
 PLATFORM_API void HideCaret(HWND window) {
-  if (gCaret.owner && (!window || window == gCaret.owner)) ++gCaret.hidden;
+  if (!gCaret.owner || (window && window != gCaret.owner)) return;
+  drawCaret(false);
+  ++gCaret.hidden;
 }
 
-PLATFORM_API void SetCaretPos(int x, int y) { gCaret.position = {x, y}; }
+PLATFORM_API void SetCaretPos(int x, int y) {
+  bool shown = gCaret.drawn;
+  drawCaret(false);
+  gCaret.position = {x, y};
+  if (shown) drawCaret(true);
+}
 
 PLATFORM_API void GetCaretPos(POINT* point) {
   if (point) *point = gCaret.position;
