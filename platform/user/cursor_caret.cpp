@@ -105,6 +105,14 @@ PLATFORM_API void GetCaretPos(POINT* point) {
   if (point) *point = gCaret.position;
 }
 
+namespace platform::user {
+void forgetCaretOf(HWND window) {
+  if (gCaret.owner != window) return;
+  gCaret.owner = 0;
+  gCaret.drawn = false;
+}
+}  // namespace platform::user
+
 PLATFORM_API void SetCaretBlinkTime(UINT milliseconds) { gCaret.blink = milliseconds; }
 PLATFORM_API UINT GetCaretBlinkTime(void) { return gCaret.blink; }
 

@@ -113,6 +113,10 @@ void destroyMenuOf(HMENU menu);
 // Alt and a letter: the menu bar title (or item) with that mnemonic opens.
 bool openMenuByMnemonic(HWND window, char letter);
 
+// A caret left by a window that goes: its handle may come back for another
+// window, which must not have the old caret inverted into it.
+void forgetCaretOf(HWND window);
+
 }  // namespace platform::user
 
 namespace platform::user {

@@ -162,6 +162,7 @@ PLATFORM_API BOOL DestroyWindow(HWND handle) {
     if (!DestroyWindow(child)) platform::user::unlinkFromParent(child, handle);
   }
   SendMessage(handle, WM_NCDESTROY, 0, 0);
+  platform::user::forgetCaretOf(handle);
   record = findWindow(handle);
   HMENU menu = 0;
   if (record) {
