@@ -550,3 +550,10 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data);
 FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
 // The message a command window answers with its width in characters.
 #define FTPCWND_GET_WIDTH 0x65E
+// The preview window: 1 when the user asked for the next file, else 0.
+// Flags: 0x01 a client file, 0x02 a server file, 0x80 the system's
+// fixed-pitch font, 0x100 `source` is the text itself, 0x200 a next file
+// is offered, 0x400 the file is partial.
+FTPCORE_API short FTPVIEWDIALOG(HWND owner, FTPSETTINGS* settings, LPCSTR source, LPCSTR name, WORD flags,
+                                FTPNOTIFY* notify);
+FTPCORE_API BOOL FTPVIEWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 #include <platform/user.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,16 @@ CommandSession::~CommandSession() {
 
 void CommandSession::respond(HWND box, void* self) {
   CommandSession& session = *static_cast<CommandSession*>(self);
+  if (HWND edit = GetDlgItem(box, 201)) {
+    std::string text(40000, '\0'), title(300, '\0');
+    text.resize(size_t(std::max(0, PlatformWindowText(edit, text.data(), int(text.size())))));
+    title.resize(size_t(std::max(0, PlatformWindowText(box, title.data(), int(title.size())))));
+    bool next = EnableMenuItem(GetMenu(box), 202, MF_ENABLED) == MF_ENABLED;
+    EnableMenuItem(GetMenu(box), 202, next ? MF_ENABLED : MF_GRAYED);
+    session.previews.push_back({title, text, next});
+    SendMessage(box, WM_COMMAND, session.previewCommand, 0);
+    return;
+  }
   char prompt[200] = "";
   PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), prompt, sizeof prompt);
   HWND input = GetDlgItem(box, QMB_INPUT_ID);

@@ -21,6 +21,13 @@ struct Asked {
   bool hidden;
 };
 
+// What a preview window showed: its title and its text.
+struct Preview {
+  std::string title;
+  std::string text;
+  bool nextFileEnabled;
+};
+
 class CommandSession {
  public:
   CommandSession();
@@ -47,6 +54,8 @@ class CommandSession {
   SessionFixture f{Stack::Winsock};
   platform::testing::TempFolder client;
   std::vector<Asked> asked;
+  std::vector<Preview> previews;
+  WORD previewCommand = 203;  // how the preview window is closed
 
  private:
   static void respond(HWND box, void* self);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/command_table.h"
+#include "command/preview_window.h"
 #include "command/tokenizer.h"
 #include "command_fixture.h"
 #include "settings/record_access.h"
@@ -315,6 +316,67 @@ TEST_F(CommandLanguage, OverlongLinesAndTokensAreHandledWhole) {
   EXPECT_EQ(c.run("verify " + std::string(3000, '*') + "x"), 0);
   EXPECT_NE(c.run("ldel " + word), 0);
   EXPECT_EQ(c.texts(2).size(), 1u);
+}
+
+}  // namespace
+
+}  // namespace ftptest
+
+namespace ftptest {
+
+namespace {
+
+TEST(PreviewText, ControlBytesBecomeDotsAndBareLineFeedsGetTheirReturn) {
+  using ftpcore::command::cleanPreviewText;
+  EXPECT_EQ(cleanPreviewText("a\nb\r\nc", false), "a\r\nb\r\nc");
+  EXPECT_EQ(cleanPreviewText(std::string("x\0\x01\ty\rz", 7), false), "x..\ty.z");
+  // With the product font only the low seven bits are tested.
+  EXPECT_EQ(cleanPreviewText("\x81\xC1", true), ".\xC1");
+  EXPECT_EQ(cleanPreviewText("\x81\xC1", false), "\x81\xC1");
+  std::string lines(40000, '\n');
+  EXPECT_LE(cleanPreviewText(lines, false).size(), ftpcore::command::kPreviewBlock - 1);
+}
+
+class PreviewWindow : public ::testing::Test {
+ protected:
+  CommandSession c;
+};
+
+TEST_F(PreviewWindow, ShowsAClientFileWholeOrMarkedPartial) {
+  writeHostFile(c.clientFile("unix.txt"), "one\ntwo\n");
+  EXPECT_EQ(c.run("lpreview unix.txt"), 0);
+  ASSERT_EQ(c.previews.size(), 1u);
+  EXPECT_EQ(c.previews[0].title, "Preview Client File - unix.txt");
+  EXPECT_EQ(c.previews[0].text, "one\r\ntwo\r\n");
+  EXPECT_FALSE(c.previews[0].nextFileEnabled);
+  writeHostFile(c.clientFile("exact.txt"), std::string(32766, 'x'));
+  EXPECT_EQ(c.run("lpreview exact.txt"), 0);
+  ASSERT_EQ(c.previews.size(), 2u);
+  EXPECT_EQ(c.previews[1].title, "Preview Client File - exact.txt");
+  EXPECT_EQ(c.previews[1].text.size(), 32766u);
+  writeHostFile(c.clientFile("longer.txt"), std::string(32767, 'x'));
+  EXPECT_EQ(c.run("lpreview longer.txt"), 0);
+  ASSERT_EQ(c.previews.size(), 3u);
+  EXPECT_EQ(c.previews[2].title, "Preview Client File (Partial File) - longer.txt");
+  EXPECT_EQ(c.run("lpreview missing.txt"), 0x2004);
+  EXPECT_EQ(c.previews.size(), 3u);
+}
+
+TEST_F(PreviewWindow, TheExportShowsTextsAndOffersTheNextFile) {
+  c.previewCommand = IDOK;
+  EXPECT_EQ(FTPVIEWDIALOG(0, &c.f.settings, "given text", "Title", 0x0100 | 0x0200, nullptr), 1);
+  ASSERT_EQ(c.previews.size(), 1u);
+  EXPECT_EQ(c.previews[0].title, "Title");
+  EXPECT_EQ(c.previews[0].text, "given text");
+  EXPECT_TRUE(c.previews[0].nextFileEnabled);
+  EXPECT_EQ(FTPVIEWDIALOG(0, &c.f.settings, "given", "T", 0x0100, nullptr), 0);
+  c.previewCommand = 203;
+  EXPECT_EQ(FTPVIEWDIALOG(0, &c.f.settings, "D:\\nothing.txt", "nothing.txt", 0x0002, nullptr), 0);
+  ASSERT_EQ(c.previews.size(), 3u);
+  EXPECT_EQ(c.previews[2].text, "File does not exist or file access is not permitted.");
+  EXPECT_EQ(c.previews[2].title, "Preview Server File - nothing.txt");
+  // The place it was shown at is remembered.
+  EXPECT_NE(ftpcore::settingNumber(c.f.settings, FTPNUM_PREVIEW_WINDOW_WIDTH), 0);
 }
 
 }  // namespace

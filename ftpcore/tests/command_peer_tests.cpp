@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_fixture.h"
+#include "settings/record_access.h"
 
 namespace ftptest {
 
@@ -217,6 +218,16 @@ TEST_P(CommandPeerTest, TypeReceivesIntoATemporaryFile) {
   EXPECT_EQ(c.enumeration(FTPE_TRANSFER_METHOD), 'A');
   EXPECT_EQ(c.run("ldir ftp*.tmp"), 0);
   EXPECT_EQ(c.output().find(".tmp"), std::string::npos);
+}
+
+TEST_P(CommandPeerTest, PreviewReceivesAPartOfTheServerFile) {
+  logIn();
+  writeHostFile(remote("peek.txt"), "seen\n");
+  EXPECT_EQ(c.run("preview peek.txt"), 0) << c.errors();
+  ASSERT_EQ(c.previews.size(), 1u);
+  EXPECT_EQ(c.previews[0].title, "Preview Server File - peek.txt");
+  EXPECT_EQ(c.previews[0].text, "seen\r\n");
+  EXPECT_EQ(ftpcore::settings::statusValue(c.f.settings, FTPV_RECEIVE_BYTE_LIMIT), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, CommandPeerTest, ::testing::Values("ftpserver", "vsftpd"));

@@ -1,18 +1,30 @@
 #include <filekit.h>
 
 #include "command/local_text.h"
+#include "command/preview_window.h"
+#include "settings/keyword_tables.h"
 
 namespace ftpcore::command {
 
+namespace {
+constexpr WORD kReadShared = 0x20;
+}
+
 short previewClientFile(Command& c, const std::string& fileName, const std::string& shownName, WORD flags,
                         bool failed) {
-  (void)shownName, (void)flags, (void)failed;
   if (!c.notify || !c.notify->callback) return 0;
-  QFILEHANDLE file = QFILEOPEN(fileName.c_str(), 0x20);
+  QFILEHANDLE file = QFILEOPEN(fileName.c_str(), kReadShared);
   if (!file) return fileError(c);
+  DWORD size = QFILEGETSIZE(file);
   QFILECLOSE(file);
-  // The preview window is not part of the engine yet.
-  return 11;
+  if (failed) {
+    // What a failed receive left is shown as partial, and nothing at all is not shown.
+    flags |= kPreviewPartial;
+    if (size == 0) return 0;
+  }
+  FTPVIEWDIALOG(c.notify->window, &c.settings, fileName.c_str(), shownName.c_str(), flags, c.notify);
+  FTPWRITECONFIGGLOBAL(c.handle, &c.settings, settings::kGroupBitNumber, -1);
+  return 0;
 }
 
 }  // namespace ftpcore::command

@@ -116,7 +116,8 @@ short receiveToShow(Command& c, bool preview) {
     if (preview) setSettingStatus(c.settings, FTPV_RECEIVE_BYTE_LIMIT, 0);
   }
   if (!preview) return result ? result : typeClientFile(c, file.name());
-  return previewClientFile(c, file.name(), words.source, 2, result != 0);
+  short shown = previewClientFile(c, file.name(), words.source, 2, result != 0);
+  return result ? result : shown;
 }
 
 }  // namespace
