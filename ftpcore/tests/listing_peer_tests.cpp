@@ -2,6 +2,7 @@
 // command each chooses, name lists, text lines, links checked with CWD and
 // the type changes a listing reveals.
 #include <gtest/gtest.h>
+#include <platform/kernel.h>
 
 #include <algorithm>
 #include <string>
@@ -137,6 +138,29 @@ TEST(PeerListings, VmsFileInformationAsksForANameWithAPeriod) {
   EXPECT_EQ(FTPHOSTFILEINFO(p.f.handle, &p.f.settings, 0, "README", nullptr, 0, &entry, &p.f.notify), 0);
   EXPECT_EQ(p.listingCommand(), "LIST README.");
   EXPECT_EQ(DWORD(entry.size), 512u);
+}
+
+}  // namespace
+
+namespace {
+
+// The export formats with the session's date conventions from [intl].
+TEST(FillInDate, UsesTheSessionsDateFormat) {
+  ftptest::SessionFixture f(ftptest::Stack::Winsock);
+  const char* intl[][2] = {{"sShortDate", "dd.MM.yyyy"}, {"sDate", "."}, {"iTime", "0"},
+                           {"s1159", "am"},             {"s2359", "pm"}, {"iTLZero", "0"}};
+  for (const auto& [key, value] : intl) WriteProfileString("intl", key, value);
+  FTPINITDATEFORMAT(f.handle);
+  FILEDATE date{5, 1, 101, 0, 7, 13};
+  char dateText[11], timeText[15];
+  FTPFILLINDATE(f.handle, 0, &date, dateText, timeText);
+  EXPECT_STREQ(dateText, "05.01.2001");
+  EXPECT_STREQ(timeText, "1:07pm");
+  FTPFILLINDATE(f.handle, 1, &date, dateText, timeText);
+  EXPECT_STREQ(timeText, " 1:07pm");
+  date.second = 0x01;  // no time of day
+  FTPFILLINDATE(f.handle, 0, &date, dateText, timeText);
+  EXPECT_STREQ(timeText, "");
 }
 
 }  // namespace
