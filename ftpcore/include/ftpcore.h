@@ -557,3 +557,11 @@ FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
 FTPCORE_API short FTPVIEWDIALOG(HWND owner, FTPSETTINGS* settings, LPCSTR source, LPCSTR name, WORD flags,
                                 FTPNOTIFY* notify);
 FTPCORE_API BOOL FTPVIEWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs a modal dialog with the help filter: F1 in it posts command 50 to
+// the dialog, Escape posts Cancel.
+FTPCORE_API int HELPDIALOGBOXPARAM(HINSTANCE module, LPCSTR dialogTemplate, HWND owner, DLGPROC procedure,
+                                   LPARAM parameter);
+FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lParam);
+// The module's directory and "qftp.hlp" (which = 1) or "qftps.hlp"; the
+// buffer holds 144 bytes. Returns the length.
+FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which);

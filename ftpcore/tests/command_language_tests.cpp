@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <platform/kernel.h>
+#include <platform/module.h>
+#include <platform/user.h>
 
 #include <string>
 #include <vector>
@@ -377,6 +379,51 @@ TEST_F(PreviewWindow, TheExportShowsTextsAndOffersTheNextFile) {
   EXPECT_EQ(c.previews[2].title, "Preview Server File - nothing.txt");
   // The place it was shown at is remembered.
   EXPECT_NE(ftpcore::settingNumber(c.f.settings, FTPNUM_PREVIEW_WINDOW_WIDTH), 0);
+}
+
+}  // namespace
+
+}  // namespace ftptest
+
+namespace ftptest {
+
+namespace {
+
+int gHelpAsked = 0;
+
+BOOL helpProbe(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (wParam == 50 || wParam == IDCANCEL)) {
+    if (wParam == 50) ++gHelpAsked;
+    EndDialog(dialog, int(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void pressKey(HWND dialog, void* key) {
+  SetFocus(GetDlgItem(dialog, 201));
+  PlatformPressKey(UINT(uintptr_t(key)), 0);
+}
+
+TEST(HelpGlue, F1AsksTheDialogForHelpAndEscapeCancels) {
+  CommandSession c;
+  struct KeyCase {
+    UINT key;
+    int result;
+  };
+  for (KeyCase k : {KeyCase{VK_F1, 50}, KeyCase{VK_ESCAPE, IDCANCEL}}) {
+    gHelpAsked = 0;
+    PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(pressKey, reinterpret_cast<void*>(uintptr_t(k.key)));
+    EXPECT_EQ(HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(200), 0, helpProbe, 0), k.result);
+    PlatformSetDialogResponder(previous, &c);
+    EXPECT_EQ(gHelpAsked, k.key == VK_F1 ? 1 : 0);
+  }
+  char name[144] = "";
+  EXPECT_GT(FTPGETHELPFILENAME(PlatformModuleInstance(), name, 1), 0);
+  EXPECT_NE(std::string(name).find("\\qftp.hlp"), std::string::npos) << name;
+  FTPGETHELPFILENAME(PlatformModuleInstance(), name, 2);
+  EXPECT_NE(std::string(name).find("\\qftps.hlp"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// Dialogs run with the help filter: F1 inside a dialog asks its dialog
+// for help (command 50), Escape cancels it; and the help files' names.
+#include <platform/kernel.h>
+#include <platform/module.h>
+#include <platform/user.h>
+#include <uikit.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "session/bracket.h"
+
+namespace {
+
+constexpr WPARAM kHelpCommand = 50;
+constexpr unsigned kStrClientHelp = 2000, kStrServerHelp = 2001;
+constexpr int kHelpFileMax = 144;
+
+HHOOK gFilter = 0;
+int gRuns = 0;  // nested runs share one installation
+
+}  // namespace
+
+FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN) {
+    if (msg->wParam == VK_F1) {
+      PostMessage(GetParent(msg->hwnd), WM_COMMAND, kHelpCommand, 0);
+      return 1;
+    }
+    if (msg->wParam == VK_ESCAPE) {
+      PostMessage(GetParent(msg->hwnd), WM_COMMAND, IDCANCEL, 0);
+      return 1;
+    }
+  }
+  return CallNextHookEx(gFilter, code, wParam, lParam);
+}
+
+FTPCORE_API int HELPDIALOGBOXPARAM(HINSTANCE module, LPCSTR dialogTemplate, HWND owner, DLGPROC procedure,
+                                   LPARAM parameter) {
+  if (gRuns++ == 0) gFilter = SetWindowsHookEx(WH_MSGFILTER, FTPHELPMESSAGEFILTERHOOK, PlatformModuleInstance(), 0);
+  int result = DialogBoxParam(module, dialogTemplate, owner, procedure, parameter);
+  if (--gRuns == 0 && gFilter) {
+    UnhookWindowsHookEx(gFilter);
+    gFilter = 0;
+  }
+  return result;
+}
+
+FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which) {
+  if (!buffer) return 0;
+  char directory[kHelpFileMax] = "";
+  GETINSTANCEDIRECTORY(module, directory, sizeof directory);
+  char name[32] = "";
+  ftpcore::engineString(which == 1 ? kStrClientHelp : kStrServerHelp, name, sizeof name);
+  std::string path = std::string(directory) + "\\" + name;
+  size_t length = std::min<size_t>(path.size(), kHelpFileMax - 1);
+  std::memcpy(buffer, path.data(), length);
+  buffer[length] = 0;
+  return short(length);
+}
