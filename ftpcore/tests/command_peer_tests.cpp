@@ -230,6 +230,21 @@ TEST_P(CommandPeerTest, PreviewReceivesAPartOfTheServerFile) {
   EXPECT_EQ(ftpcore::settings::statusValue(c.f.settings, FTPV_RECEIVE_BYTE_LIMIT), 0u);
 }
 
+// Long names fill mget's name list; the rest does not fit and the command
+// fails before anything is received.
+TEST(CommandMget, NamesThatOverflowTheListEndWithNoMemory) {
+  std::unique_ptr<CommandPeer> peer = makePeer("vsftpd");
+  ASSERT_TRUE(peer->running());
+  CommandSession c;
+  c.setNumber(FTPNUM_PORT_NUMBER, peer->port());
+  ASSERT_EQ(c.run("open 127.0.0.1 " + peer->user() + " " + peer->password()), 0) << c.errors();
+  for (int i = 0; i < 50; ++i) writeHostFile(peer->file(std::to_string(100 + i) + std::string(200, 'n') + ".txt"), "x");
+  EXPECT_EQ(c.run("mget *.txt"), 10);
+  EXPECT_EQ(c.errors(), "Cannot allocate memory.\n");
+  EXPECT_FALSE(c.saw(25));
+  EXPECT_EQ(c.run("quit"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, CommandPeerTest, ::testing::Values("ftpserver", "vsftpd"));
 
 }  // namespace
