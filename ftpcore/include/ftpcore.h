@@ -478,7 +478,8 @@ FTPCORE_API short SERVERCHECKTCPLISTS(HGLOBAL validList, HGLOBAL invalidList, HG
                                       WORD* entryNumber, WORD* fieldNumber);
 // Resolves a host name over the session's Windows Sockets stack; the
 // window's procedure sets the completion word when message
-// FTPSRVMSG_RESOLVE arrives. `answer` holds 1,024 bytes; `address` 16.
+// FTPSRVMSG_RESOLVE arrives. `answer` holds 1,024 bytes aligned for a
+// pointer; `address` 16.
 // 0, 2 the lookup failed, 10 no lookup possible, timed out or cancelled,
 // 11 not a host name.
 FTPCORE_API short SERVERRESOLVEIPNAME(FTPHANDLE handle, LPCSTR name, LPSTR address, HWND window, WORD* completion,

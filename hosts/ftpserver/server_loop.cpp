@@ -21,6 +21,7 @@ struct Slot {
   FTPSERVERSESSION session = 0;
   WORD controlSocket = kNoSocket;
   WORD dataSocket = kNoSocket;
+  WORD lookup = 0;  // the engine's name lookup under way
   DWORD due = 0;
   bool dueNow = false;
 };
@@ -44,8 +45,8 @@ DWORD idleRecall() {
 void call(int index, WORD kind, DWORD detail) {
   Slot& slot = gSlots[index];
   if (!slot.session) return;
-  WORD lookup = 0, data = kNoSocket;
-  short code = FTPSERVER(gLoop->server, slot.session, kind, &lookup, &data, detail, &gLoop->sink);
+  WORD data = kNoSocket;
+  short code = FTPSERVER(gLoop->server, slot.session, kind, &slot.lookup, &data, detail, &gLoop->sink);
   slot.dataSocket = data;
   if (code == 0) {
     slot = Slot{};
@@ -70,7 +71,7 @@ void acceptConnections() {
       if (error == 0) return;
       continue;
     }
-    gSlots[free] = Slot{session, control, data, now(), true};
+    gSlots[free] = Slot{session, control, data, 0, now(), true};
   }
 }
 
@@ -130,6 +131,10 @@ LRESULT serverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       if (i >= 0) call(i, FTPSRV_CONTROL_EVENT, DWORD(lParam));
       return 0;
     }
+    case FTPSRVMSG_CLIENT_NAME:
+      for (int i = 0; i < kSlots; ++i)
+        if (gSlots[i].session && gSlots[i].lookup == WORD(wParam)) call(i, FTPSRV_LOOKUP_DONE, DWORD(lParam));
+      return 0;
     case FTPSRVMSG_DATA: {
       int i = slotOfSocket(WORD(wParam), false);
       if (i >= 0) call(i, FTPSRV_DATA_EVENT, DWORD(lParam));

@@ -100,6 +100,7 @@ void commandPass(ServerSession& s, const std::string& arg) {
   if (disabled(s)) return failLogin(s);
   if (isAnonymous(s)) {
     s.email = arg.substr(0, kNameLimit);
+    if (s.user.values[SERVERU_RESOLVE_PASSWORD]) return checkEmailHost(s);
     return completeLogin(s);
   }
   std::string stored = storedPassword(s);
@@ -126,6 +127,7 @@ void completeLogin(ServerSession& s) {
     std::strcpy(s.status, "[no account]");
     return reply(s, 15059, name.c_str());
   }
+  if (s.user.values[SERVERU_RESOLVE_IP_ADDRESS] && !s.clientName[0]) return checkClientName(s);
   if (s.directories.empty() || !enterDefaultDirectory(s)) {
     s.loginState = 'u';
     return reply(s, DataState::close, kMaskNormal, 15088);

@@ -109,6 +109,22 @@ ReadResult readCommandLine(ServerSession& s);
 enum class SendResult { done, partial, blocked, failed };
 SendResult sendOutput(ServerSession& s);
 
+// ---- name lookups (name_lookups.cpp) ----
+// A lookup's answer record sits in a byte buffer of any alignment, so its
+// fields are copied out rather than read in place.
+const char* hostName(const char* answer);
+bool firstHostAddress(const char* answer, BYTE address[4]);
+void startClientNameLookup(ServerSession& s);
+// RESOLVE-PASSWORD: looks the e-mail host up; the login goes on once done.
+void checkEmailHost(ServerSession& s);
+// RESOLVE-IP-ADDRESS without a known name: waits for the lookup under way,
+// or refuses the client.
+void checkClientName(ServerSession& s);
+void lookupFinished(ServerSession& s, DWORD detail);
+void cancelLookup(ServerSession& s);
+// The resolving state; false while the lookup is still awaited.
+bool runResolving(ServerSession& s, DWORD now);
+
 // ---- help texts (help_texts.cpp) ----
 std::vector<std::string> helpTopic(const std::string& topic);
 const char* commandVerb(int index);

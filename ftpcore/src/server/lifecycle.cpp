@@ -218,8 +218,12 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
     logLine(*s, FTPSRVN_INFO,
             formatText(peer[0] == 127 ? 15201 : 15200, LONG(peer[0]), LONG(peer[1]), LONG(peer[2]), LONG(peer[3]),
                        LONG(s->processId)));
-  if (!addressAllowed(peer)) refuseAddress(*s);
-  else sendBanner(*s);
+  if (!addressAllowed(peer)) {
+    refuseAddress(*s);
+  } else {
+    sendBanner(*s);
+    startClientNameLookup(*s);
+  }
   if (controlSocket) *controlSocket = WORD(socket);
   if (dataSocket) *dataSocket = 0xFFFF;
   event(FTPSRVN_SESSION_CHANGED, 0);
@@ -238,6 +242,7 @@ FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION 
   setCurrentSink(sink);
   Session& stack = *server->stack;
   closeFileAndMatch(*s);
+  cancelLookup(*s);
   if (s->lastError) logError(*s, s->lastError);
   static const unsigned kReasonReply[] = {0, 15065, 0, 15067, 15043};
   unsigned id = reason < 5 ? kReasonReply[reason] : 0;

@@ -84,9 +84,8 @@ FTPCORE_API short SERVERRESOLVEIPNAME(FTPHANDLE handle, LPCSTR name, LPSTR addre
     session->cancelRequested = 0;
     return kNoLookup;
   }
-  const HOSTENT* host = reinterpret_cast<const HOSTENT*>(answer);
-  if (!host->h_addr_list || !host->h_addr_list[0]) return kLookupFailed;
-  const auto* a = reinterpret_cast<const BYTE*>(host->h_addr_list[0]);
+  BYTE a[4];
+  if (!firstHostAddress(answer, a)) return kLookupFailed;
   std::snprintf(address, 16, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
   return kOk;
 }

@@ -90,9 +90,7 @@ Step stepOnce(ServerSession& s, DWORD now, bool firstStep) {
     case DataState::transferDone:
       finishTransfer(s);
       return Step::progress;
-    case DataState::resolving:
-      s.state = DataState::readCommands;
-      return Step::progress;
+    case DataState::resolving: return runResolving(s, now) ? Step::progress : Step::idle;
     case DataState::close: return Step::ended;
   }
   return Step::idle;
@@ -145,7 +143,10 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
   ServerSession* s = findServerSession(session);
   if (!server || !s || s->server != server) return kEnded;
   setCurrentSink(sink);
-  (void)lookupHandle;
+  if (eventKind == FTPSRV_LOOKUP_DONE) {
+    lookupFinished(*s, eventDetail);
+    if (lookupHandle) *lookupHandle = 0;
+  }
   DWORD start = GetTickCount();
   bool peerClosed = eventKind == FTPSRV_CONTROL_EVENT && (LOWORD(eventDetail) & FD_CLOSE);
   if (s->stopRequested) {
@@ -180,6 +181,7 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
   DWORD now = GetTickCount();
   if (last != Step::ended) checkLimits(*s, now);
   s->cpuMilliseconds += now - start;
+  if (lookupHandle) *lookupHandle = WORD(s->lookup);
   if (dataSocket) *dataSocket = WORD(s->dataSocket >= 0 ? s->dataSocket : s->listenSocket >= 0 ? s->listenSocket : 0xFFFF);
   if (last == Step::ended) {
     bool gone = s->state != DataState::close;

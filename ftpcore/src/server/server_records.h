@@ -39,6 +39,7 @@ enum class DataState {
 };
 
 enum class DataMode { none, active, passive };
+enum class Lookup { none, clientName, email };
 enum class Pending { none, list, nlst, retr, stor, appe };
 
 struct ServerRecord;
@@ -115,6 +116,15 @@ struct ServerSession {
   BYTE clientAddress[4] = {};
   BYTE serverAddress[4] = {};
   char clientName[64] = "";
+  // The asynchronous name lookup under way (the client's name or an
+  // e-mail host) and the record its answer is written to; the socket
+  // module fills only a record aligned for its pointers.
+  HANDLE lookup = 0;
+  Lookup lookupFor = Lookup::none;
+  DWORD lookupDeadline = 0;
+  bool lookupFound = false;
+  BYTE lookupAddress[4] = {};
+  alignas(void*) char lookupAnswer[1024] = {};
   BYTE greetingClock[6] = {};
 
   // Limits, all in milliseconds (0: none).
