@@ -327,3 +327,28 @@ TEST(BadInput, ATinyDestinationGetsATerminatedPrefixAndTheRestIsDropped) {
 
 }  // namespace
 }  // namespace ftptest
+
+namespace ftptest {
+namespace {
+
+using namespace ftpcore;
+
+// A name with a line break in it must not smuggle a second command to the
+// server: the command is refused whole and nothing goes out.
+TEST(BadInput, ACommandWithALineBreakInsideIsNotSent) {
+  PeerSession p({Peer::send("220 hi\r\n"), Peer::expect("NOOP"), Peer::send("200 ok\r\n")});
+  std::string line;
+  ASSERT_EQ(p.read(&line), 0);
+  for (const char* command : {"RETR a\r\nDELE b\r", "RETR a\nDELE b\r", "STOR x\rQUIT\r"}) {
+    int length = int(std::strlen(command));
+    EXPECT_EQ(sendCommand(p.s(), &p.f.settings, command, length, nullptr), 35) << command;
+  }
+  const char withNul[] = "RETR a\0DELE b\r";
+  EXPECT_EQ(sendCommand(p.s(), &p.f.settings, withNul, int(sizeof withNul - 1), nullptr), 35);
+  EXPECT_EQ(exchangeCommand(p.s(), &p.f.settings, "NOOP\r", nullptr, 0, nullptr, 0), 0);
+  EXPECT_EQ(p.peer.received(), std::vector<std::string>{"NOOP"});
+  EXPECT_TRUE(p.peer.followedScript());
+}
+
+}  // namespace
+}  // namespace ftptest

@@ -22,6 +22,7 @@ constexpr DWORD kFlushWindow = 500;
 constexpr int kAbortLineCapacity = 80;
 constexpr WORD kAbortTimeoutSeconds = 10;
 constexpr WORD kStatusTimeEstimate = 15;
+constexpr short kCommandSyntaxError = 35;  // "Syntax error."
 
 // After a cancel or a timeout, late replies to the abandoned command are
 // thrown away so that they are not taken as the answer to this one.
@@ -58,9 +59,18 @@ void appendToCollection(char* collection, int capacity, const char* line, int le
 
 }  // namespace
 
+// A name from a listing or a user may hold a line break; sent as it is, the
+// text after it would reach the server as a command of its own.
+bool holdsLineBreak(const char* command, int length) {
+  for (int i = 0; i + 1 < length; ++i)
+    if (command[i] == '\r' || command[i] == '\n' || command[i] == '\0') return true;
+  return false;
+}
+
 short sendCommand(Session& s, FTPSETTINGS* settings, const char* command, int length, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
   if (!command || length <= 0) return kCommunicationsError;
+  if (holdsLineBreak(command, length)) return kCommandSyntaxError;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   flushLateReplies(s, settings);
   echoCommand(s, settings, command, length);
