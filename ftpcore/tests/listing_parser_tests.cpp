@@ -21,7 +21,7 @@ struct FamilyCase {
 
 const std::string kSkip = "-1\t\t\t\t\t\t";
 const std::string kUnknown = "-991\t\t\t\t\t\t";
-// Two-digit years in listings count from 1900 as they stand ("26" is 1926).
+// Two-digit years in listings: 80..99 are 19xx, 00..79 are 20xx ("26" is 2026).
 
 std::vector<FamilyCase> familyCases() {
   return {
@@ -78,7 +78,7 @@ std::vector<FamilyCase> familyCases() {
        {placed({{1, "bin/"}, {25, "12:01 12/31/93"}, {42, "readme.txt"}, {55, "     1,234"}, {66, "09:30  1/05/99"}}),
         placed({{1, "last.zip"}, {14, "  123,456"}, {25, "17:45  6/14/26"}}), "    12 Files. 345678 bytes free. Disk size 1440000"},
        {"-2\t1\t0\t1993-12-31 12:01\tbin\t\t", "0\t0\t1234\t1999-01-05 09:30\treadme.txt\ttxt\t",
-        "-2\t0\t123456\t1926-06-14 17:45\tlast.zip\tzip\t", kSkip, kSkip}},
+        "-2\t0\t123456\t2026-06-14 17:45\tlast.zip\tzip\t", kSkip, kSkip}},
       {"OS/2",
        20,
        {placed({{18, "0"}, {30, "DIR"}, {36, "12-18-93   10:31"}, {54, "bin"}}),
@@ -98,7 +98,7 @@ std::vector<FamilyCase> familyCases() {
                 {54, "12/31/93 12:01"}}),
         placed({{1, "BIGDATA  FILE"}, {19, "A1"}, {23, "F"}, {26, "   80"}, {32, "      1000"}, {45, "      40"},
                 {54, "06/14/26 08:00"}})},
-       {"0\t0\t4096\t1993-12-31 12:01\tPROFILE.EXEC\tEXEC\tA1 ", "0\t0\t80000\t1926-06-14 08:00\tBIGDATA.FILE\tFILE\tA1 "}},
+       {"0\t0\t4096\t1993-12-31 12:01\tPROFILE.EXEC\tEXEC\tA1 ", "0\t0\t80000\t2026-06-14 08:00\tBIGDATA.FILE\tFILE\tA1 "}},
       {"IBM/MVS",
        24,
        {"Volume Unit    Referred Ext Used Recfm Lrecl BlkSz Dsorg Dsname",
@@ -106,7 +106,7 @@ std::vector<FamilyCase> familyCases() {
         placed({{1, "WYL003 3380"}, {15, "06/14/26"}, {27, "  12"}, {33, "VB     255  3120"}, {51, "PS"}, {55, "USER.LOG"}}),
         placed({{1, "Migrated"}, {55, "USER.OLD.DATA"}})},
        {kSkip, "0\t1\t\t1993-12-31\tUSER.CLIST\tCLIST\tFB      80  3120  PO",
-        "0\t0\t\t1926-06-14\tUSER.LOG\tLOG\tVB     255  3120  PS", "0\t0\t\t\tUSER.OLD.DATA\tOLD.DATA\tMigrated            "}},
+        "0\t0\t\t2026-06-14\tUSER.LOG\tLOG\tVB     255  3120  PS", "0\t0\t\t\tUSER.OLD.DATA\tOLD.DATA\tMigrated            "}},
       {"IBM AS/400",
        26,
        {placed({{1, "QPGMR"}, {13, "    12345"}, {24, "12/31/93 12:01:00"}, {42, "QCLSRC"}, {64, "*FILE"}}),
@@ -117,7 +117,7 @@ std::vector<FamilyCase> familyCases() {
        27,
        {placed({{1, "      12"}, {14, "31-Dec-93 12:01"}, {33, "SUBDIR.DIRECTORY.1"}}),
         placed({{1, "       3"}, {14, "14-Jun-26 08:00"}, {33, "REPORT.TXT.3"}})},
-       {"0\t1\t12\t1993-12-31 12:01\tSUBDIR\t\t", "0\t0\t3\t1926-06-14 08:00\tREPORT.TXT.3\tTXT\t"}},
+       {"0\t1\t12\t1993-12-31 12:01\tSUBDIR\t\t", "0\t0\t3\t2026-06-14 08:00\tREPORT.TXT.3\tTXT\t"}},
       {"MTS",
        28,
        {placed({{1, "-rw-"}, {8, "    2048"}, {19, "Dec 31 12:01"}, {32, "MTS:NOTES"}}),

@@ -103,7 +103,7 @@ TEST_P(OwnClient, LogsInScrambledAndParsesTheListingBack) {
 }
 
 const StyleCase kStyles[] = {
-    {"alice", "wonder", "215 MSDOS Ondrel FTP Server", 1901},
+    {"alice", "wonder", "215 MSDOS Ondrel FTP Server", 2001},
     {"unixer", "penguin", "215 Unix emulated by Ondrel FTP Server", 2001},
 };
 

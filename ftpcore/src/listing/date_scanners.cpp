@@ -82,7 +82,7 @@ short scanMonthDate(ListingSession& session, WORD style, const char* text, FILED
   const int month = monthAt(text, length, monthAtOffset, true);
   if (month == 0) return kUnknownFormat;
   date.month = BYTE(month);
-  date.year = BYTE((style & kDateTwoDigitYear) ? twoDigits(text, length, yearAt)
+  date.year = BYTE((style & kDateTwoDigitYear) ? yearFromTwoDigits(twoDigits(text, length, yearAt))
                                                : fourDigits(text, length, yearAt) - 1900);
   date.day = BYTE(twoDigits(text, length, dayAt));
   if (!(style & kDateOnly)) {

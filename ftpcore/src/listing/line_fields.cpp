@@ -86,6 +86,8 @@ int fourDigits(const char* text, int length, int position) {
   return twoDigits(text, length, position) * 100 + twoDigits(text, length, position + 2);
 }
 
+int yearFromTwoDigits(int twoDigitYear) { return twoDigitYear < 80 ? twoDigitYear + 100 : twoDigitYear; }
+
 bool sameText(const char* a, std::string_view b) {
   return std::strlen(a) == b.size() && wordAt(a, int(b.size()), 0, b);
 }

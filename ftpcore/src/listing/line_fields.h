@@ -36,6 +36,10 @@ DWORD numberInColumns(const char* text, int length, int first, int last);
 // Two characters as a number; a space (or anything but a digit) counts 0.
 int twoDigits(const char* text, int length, int position);
 int fourDigits(const char* text, int length, int position);
+// A two-digit year as years since 1900: 80..99 are this side of 2000 (no
+// DOS date is older) and 00..79 the other, so a file of this year does not
+// read as a century old.
+int yearFromTwoDigits(int twoDigitYear);
 
 // Case-insensitive comparison of two whole texts.
 bool sameText(const char* a, std::string_view b);

@@ -85,7 +85,7 @@ short scanNumericDate(ListingSession& session, WORD style, bool twelveHour, cons
   WORD order = 0;
   if (short restart = lineOrder(session, style, n, order)) return restart;
   static constexpr int kPlaces[5][3] = {{0, 0, 0}, {0, 1, 2}, {2, 1, 0}, {2, 0, 1}, {0, 2, 1}};  // year, month, day
-  date.year = BYTE(n[kPlaces[order][0]]);
+  date.year = BYTE(yearFromTwoDigits(n[kPlaces[order][0]]));
   date.month = BYTE(n[kPlaces[order][1]]);
   date.day = BYTE(n[kPlaces[order][2]]);
   if (style & kDateOnly) {
