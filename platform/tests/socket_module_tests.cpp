@@ -180,6 +180,13 @@ TEST_F(WinsockModule, AsynchronousLookupPostsItsCompletionToTheWindow) {
   ASSERT_TRUE(pumpUntil(2));
   EXPECT_EQ(gSeen[1].wParam, failing);
   EXPECT_GE(WSAGETASYNCERROR(gSeen[1].lParam), WSAHOST_NOT_FOUND);
+
+  // A buffer that cannot hold the record's pointers is refused, not left
+  // unfilled under a success.
+  HANDLE misaligned = ws.asyncByName(window, 1027, "localhost", buffer + 1, sizeof buffer - 1);
+  ASSERT_TRUE(pumpUntil(3));
+  EXPECT_EQ(gSeen[2].wParam, misaligned);
+  EXPECT_EQ(WSAGETASYNCERROR(gSeen[2].lParam), WSAENOBUFS);
   DestroyWindow(window);
 }
 

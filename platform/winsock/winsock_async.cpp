@@ -45,7 +45,10 @@ void complete(Lookup& lookup, int error, const sockets::HostAnswer& answer) {
     int needed = 0;
     if (!error) {
       needed = sockets::buildHostRecord(answer, lookup.buffer, lookup.capacity);
-      if (needed > lookup.capacity) error = sockets::kNoBuffers;
+      // The record holds pointers: a buffer they cannot be stored in is
+      // refused as too small rather than left unfilled under a success.
+      bool aligned = reinterpret_cast<uintptr_t>(lookup.buffer) % alignof(char*) == 0;
+      if (needed > lookup.capacity || !aligned) error = sockets::kNoBuffers;
     }
     lookup.done = true;
     PostMessage(lookup.window, lookup.message, lookup.id,
