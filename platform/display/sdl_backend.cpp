@@ -1,21 +1,33 @@
 // The interactive display over SDL2: every visible top-level window is a
 // borderless native window showing the surface the platform drew (frames and
 // captions are the platform's own), and SDL's mouse and key events become
-// the platform's input. SDL gives no descriptor to wait on, so the idle wait
-// looks at its events every few milliseconds while this display is in use.
+// the platform's input. SDL gives no descriptor to wait on, so the backend
+// makes one: an event watch marks an eventfd whenever an event enters SDL's
+// queue from another thread, and the window system's own connection is
+// watched too, so the idle wait sleeps in poll. Only a driver with neither
+// is still looked at every few milliseconds.
 #ifdef ONDREL_WITH_SDL2
 
 #include <SDL.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <map>
 
 #include "display/backend.h"
+#include "display/sdl_native_descriptor.h"
 #include "user/user_internal.h"
 
 namespace platform::display {
 namespace {
 
 constexpr DWORD kEventInterval = 10;
+
+// Events this thread pushes while it pumps are taken by the same pump; only
+// the others need to wake the idle wait.
+thread_local bool tPumping = false;
 
 struct KeyName {
   SDL_Keycode key;
@@ -44,7 +56,18 @@ UINT virtualKeyOf(SDL_Keycode key) {
 
 class SdlBackend final : public Backend {
  public:
+  SdlBackend() : wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (wake_ < 0) return;
+    SDL_AddEventWatch(markWake, this);
+    wakeWatch_ = PlatformAddWatch(wake_, PLATFORM_WATCH_READ, onReady, this);
+  }
   ~SdlBackend() override {
+    if (wakeWatch_) PlatformRemoveWatch(wakeWatch_);
+    if (nativeWatch_) PlatformRemoveWatch(nativeWatch_);
+    if (wake_ >= 0) {
+      SDL_DelEventWatch(markWake, this);
+      ::close(wake_);
+    }
     for (auto& [top, window] : windows_) SDL_DestroyWindow(window);
     SDL_Quit();
   }
@@ -81,19 +104,52 @@ class SdlBackend final : public Backend {
   }
 
   DWORD pumpEvents() override {
+    drainWake();
+    tPumping = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
-    return kEventInterval;
+    tPumping = false;
+    return canSleep() ? INFINITE : kEventInterval;
   }
 
  private:
+  // Called by SDL on the pushing thread, under SDL's lock: only marks.
+  static int SDLCALL markWake(void* self, SDL_Event*) {
+    if (tPumping) return 0;
+    uint64_t one = 1;
+    ssize_t wrote = ::write(static_cast<SdlBackend*>(self)->wake_, &one, sizeof one);
+    (void)wrote;  // a full counter already means "wake up"
+    return 0;
+  }
+
+  static void onReady(int, UINT, void* self) { static_cast<SdlBackend*>(self)->pumpEvents(); }
+
+  void drainWake() {
+    uint64_t count;
+    while (wake_ >= 0 && ::read(wake_, &count, sizeof count) > 0) {
+    }
+  }
+
+  bool canSleep() const { return wakeWatch_ && (nativeWatch_ || sdlDriverPushesAllEvents()); }
+
+  // The connection is known once a native window exists; before that no
+  // input can arrive through it.
+  void watchNativeConnection(SDL_Window* window) {
+    if (nativeWatch_ || sdlDriverPushesAllEvents()) return;
+    int fd = sdlNativeDescriptor(window);
+    if (fd >= 0) nativeWatch_ = PlatformAddWatch(fd, PLATFORM_WATCH_READ, onReady, this);
+  }
+
   SDL_Window* windowFor(HWND top, const RECT& screen) {
     auto it = windows_.find(top);
     if (it != windows_.end()) return it->second;
     SDL_Window* made = SDL_CreateWindow("", screen.left, screen.top, std::max(1, int(screen.right - screen.left)),
                                         std::max(1, int(screen.bottom - screen.top)),
                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (made) windows_[top] = made;
+    if (made) {
+      windows_[top] = made;
+      watchNativeConnection(made);
+    }
     return made;
   }
 
@@ -151,6 +207,9 @@ class SdlBackend final : public Backend {
   }
 
   std::map<HWND, SDL_Window*> windows_;
+  int wake_;
+  UINT wakeWatch_ = 0;
+  UINT nativeWatch_ = 0;
 };
 
 }  // namespace
