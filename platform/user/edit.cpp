@@ -10,6 +10,7 @@
 #include <platform/kernel.h>
 
 #include "user/control_support.h"
+#include "user/edit_lines.h"
 
 namespace platform::user {
 namespace {
@@ -46,25 +47,6 @@ bool readOnly(HWND edit) { return styleOf(edit) & ES_READONLY; }
 size_t selStart(const EditState& s) { return std::min(s.anchor, s.caret); }
 size_t selEnd(const EditState& s) { return std::max(s.anchor, s.caret); }
 
-// Line starts of a multi-line text (lines end in CR LF or LF).
-std::vector<size_t> lineStarts(const std::string& text) {
-  std::vector<size_t> starts{0};
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') starts.push_back(i + 1);
-  return starts;
-}
-
-size_t lineEnd(const std::string& text, size_t start) {
-  size_t end = text.find('\n', start);
-  if (end == std::string::npos) return text.size();
-  return end > start && text[end - 1] == '\r' ? end - 1 : end;
-}
-
-int lineOf(const std::string& text, size_t index) {
-  std::vector<size_t> starts = lineStarts(text);
-  return int(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
-}
-
 std::string shown(const EditState& s, size_t from, size_t to) {
   if (s.password) return std::string(to - from, s.password);
   return s.text.substr(from, to - from);
@@ -95,6 +77,19 @@ int textWidth(HDC dc, const std::string& text) {
   return size.cx;
 }
 
+// A multi-line edit without ES_AUTOHSCROLL wraps at its width, so its lines
+// depend on the font and the size as well as the text.
+EditLines linesOf(HWND edit, const EditState& s) {
+  RECT r;
+  GetClientRect(edit, &r);
+  bool wraps = (styleOf(edit) & ES_MULTILINE) && !(styleOf(edit) & ES_AUTOHSCROLL);
+  int room = wraps ? int(r.right - r.left) - 2 * s.leftMargin : 0;
+  HDC dc = editDC(edit);
+  EditLines lines(s.text, room, [&](size_t from, size_t to) { return textWidth(dc, s.text.substr(from, to - from)); });
+  ReleaseDC(edit, dc);
+  return lines;
+}
+
 void notify(HWND edit, int code) { notifyParent(edit, code); }
 
 void changed(HWND edit) {
@@ -114,7 +109,7 @@ void scrollToCaret(HWND edit) {
   if (multiLine(edit)) {
     int lineHeight = std::max(1, metricsOf(edit, dc).lineHeight);
     int visible = std::max(1, (r.bottom - r.top) / lineHeight);
-    int line = lineOf(s->text, s->caret);
+    int line = linesOf(edit, *s).lineOf(s->caret);
     if (line < s->firstLine) s->firstLine = line;
     if (line >= s->firstLine + visible) s->firstLine = line - visible + 1;
   } else {
@@ -128,8 +123,9 @@ void scrollToCaret(HWND edit) {
     HDC measure = editDC(edit);
     int lineHeight = metricsOf(edit, measure).lineHeight;
     if (multiLine(edit)) {
-      int line = lineOf(s->text, s->caret);
-      size_t start = lineStarts(s->text)[size_t(line)];
+      EditLines lines = linesOf(edit, *s);
+      int line = lines.lineOf(s->caret);
+      size_t start = lines[line].start;
       SetCaretPos(s->leftMargin + textWidth(measure, s->text.substr(start, s->caret - start)),
                   (line - s->firstLine) * lineHeight);
     } else {
@@ -219,10 +215,10 @@ size_t indexAt(HWND edit, POINT p) {
   int x = p.x - s->leftMargin;
   if (multiLine(edit)) {
     int lineHeight = std::max(1, metricsOf(edit, dc).lineHeight);
-    std::vector<size_t> starts = lineStarts(s->text);
-    size_t line = size_t(std::clamp(s->firstLine + p.y / lineHeight, 0, int(starts.size()) - 1));
-    from = starts[line];
-    to = lineEnd(s->text, from);
+    EditLines lines = linesOf(edit, *s);
+    int line = std::clamp(s->firstLine + p.y / lineHeight, 0, lines.count() - 1);
+    from = lines[line].start;
+    to = lines.caretEnd(line);
   } else {
     x += s->scrollX;
   }
@@ -297,11 +293,12 @@ void paint(HWND edit, HDC dc) {
     paintLine(dc, view, text, 0, x, 1, m.lineHeight, showSelection);
     return;
   }
-  std::vector<size_t> starts = lineStarts(s.text);
+  EditLines lines = linesOf(edit, s);
   int visible = (r.bottom - r.top) / std::max(1, m.lineHeight) + 1;
-  for (int i = 0; i < visible && size_t(s.firstLine + i) < starts.size(); ++i) {
-    size_t start = starts[size_t(s.firstLine + i)];
-    std::string line = s.text.substr(start, lineEnd(s.text, start) - start);
+  for (int i = 0; i < visible && s.firstLine + i < lines.count(); ++i) {
+    const EditLine& shownLine = lines[s.firstLine + i];
+    size_t start = shownLine.start;
+    std::string line = s.text.substr(start, shownLine.end - start);
     std::string drawn = expandTabs(edit, dc, line, s);
     if (drawn.size() == line.size()) paintLine(dc, s, line, start, s.leftMargin, i * m.lineHeight, m.lineHeight, showSelection);
     else TextOut(dc, s.leftMargin, i * m.lineHeight, drawn.c_str(), int(drawn.size()));
@@ -329,12 +326,11 @@ size_t wordEnd(const std::string& text, size_t at) {
 void verticalMove(HWND edit, int lines, bool extend) {
   EditState* s = edits().find(edit);
   if (!s) return;
-  std::vector<size_t> starts = lineStarts(s->text);
-  int line = lineOf(s->text, s->caret);
-  int target = std::clamp(line + lines, 0, int(starts.size()) - 1);
-  size_t column = s->caret - starts[size_t(line)];
-  size_t start = starts[size_t(target)];
-  moveCaret(edit, std::min(start + column, lineEnd(s->text, start)), extend);
+  EditLines table = linesOf(edit, *s);
+  int line = table.lineOf(s->caret);
+  int target = std::clamp(line + lines, 0, table.count() - 1);
+  size_t column = s->caret - table[line].start;
+  moveCaret(edit, std::min(table[target].start + column, table.caretEnd(target)), extend);
 }
 
 int visibleLines(HWND edit) {
@@ -351,7 +347,7 @@ int visibleLines(HWND edit) {
 void syncScrollBar(HWND edit) {
   EditState* s = edits().find(edit);
   if (!s || !multiLine(edit) || !(styleOf(edit) & WS_VSCROLL)) return;
-  int lines = int(lineStarts(s->text).size()), rows = visibleLines(edit);
+  int lines = linesOf(edit, *s).count(), rows = visibleLines(edit);
   int maximum = std::max(0, lines - rows);
   s->firstLine = std::clamp(s->firstLine, 0, std::max(0, lines - 1));
   SetScrollRange(edit, SB_VERT, 0, std::max(1, maximum), FALSE);
@@ -362,7 +358,7 @@ void syncScrollBar(HWND edit) {
 LRESULT verticalScroll(HWND edit, WPARAM code, LPARAM lParam) {
   EditState* s = edits().find(edit);
   if (!s || !multiLine(edit)) return 0;
-  int rows = visibleLines(edit), maximum = std::max(0, int(lineStarts(s->text).size()) - rows);
+  int rows = visibleLines(edit), maximum = std::max(0, linesOf(edit, *s).count() - rows);
   switch (code) {
     case SB_LINEUP: --s->firstLine; break;
     case SB_LINEDOWN: ++s->firstLine; break;
@@ -392,8 +388,17 @@ LRESULT keyDown(HWND edit, WPARAM key) {
       moveCaret(edit, control ? wordEnd(text, s->caret) : next, shift);
       break;
     }
-    case VK_HOME: moveCaret(edit, multiLine(edit) && !control ? lineStarts(text)[size_t(lineOf(text, s->caret))] : 0, shift); break;
-    case VK_END: moveCaret(edit, multiLine(edit) && !control ? lineEnd(text, lineStarts(text)[size_t(lineOf(text, s->caret))]) : text.size(), shift); break;
+    case VK_HOME: case VK_END: {
+      bool home = key == VK_HOME;
+      if (!multiLine(edit) || control) {
+        moveCaret(edit, home ? 0 : text.size(), shift);
+        break;
+      }
+      EditLines lines = linesOf(edit, *s);
+      int line = lines.lineOf(s->caret);
+      moveCaret(edit, home ? lines[line].start : lines.caretEnd(line), shift);
+      break;
+    }
     case VK_UP: if (multiLine(edit)) verticalMove(edit, -1, shift); break;
     case VK_DOWN: if (multiLine(edit)) verticalMove(edit, 1, shift); break;
     case VK_PRIOR: if (multiLine(edit)) verticalMove(edit, -visibleLines(edit), shift); break;
@@ -516,32 +521,32 @@ size_t clampIndex(const EditState& s, int value) {
 
 LRESULT lineMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   EditState& s = edits().get(edit);
-  std::vector<size_t> starts = lineStarts(s.text);
+  EditLines lines = linesOf(edit, s);
   switch (message) {
-    case EM_GETLINECOUNT: return LRESULT(starts.size());
+    case EM_GETLINECOUNT: return LRESULT(lines.count());
     case EM_LINEINDEX: {
-      int line = short(wParam) < 0 ? lineOf(s.text, s.caret) : short(wParam);
-      return size_t(line) < starts.size() ? LRESULT(starts[size_t(line)]) : -1;
+      int line = short(wParam) < 0 ? lines.lineOf(s.caret) : short(wParam);
+      return line < lines.count() ? LRESULT(lines[line].start) : -1;
     }
-    case EM_LINEFROMCHAR: return lineOf(s.text, short(wParam) < 0 ? s.caret : std::min(size_t(wParam), s.text.size()));
+    case EM_LINEFROMCHAR: return lines.lineOf(short(wParam) < 0 ? s.caret : std::min(size_t(wParam), s.text.size()));
     case EM_LINELENGTH: {
       size_t at = short(wParam) < 0 ? s.caret : std::min(size_t(wParam), s.text.size());
-      size_t start = starts[size_t(lineOf(s.text, at))];
-      return LRESULT(lineEnd(s.text, start) - start);
+      const EditLine& line = lines[lines.lineOf(at)];
+      return LRESULT(line.end - line.start);
     }
     case EM_GETLINE: {
       auto* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || wParam >= starts.size()) return 0;
+      if (!buffer || wParam >= WPARAM(lines.count())) return 0;
       WORD capacity = 0;
       std::memcpy(&capacity, buffer, 2);  // the first word says how much fits
-      size_t start = starts[wParam];
-      size_t length = std::min(lineEnd(s.text, start) - start, size_t(capacity));
+      size_t start = lines[int(wParam)].start;
+      size_t length = std::min(lines[int(wParam)].end - start, size_t(capacity));
       std::memcpy(buffer, s.text.data() + start, length);
       return LRESULT(length);
     }
     case EM_GETFIRSTVISIBLELINE: return s.firstLine;
     case EM_LINESCROLL:
-      s.firstLine = std::clamp(s.firstLine + short(HIWORD(lParam)), 0, std::max(0, int(starts.size()) - 1));
+      s.firstLine = std::clamp(s.firstLine + short(HIWORD(lParam)), 0, std::max(0, lines.count() - 1));
       InvalidateRect(edit, nullptr, TRUE);
       syncScrollBar(edit);
       return TRUE;
