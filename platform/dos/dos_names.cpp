@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace dos {
@@ -157,6 +158,21 @@ bool matchesPattern(const std::string& pattern, const std::string& dosName) {
   return true;
 }
 
+namespace {
+
+std::mutex& aliasMemoryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Host folder -> host name -> the alias it was given.
+std::map<std::string, std::map<std::string, std::string>>& aliasMemory() {
+  static std::map<std::string, std::map<std::string, std::string>> memory;
+  return memory;
+}
+
+}  // namespace
+
 bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
   entries.clear();
   DIR* dir = ::opendir(hostDir.c_str());
@@ -178,8 +194,21 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
     else
       needAlias.push_back(&entry);
   }
-  std::map<std::string, int> nextNumber;
+  // An alias once given keeps its number for the life of the process, so a
+  // current directory or an open name does not change its meaning when a
+  // file that sorts before it comes or goes.
+  std::lock_guard lock(aliasMemoryMutex());
+  std::map<std::string, std::string>& remembered = aliasMemory()[hostDir];
+  std::vector<DirEntry*> fresh;
   for (DirEntry* entry : needAlias) {
+    auto it = remembered.find(entry->hostName);
+    if (it != remembered.end() && taken.insert(it->second).second)
+      entry->dosName = it->second;
+    else
+      fresh.push_back(entry);
+  }
+  std::map<std::string, int> nextNumber;
+  for (DirEntry* entry : fresh) {
     std::string base, ext;
     splitAlias(entry->hostName, base, ext);
     int& number = nextNumber[base.substr(0, 6) + "." + ext];
@@ -191,6 +220,7 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
       if (!ext.empty()) candidate.append(1, '.').append(ext);
       if (taken.insert(candidate).second) {
         entry->dosName = candidate;
+        remembered[entry->hostName] = candidate;
         break;
       }
     }

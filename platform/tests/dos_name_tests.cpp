@@ -33,6 +33,13 @@ TEST_F(DosNames, HostNamesThatDoNotFitAreReachedThroughStableAliases) {
   hostFile("aaa-long-name.text");
   EXPECT_EQ(readAll("LONGFI~1.TEX"), "content of longfile_other.text");
   EXPECT_EQ(readAll("LONGFI~2.TEX"), "content of longfilename.text");
+
+  // Nor does a new name that sorts before them: an alias keeps its number.
+  hostFile("longfile_a.text", "newest");
+  EXPECT_EQ(readAll("LONGFI~1.TEX"), "content of longfile_other.text");
+  EXPECT_EQ(readAll("LONGFI~2.TEX"), "content of longfilename.text");
+  EXPECT_THAT(find("D:\\LONGFI*.*", 0), ::testing::IsSupersetOf({std::string("LONGFI~4.TEX")}));
+  EXPECT_EQ(readAll("LONGFI~4.TEX"), "newest");  // ~3 went to longfilezzz.text
 }
 
 TEST_F(DosNames, ComponentsResolveWithoutRegardToCaseAndNewNamesAreLowerCase) {
