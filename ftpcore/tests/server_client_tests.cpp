@@ -102,6 +102,7 @@ except ftplib.error_perm as e: print('size unsupported', str(e)[:3])
 lines = []; f.retrlines('LIST', lines.append); print('list', any('moved.bin' in l for l in lines), any('sub' in l for l in lines))
 print('nlst', f.nlst())
 f.storbinary('STOR gone.bin', io.BytesIO(b'x')); f.delete('gone.bin')
+f.storbinary('STOR log.txt', io.BytesIO(b'first ')); f.storbinary('APPE log.txt', io.BytesIO(b'second'))
 f.rmd('sub')
 conn = f.transfercmd('RETR moved.bin'); conn.recv(10); print('abort', f.abort()[:3]); conn.close()
 print('noop', f.voidcmd('NOOP')[:3])
@@ -118,6 +119,7 @@ f.quit()
   EXPECT_FALSE(std::filesystem::exists(server->rootFile("pub/sub")));
   EXPECT_FALSE(std::filesystem::exists(server->rootFile("pub/gone.bin")));
   EXPECT_EQ(readFile(server->rootFile("pub/moved.bin")).size(), 256u * 4000u);
+  EXPECT_EQ(readFile(server->rootFile("pub/log.txt")), "first second");  // APPE onto an existing file
 }
 
 // Every way out of the served directory is refused and leaves the files

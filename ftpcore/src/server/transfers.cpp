@@ -93,7 +93,7 @@ void commandStore(ServerSession& s, const std::string& arg, bool append) {
   QFILEERRORCLEAR();
   QFILEHANDLE file = 0;
   if (append) {
-    file = QFILEAPPEND2(path.c_str(), 0, 1, 1);
+    file = QFILEAPPEND2(path.c_str(), 0, 1, 2);  // read and write: appending seeks the end
   } else if (exists) {
     file = QFILEOPEN(path.c_str(), 1);
     if (file && !QFILETRUNCATE(file)) {
