@@ -30,7 +30,7 @@ class Output {
   size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool alternate = false;
@@ -40,72 +40,72 @@ struct Spec {
   char type = 0;
 };
 
-const char* parseSpec(const char* p, Spec* spec) {
+const char* parseConversion(const char* p, Conversion* conv) {
   for (;; ++p) {
-    if (*p == '-') spec->left = true;
-    else if (*p == '0') spec->zero = true;
-    else if (*p == '#') spec->alternate = true;
+    if (*p == '-') conv->left = true;
+    else if (*p == '0') conv->zero = true;
+    else if (*p == '#') conv->alternate = true;
     else break;
   }
   for (; *p >= '0' && *p <= '9'; ++p)
-    if (spec->width <= PLATFORM_FORMAT_LIMIT) spec->width = spec->width * 10 + (*p - '0');
+    if (conv->width <= PLATFORM_FORMAT_LIMIT) conv->width = conv->width * 10 + (*p - '0');
   if (*p == '.') {
-    spec->precision = 0;
+    conv->precision = 0;
     ++p;
     for (; *p >= '0' && *p <= '9'; ++p)
-      if (spec->precision <= PLATFORM_FORMAT_LIMIT) spec->precision = spec->precision * 10 + (*p - '0');
+      if (conv->precision <= PLATFORM_FORMAT_LIMIT) conv->precision = conv->precision * 10 + (*p - '0');
   }
   if (*p == 'l' || *p == 'L') {
-    spec->isLong = true;
+    conv->isLong = true;
     ++p;
   } else if (*p == 'h' || *p == 'H') {
     ++p;
   }
   // Nothing wider than the whole output can show.
-  if (spec->width > PLATFORM_FORMAT_LIMIT) spec->width = PLATFORM_FORMAT_LIMIT;
-  if (spec->precision > PLATFORM_FORMAT_LIMIT) spec->precision = PLATFORM_FORMAT_LIMIT;
-  spec->type = *p;
+  if (conv->width > PLATFORM_FORMAT_LIMIT) conv->width = PLATFORM_FORMAT_LIMIT;
+  if (conv->precision > PLATFORM_FORMAT_LIMIT) conv->precision = PLATFORM_FORMAT_LIMIT;
+  conv->type = *p;
   return *p ? p + 1 : p;
 }
 
-void emitPadded(Output& out, const Spec& spec, const char* body, size_t length, const char* prefix = "") {
+void emitPadded(Output& out, const Conversion& conv, const char* body, size_t length, const char* prefix = "") {
   size_t prefixLength = std::strlen(prefix);
   size_t total = length + prefixLength;
-  size_t pad = size_t(spec.width) > total ? size_t(spec.width) - total : 0;
-  if (!spec.left && !spec.zero)
+  size_t pad = size_t(conv.width) > total ? size_t(conv.width) - total : 0;
+  if (!conv.left && !conv.zero)
     for (size_t i = 0; i < pad; ++i) out.put(' ');
   out.put(prefix, prefixLength);
-  if (!spec.left && spec.zero)
+  if (!conv.left && conv.zero)
     for (size_t i = 0; i < pad; ++i) out.put('0');
   out.put(body, length);
-  if (spec.left)
+  if (conv.left)
     for (size_t i = 0; i < pad; ++i) out.put(' ');
 }
 
-void emitNumber(Output& out, const Spec& spec, ArgumentSource& args) {
+void emitNumber(Output& out, const Conversion& conv, ArgumentSource& args) {
   char digits[40];
   const char* prefix = "";
-  if (spec.type == 'd' || spec.type == 'i') {
-    long value = spec.isLong ? long(int32_t(args.dword())) : long(int16_t(args.word()));
+  if (conv.type == 'd' || conv.type == 'i') {
+    long value = conv.isLong ? long(int32_t(args.dword())) : long(int16_t(args.word()));
     if (value < 0) prefix = "-";
     std::snprintf(digits, sizeof digits, "%lu", value < 0 ? (unsigned long)(-value) : (unsigned long)value);
   } else {
-    unsigned long value = spec.isLong ? args.dword() : args.word();
-    if (spec.type == 'u')
+    unsigned long value = conv.isLong ? args.dword() : args.word();
+    if (conv.type == 'u')
       std::snprintf(digits, sizeof digits, "%lu", value);
-    else if (spec.type == 'x')
+    else if (conv.type == 'x')
       std::snprintf(digits, sizeof digits, "%lx", value);
     else
       std::snprintf(digits, sizeof digits, "%lX", value);
-    if (spec.alternate && spec.type != 'u') prefix = spec.type == 'x' ? "0x" : "0X";
+    if (conv.alternate && conv.type != 'u') prefix = conv.type == 'x' ? "0x" : "0X";
   }
   size_t length = std::strlen(digits);
   // A precision asks for at least that many digits.
   char padded[PLATFORM_FORMAT_LIMIT + sizeof digits];
-  size_t zeros = spec.precision > int(length) ? size_t(spec.precision) - length : 0;
+  size_t zeros = conv.precision > int(length) ? size_t(conv.precision) - length : 0;
   std::memset(padded, '0', zeros);
   std::memcpy(padded + zeros, digits, length);
-  emitPadded(out, spec, padded, zeros + length, prefix);
+  emitPadded(out, conv, padded, zeros + length, prefix);
 }
 
 int format(LPSTR buffer, LPCSTR pattern, ArgumentSource& args) {
@@ -116,28 +116,28 @@ int format(LPSTR buffer, LPCSTR pattern, ArgumentSource& args) {
       out.put(*p++);
       continue;
     }
-    Spec spec;
-    p = parseSpec(p + 1, &spec);
-    switch (spec.type) {
+    Conversion conv;
+    p = parseConversion(p + 1, &conv);
+    switch (conv.type) {
       case 'c': {
         char c = char(args.word());
-        emitPadded(out, spec, &c, 1);
+        emitPadded(out, conv, &c, 1);
         break;
       }
       case 'd': case 'i': case 'u': case 'x': case 'X':
-        emitNumber(out, spec, args);
+        emitNumber(out, conv, args);
         break;
       case 's': {
         LPCSTR text = args.text();
         if (!text) text = "(null)";
-        size_t length = spec.precision >= 0 ? strnlen(text, size_t(spec.precision)) : std::strlen(text);
-        emitPadded(out, spec, text, length);
+        size_t length = conv.precision >= 0 ? strnlen(text, size_t(conv.precision)) : std::strlen(text);
+        emitPadded(out, conv, text, length);
         break;
       }
       case '\0':
         break;
       default:  // "%%" and unknown letters stand for themselves
-        out.put(spec.type);
+        out.put(conv.type);
         break;
     }
   }

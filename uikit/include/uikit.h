@@ -16,7 +16,7 @@
 // holds up to 1,024 bytes. See the conversions in the formatter's notes:
 // c d i u x X (16-bit), ld li lu lx lX (32-bit), s Fs (text), Rs (string
 // number), Us/Ls (text upper/lower-cased), p (pointer), and "!n" before a
-// specification to take the n-th argument.
+// conversion to take the n-th argument.
 UIKIT_API int _QWSPRINTF(HINSTANCE module, DWORD style, LPSTR output, ...);
 // The same with a packed list: the format (2 bytes, or a pointer), then the
 // arguments back to back (2 bytes, 4 bytes, pointers).

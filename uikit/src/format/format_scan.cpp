@@ -8,14 +8,14 @@ namespace {
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-struct ParsedSpec {
+struct ParsedConversion {
   size_t end;               // one past the conversion letter
   std::string flags;        // "%" with flags, width and precision
   std::optional<ArgumentKind> kind;
 };
 
 // Parses "%...X" at `at`; a letter outside the table takes no argument.
-ParsedSpec parseSpec(std::string_view f, size_t at) {
+ParsedConversion parseConversion(std::string_view f, size_t at) {
   size_t p = at + 1;
   while (p < f.size() && (f[p] == '-' || f[p] == '#' || f[p] == '0')) ++p;
   while (p < f.size() && isDigit(f[p])) ++p;
@@ -23,12 +23,12 @@ ParsedSpec parseSpec(std::string_view f, size_t at) {
     ++p;
     while (p < f.size() && isDigit(f[p])) ++p;
   }
-  ParsedSpec spec{p, std::string(f.substr(at, p - at)), std::nullopt};
+  ParsedConversion conv{p, std::string(f.substr(at, p - at)), std::nullopt};
   auto next = [&](size_t i) { return i < f.size() ? f[i] : '\0'; };
   char c = next(p), d = next(p + 1);
   auto take = [&](size_t letters, ArgumentKind kind) {
-    spec.end = p + letters;
-    spec.kind = kind;
+    conv.end = p + letters;
+    conv.kind = kind;
   };
   if (c == 'l' && std::string_view("diuxX").find(d) != std::string_view::npos && d) take(2, ArgumentKind::Dword);
   else if (c && std::string_view("cdiuxX").find(c) != std::string_view::npos) take(1, ArgumentKind::Word);
@@ -38,16 +38,16 @@ ParsedSpec parseSpec(std::string_view f, size_t at) {
   else if (c == 'U' && d == 's') take(2, ArgumentKind::UpperText);
   else if (c == 'L' && d == 's') take(2, ArgumentKind::LowerText);
   else if (c == 'p') take(1, ArgumentKind::FarPointer);
-  else spec.end = c ? p + 1 : p;
-  return spec;
+  else conv.end = c ? p + 1 : p;
+  return conv;
 }
 
-// The platform formatter's form of a specification.
-std::string platformSpec(const ParsedSpec& spec, std::string_view f, size_t at) {
-  switch (*spec.kind) {
+// The platform formatter's form of a conversion.
+std::string platformConversion(const ParsedConversion& conv, std::string_view f, size_t at) {
+  switch (*conv.kind) {
     case ArgumentKind::Word:
-    case ArgumentKind::Dword: return std::string(f.substr(at, spec.end - at));
-    default: return spec.flags + "s";
+    case ArgumentKind::Dword: return std::string(f.substr(at, conv.end - at));
+    default: return conv.flags + "s";
   }
 }
 
@@ -97,14 +97,14 @@ ScannedFormat scanFormat(std::string_view f) {
       i += 2;
       continue;
     }
-    ParsedSpec spec = parseSpec(f, percent);
-    if (spec.kind) {
-      out.specs.push_back({*spec.kind, order});
-      out.platformFormat += platformSpec(spec, f, percent);
+    ParsedConversion conv = parseConversion(f, percent);
+    if (conv.kind) {
+      out.conversions.push_back({*conv.kind, order});
+      out.platformFormat += platformConversion(conv, f, percent);
     } else {
-      out.platformFormat += std::string(f.substr(percent, spec.end - percent));
+      out.platformFormat += std::string(f.substr(percent, conv.end - percent));
     }
-    i = spec.end;
+    i = conv.end;
   }
   return out;
 }

@@ -1,4 +1,4 @@
-// Finds the conversion specifications of a message format, plain (%s) and
+// Finds the conversion conversions of a message format, plain (%s) and
 // orderable (!2%s), and rewrites the format for the platform formatter.
 #pragma once
 
@@ -18,13 +18,13 @@ enum class ArgumentKind {
   FarPointer,  // p
 };
 
-struct FormatSpec {
+struct FormatConversion {
   ArgumentKind kind;
-  int order;  // 0 for a plain specification
+  int order;  // 0 for a plain conversion
 };
 
 struct ScannedFormat {
-  std::vector<FormatSpec> specs;
+  std::vector<FormatConversion> conversions;
   std::string platformFormat;  // "!n" gone, Rs/Fs/Us/Ls/p turned into s
 };
 

@@ -63,29 +63,29 @@ Value readValue(ArgumentKind kind, ArgumentReader& args) {
   return value;
 }
 
-// The value of each specification, in the order the specifications stand.
+// The value of each conversion, in the order the conversions stand.
 std::vector<Value> readValues(const ScannedFormat& scanned, const std::string& format, ArgumentReader& args) {
-  const auto& specs = scanned.specs;
+  const auto& conversions = scanned.conversions;
   size_t ordered = 0;
   int highest = 0;
-  for (const FormatSpec& spec : specs) {
-    ordered += spec.order > 0;
-    highest = std::max(highest, spec.order);
+  for (const FormatConversion& conv : conversions) {
+    ordered += conv.order > 0;
+    highest = std::max(highest, conv.order);
   }
-  std::vector<Value> values(specs.size());
+  std::vector<Value> values(conversions.size());
   if (ordered == 0) {
-    for (size_t i = 0; i < specs.size(); ++i) values[i] = readValue(specs[i].kind, args);
+    for (size_t i = 0; i < conversions.size(); ++i) values[i] = readValue(conversions[i].kind, args);
     return values;
   }
-  if (ordered != specs.size()) failWithFormat(fatal::kMixedFormat, format);
+  if (ordered != conversions.size()) failWithFormat(fatal::kMixedFormat, format);
   for (int n = 1; n <= highest; ++n) {
-    const FormatSpec* first = nullptr;
-    for (const FormatSpec& spec : specs)
-      if (spec.order == n && !first) first = &spec;
+    const FormatConversion* first = nullptr;
+    for (const FormatConversion& conv : conversions)
+      if (conv.order == n && !first) first = &conv;
     if (!first) failWithFormat(fatal::kMissingParameter, format, n);
     Value value = readValue(first->kind, args);
-    for (size_t i = 0; i < specs.size(); ++i)
-      if (specs[i].order == n) values[i] = value;
+    for (size_t i = 0; i < conversions.size(); ++i)
+      if (conversions[i].order == n) values[i] = value;
   }
   return values;
 }
@@ -104,9 +104,9 @@ std::string changeCase(const void* pointer, bool upper) {
 platform::PackedArguments buildNewArgList(HINSTANCE module, const ScannedFormat& scanned,
                                           const std::vector<Value>& values, std::deque<std::string>& texts) {
   platform::PackedArguments list;
-  for (size_t i = 0; i < scanned.specs.size(); ++i) {
+  for (size_t i = 0; i < scanned.conversions.size(); ++i) {
     const Value& value = values[i];
-    switch (scanned.specs[i].kind) {
+    switch (scanned.conversions[i].kind) {
       case ArgumentKind::Word: list.word(value.word); break;
       case ArgumentKind::Dword: list.dword(value.dword); break;
       case ArgumentKind::Text: list.text(static_cast<LPCSTR>(value.pointer)); break;
@@ -118,7 +118,7 @@ platform::PackedArguments buildNewArgList(HINSTANCE module, const ScannedFormat&
       }
       case ArgumentKind::UpperText:
       case ArgumentKind::LowerText:
-        list.text(texts.emplace_back(changeCase(value.pointer, scanned.specs[i].kind == ArgumentKind::UpperText)).c_str());
+        list.text(texts.emplace_back(changeCase(value.pointer, scanned.conversions[i].kind == ArgumentKind::UpperText)).c_str());
         break;
       case ArgumentKind::FarPointer: {
         auto address = DWORD(reinterpret_cast<uintptr_t>(value.pointer));
@@ -150,7 +150,7 @@ int formatMessage(HINSTANCE module, DWORD style, LPSTR output, ArgumentReader& a
   std::string format = formatFrom(module, style, args);
   ScannedFormat scanned = scanFormat(format);
   if (!output) return 0;
-  if (scanned.specs.empty()) return copyUnchanged(format, output);
+  if (scanned.conversions.empty()) return copyUnchanged(format, output);
   std::vector<Value> values = readValues(scanned, format, args);
   std::deque<std::string> texts;
   platform::PackedArguments list = buildNewArgList(module, scanned, values, texts);
