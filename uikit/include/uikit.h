@@ -13,7 +13,7 @@
 // ---- message formatter -------------------------------------------------
 // The format is the first variable argument: a 16-bit string number of
 // `module`, or a text pointer when style bit 0x10000000 is set. The output
-// holds up to 1,024 bytes. See the conversions in the formatter's notes:
+// holds up to 1,024 bytes. Conversions:
 // c d i u x X (16-bit), ld li lu lx lX (32-bit), s Fs (text), Rs (string
 // number), Us/Ls (text upper/lower-cased), p (pointer), and "!n" before a
 // conversion to take the n-th argument.
