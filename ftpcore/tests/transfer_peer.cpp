@@ -1,69 +1,25 @@
 #include "transfer_peer.h"
 
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <string>
 
 #include "support/vsftpd_server.h"
 
-extern char** environ;
-
 namespace ftptest {
-
-namespace {
-
-bool accepting(unsigned short port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
 
 WritableVsftpd::WritableVsftpd(unsigned maxRate) {
   std::string root = folder_.file("root");
-  std::string empty = folder_.file("empty");
   ::mkdir(root.c_str(), 0777);
-  ::mkdir(empty.c_str(), 0755);
   ::chmod(root.c_str(), 0777);
-  ::chmod(folder_.path().c_str(), 0755);
-  unsigned short port = freeLoopbackPort();
-  std::string config =
-      "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(port) +
-      "\nbackground=NO\nanonymous_enable=YES\nanon_root=" + root +
-      "\nno_anon_password=NO\nlocal_enable=NO\nwrite_enable=YES\nanon_upload_enable=YES\n"
-      "anon_other_write_enable=YES\nanon_mkdir_write_enable=YES\nanon_umask=022\nallow_writeable_chroot=YES\n"
-      "ascii_upload_enable=YES\nascii_download_enable=YES\nport_enable=YES\npasv_enable=NO\n"
-      "connect_from_port_20=NO\nsecure_chroot_dir=" + empty +
-      "\nrun_as_launching_user=YES\nseccomp_sandbox=NO\nxferlog_enable=NO\nanon_world_readable_only=NO\n"
-      "idle_session_timeout=600\nanon_max_rate=" + std::to_string(maxRate) + "\n";
-  std::string configPath = folder_.file("vsftpd.conf");
-  platform::testing::writeFile(configPath, config);
-  const char* argv[] = {"/usr/sbin/vsftpd", configPath.c_str(), nullptr};
-  if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    pid_ = -1;
-    return;
-  }
-  for (int attempt = 0; attempt < 200 && !accepting(port); ++attempt) ::poll(nullptr, 0, 10);
-  if (accepting(port)) port_ = port;
+  pid_ = startVsftpd(folder_, root,
+                     "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
+                     "anon_mkdir_write_enable=YES\nanon_umask=022\nallow_writeable_chroot=YES\n"
+                     "ascii_upload_enable=YES\nascii_download_enable=YES\nanon_world_readable_only=NO\n"
+                     "anon_max_rate=" + std::to_string(maxRate) + "\n",
+                     &port_);
 }
 
-WritableVsftpd::~WritableVsftpd() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
-}
+WritableVsftpd::~WritableVsftpd() { stopVsftpd(pid_); }
 
 }  // namespace ftptest

@@ -51,39 +51,47 @@ void writeBigFile(const std::string& path) {
 
 }  // namespace
 
+pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string& root,
+                  const std::string& extraLines, unsigned short* port) {
+  std::string empty = folder.file("empty");
+  ::mkdir(empty.c_str(), 0755);
+  ::chmod(folder.path().c_str(), 0755);
+  unsigned short wanted = freeLoopbackPort();
+  std::string config = "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(wanted) +
+                       "\nbackground=NO\nanonymous_enable=YES\nanon_root=" + root +
+                       "\nno_anon_password=NO\nlocal_enable=NO\nport_enable=YES\npasv_enable=NO\n"
+                       "connect_from_port_20=NO\nsecure_chroot_dir=" + empty +
+                       "\nrun_as_launching_user=YES\nseccomp_sandbox=NO\nxferlog_enable=NO\n"
+                       "idle_session_timeout=600\n" + extraLines;
+  std::string configPath = folder.file("vsftpd.conf");
+  platform::testing::writeFile(configPath, config);
+  const char* argv[] = {"/usr/sbin/vsftpd", configPath.c_str(), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  // Bounded wait for the listener, sleeping between attempts.
+  for (int attempt = 0; attempt < 200 && !accepting(wanted); ++attempt) ::poll(nullptr, 0, 10);
+  if (accepting(wanted)) *port = wanted;
+  return pid;
+}
+
+void stopVsftpd(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
 VsftpdServer::VsftpdServer() {
   std::string root = folder_.file("root");
-  std::string empty = folder_.file("empty");
   ::mkdir(root.c_str(), 0755);
-  ::mkdir(empty.c_str(), 0755);
-  ::chmod(folder_.path().c_str(), 0755);
   platform::testing::writeFile(root + "/small.txt", "hello\n");
   writeBigFile(root + "/big.bin");
   platform::testing::writeFile(folder_.file("banner"), "Welcome line one\nWelcome line two\n");
-  unsigned short port = freeLoopbackPort();
-  std::string config = "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(port) +
-                       "\nbackground=NO\nanonymous_enable=YES\nanon_root=" + root +
-                       "\nno_anon_password=NO\nlocal_enable=NO\nwrite_enable=NO\nport_enable=YES\npasv_enable=NO\n"
-                       "connect_from_port_20=NO\nsecure_chroot_dir=" + empty +
-                       "\nrun_as_launching_user=YES\nseccomp_sandbox=NO\nbanner_file=" + folder_.file("banner") +
-                       "\nxferlog_enable=NO\nanon_world_readable_only=NO\nidle_session_timeout=600\n";
-  std::string configPath = folder_.file("vsftpd.conf");
-  platform::testing::writeFile(configPath, config);
-  const char* argv[] = {"/usr/sbin/vsftpd", configPath.c_str(), nullptr};
-  if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    pid_ = -1;
-    return;
-  }
-  // Bounded wait for the listener, sleeping between attempts.
-  for (int attempt = 0; attempt < 200 && !accepting(port); ++attempt) ::poll(nullptr, 0, 10);
-  if (accepting(port)) port_ = port;
+  pid_ = startVsftpd(folder_, root,
+                     "write_enable=NO\nbanner_file=" + folder_.file("banner") + "\nanon_world_readable_only=NO\n",
+                     &port_);
 }
 
-VsftpdServer::~VsftpdServer() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
-}
+VsftpdServer::~VsftpdServer() { stopVsftpd(pid_); }
 
 }  // namespace ftptest

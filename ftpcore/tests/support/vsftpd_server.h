@@ -25,4 +25,14 @@ class VsftpdServer {
 
 unsigned short freeLoopbackPort();
 
+// Starts vsftpd in the foreground on 127.0.0.1 and a free port, serving
+// `root` anonymously with active data connections, with the settings every
+// test peer shares plus `extraLines` ("key=value\n" each). Waits, bounded,
+// until it accepts. Returns its process id (-1 when it could not start) and
+// sets *port once it accepts.
+pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string& root,
+                  const std::string& extraLines, unsigned short* port);
+// Stops and reaps a vsftpd started above.
+void stopVsftpd(pid_t pid);
+
 }  // namespace ftptest
