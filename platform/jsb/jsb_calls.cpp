@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../winsock/posix_sockets.h"
+#include "../winsock/socket_addresses.h"
 
 #define JSB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -41,24 +42,8 @@ Socket* lookup(int s, int16_t* error) {
   return found;
 }
 
-bool readAddress(const SOCKADDR* address, int length, sockets::Address* out) {
-  if (!address || length < int(sizeof(SOCKADDR_IN))) return false;
-  SOCKADDR_IN in;
-  std::memcpy(&in, address, sizeof in);
-  if (in.sin_family != AF_INET) return false;
-  *out = {in.sin_addr, in.sin_port};
-  return true;
-}
-
-void writeAddress(sockets::Address address, SOCKADDR* out, int* length) {
-  if (!out || !length || *length < int(sizeof(SOCKADDR_IN))) return;
-  SOCKADDR_IN in{};
-  in.sin_family = AF_INET;
-  in.sin_port = address.port;
-  in.sin_addr = address.address;
-  std::memcpy(out, &in, sizeof in);
-  *length = int(sizeof in);
-}
+using sockets::readAddress;
+using sockets::writeAddress;
 
 // Whether the network software answers: [JSB] Installed in platform.ini,
 // so that its absence can be tested.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "socket_addresses.h"
 #include "winsock_state.h"
 
 #define WINSOCK_EXPORT extern "C" __attribute__((visibility("default")))
@@ -26,24 +27,8 @@ Socket* lookup(SOCKET s) {
   return found;
 }
 
-bool readAddress(const SOCKADDR* address, int length, sockets::Address* out) {
-  if (!address || length < int(sizeof(SOCKADDR_IN))) return false;
-  SOCKADDR_IN in;
-  std::memcpy(&in, address, sizeof in);
-  if (in.sin_family != AF_INET) return false;
-  *out = {in.sin_addr, in.sin_port};
-  return true;
-}
-
-void writeAddress(sockets::Address address, SOCKADDR* out, int* length) {
-  if (!out || !length || *length < int(sizeof(SOCKADDR_IN))) return;
-  SOCKADDR_IN in{};
-  in.sin_family = AF_INET;
-  in.sin_port = address.port;
-  in.sin_addr = address.address;
-  std::memcpy(out, &in, sizeof in);
-  *length = int(sizeof in);
-}
+using sockets::readAddress;
+using sockets::writeAddress;
 
 sockets::Option optionFor(int level, int option) {
   if (level == IPPROTO_TCP) return option == 1 ? sockets::Option::NoDelay : sockets::Option::Ignored;
