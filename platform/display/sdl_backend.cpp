@@ -103,13 +103,16 @@ class SdlBackend final : public Backend {
     windows_.erase(it);
   }
 
+  // SDL calls its event watches before the event enters its queue, so a
+  // wake-up may come a moment before the event can be read: after one, look
+  // again shortly instead of sleeping without a limit.
   DWORD pumpEvents() override {
-    drainWake();
+    bool woken = drainWake();
     tPumping = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     tPumping = false;
-    return canSleep() ? INFINITE : kEventInterval;
+    return canSleep() && !woken ? INFINITE : kEventInterval;
   }
 
  private:
@@ -122,12 +125,15 @@ class SdlBackend final : public Backend {
     return 0;
   }
 
-  static void onReady(int, UINT, void* self) { static_cast<SdlBackend*>(self)->pumpEvents(); }
+  // The wake-up only ends the poll; the idle wait that follows reads SDL's
+  // events and, having been woken, looks again shortly.
+  static void onReady(int, UINT, void*) {}
 
-  void drainWake() {
+  bool drainWake() {
     uint64_t count;
-    while (wake_ >= 0 && ::read(wake_, &count, sizeof count) > 0) {
-    }
+    bool woken = false;
+    while (wake_ >= 0 && ::read(wake_, &count, sizeof count) > 0) woken = true;
+    return woken;
   }
 
   bool canSleep() const { return wakeWatch_ && (nativeWatch_ || sdlDriverPushesAllEvents()); }
