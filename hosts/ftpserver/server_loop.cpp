@@ -15,7 +15,6 @@ constexpr int kSlots = 32;
 // counted in seconds, and such a call costs it one readable-byte check.
 constexpr DWORD kIdleRecall = 1000;
 constexpr WORD kNoSocket = 0xFFFF;
-constexpr WORD kYieldTimeIndex = 30;  // WINDOWS-YIELD-TIME
 
 struct Slot {
   FTPSERVERSESSION session = 0;
@@ -32,13 +31,13 @@ Slot gSlots[kSlots];
 
 DWORD now() { return GetTickCount(); }
 
-// Without socket events the engine must look for work itself, so an idle
-// session is called again after the yield time instead.
-DWORD idleRecall() {
-  static const DWORD recall = SERVERREADGLOBALVALUE(SERVERG_EVENT_DRIVEN)
-                                  ? kIdleRecall
-                                  : std::max<DWORD>(1, DWORD(SERVERREADGLOBALVALUE(kYieldTimeIndex)));
-  return recall;
+// With EVENT-DRIVEN off (or not a number) no socket messages come: each
+// round takes the pending connections and calls every session, and the
+// engine's accepts and receives that would block add their sockets to the
+// next idle wait, which ends as soon as one of them is ready.
+bool polled() {
+  static const bool value = SERVERREADGLOBALVALUE(SERVERG_EVENT_DRIVEN) == 0;
+  return value;
 }
 
 // One engine call and what its code asks for next.
@@ -53,7 +52,7 @@ void call(int index, WORD kind, DWORD detail) {
     return;
   }
   slot.dueNow = code != 1;
-  slot.due = now() + (code == 1 ? idleRecall() : 0);
+  slot.due = now() + (code == 1 ? kIdleRecall : 0);
 }
 
 void acceptConnections() {
@@ -90,7 +89,7 @@ bool runRound() {
   DWORD t = now();
   for (int i = 0; i < kSlots; ++i) {
     Slot& slot = gSlots[i];
-    if (!slot.session || (!slot.dueNow && int(t - slot.due) < 0)) continue;
+    if (!slot.session || (!polled() && !slot.dueNow && int(t - slot.due) < 0)) continue;
     call(i, FTPSRV_SCHEDULE, 0);
     more = more || (gSlots[i].session && gSlots[i].dueNow);
   }
@@ -155,8 +154,12 @@ void runServerLoop(ServerLoop& loop) {
       DispatchMessage(&msg);
     }
     if (loop.quit) break;
+    if (polled()) acceptConnections();
     bool more = runRound();
-    if (!more) PlatformIdleWait(nextWait());
+    // A busy polled round still ends in a wait that returns at once: it
+    // spends the sockets the round added, which would pile up otherwise.
+    if (!more) PlatformIdleWait(polled() ? kIdleRecall : nextWait());
+    else if (polled()) PlatformIdleWait(0);
   }
   stopAll();
 }

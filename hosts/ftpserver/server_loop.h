@@ -1,6 +1,7 @@
-// The event-driven loop: socket messages become engine calls, sessions
-// with work left are called again, and the loop blocks in the platform's
-// idle wait when nothing is due.
+// The server loop: socket messages (or, with EVENT-DRIVEN off, a poll of
+// every session each round) become engine calls, sessions with work left
+// are called again, and the loop blocks in the platform's idle wait when
+// nothing is due.
 #pragma once
 
 #include <ftpcore.h>
