@@ -84,6 +84,8 @@ void ServerEngine::send(const std::string& line) {
   sendText(client_, line + "\r\n");
 }
 
+void ServerEngine::sendRaw(const std::string& bytes) { sendText(client_, bytes); }
+
 bool ServerEngine::turn() {
   if (!session_) return false;
   WORD lookup = 0, data = 0;

@@ -27,6 +27,8 @@ class ServerEngine {
   bool connect();
   bool sessionLive() const { return session_ != 0; }
   void send(const std::string& line);
+  // Bytes as they are, without a line end.
+  void sendRaw(const std::string& bytes);
   // Runs the engine until a whole reply line beginning with `code` and a
   // space has come (true), the client's connection closed, or the bounded
   // number of turns ran out. Every line received is kept in `lines`.

@@ -82,6 +82,80 @@ INSTANTIATE_TEST_SUITE_P(Minutes, ServerLimits, ::testing::ValuesIn(kLimits),
                            return name;
                          });
 
+// A client that never logs in keeps its slot only for MAX-LOGGING-IN-TIME
+// from its connection, whatever it sends meanwhile: bytes that never end a
+// line (more than the receive buffer holds by the limit), or whole commands
+// that do not log it in.
+struct DripCase {
+  const char* name;
+  const char* bytes;  // sent every `every` seconds
+  DWORD every;
+};
+
+const DripCase kDrips[] = {
+    {"one byte a second", "A", 1},
+    {"a NOOP every half minute", "NOOP\r\n", 30},
+    {"a USER every half minute", "USER alice\r\n", 30},
+};
+
+constexpr DWORD kLoggingInMinutes = 5;
+constexpr DWORD kSecond = 1000;
+
+class LoggingInLimit : public ::testing::TestWithParam<DripCase> {};
+
+TEST_P(LoggingInLimit, CountsFromTheConnection) {
+  const DripCase& c = GetParam();
+  ServerEngine engine(kUsers, "MAX-LOGGING-IN-TIME=" + std::to_string(kLoggingInMinutes) + "\n");
+  ASSERT_TRUE(engine.started());
+  ASSERT_TRUE(engine.connect());
+  ASSERT_TRUE(engine.expect("220"));
+  DWORD limit = kLoggingInMinutes * 60;
+  for (DWORD second = 0; second + c.every < limit; second += c.every) {
+    engine.sendRaw(c.bytes);
+    PlatformAdvanceClock(c.every * kSecond);
+    engine.turns(1);
+    ASSERT_TRUE(engine.sessionLive()) << "dropped after " << second + c.every << " s";
+  }
+  engine.sendRaw(c.bytes);
+  PlatformAdvanceClock(c.every * kSecond);
+  EXPECT_TRUE(engine.clientClosed()) << "still connected at the limit";
+  EXPECT_FALSE(engine.sessionLive()) << "the slot was not freed";
+  ASSERT_FALSE(engine.lines.empty());
+  EXPECT_EQ(engine.lines.back(), "421 Disconnected due to inactivity");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drips, LoggingInLimit, ::testing::ValuesIn(kDrips),
+                         [](const ::testing::TestParamInfo<DripCase>& param) {
+                           std::string name;
+                           for (const char* p = param.param.name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+// REIN ends the login and starts a new logging-in period: a user logged in
+// for longer than the limit is not dropped for REIN, but the period after
+// it has the limit again.
+TEST(LoggingInLimit, StartsAgainAfterRein) {
+  ServerEngine engine(kUsers, "MAX-LOGGING-IN-TIME=2\n");
+  ASSERT_TRUE(engine.started());
+  ASSERT_TRUE(engine.connect());
+  ASSERT_TRUE(engine.expect("220"));
+  engine.send("USER alice");
+  ASSERT_TRUE(engine.expect("331"));
+  engine.send("PASS wonder");
+  ASSERT_TRUE(engine.expect("230"));
+  PlatformAdvanceClock(10 * kMinute);
+  engine.send("REIN");
+  ASSERT_TRUE(engine.expect("220"));
+  PlatformAdvanceClock(kMinute);
+  engine.send("NOOP");
+  EXPECT_TRUE(engine.expect("200")) << "dropped right after REIN";
+  PlatformAdvanceClock(kMinute);
+  EXPECT_TRUE(engine.clientClosed());
+  ASSERT_FALSE(engine.lines.empty());
+  EXPECT_EQ(engine.lines.back(), "421 Disconnected due to inactivity");
+}
+
 }  // namespace
 
 }  // namespace servertest

@@ -174,6 +174,7 @@ void logout(ServerSession& s) {
   --server.loggedIn;
   if (isAnonymous(s)) --server.anonymous;
   s.loggedIn = false;
+  s.loggingInSince = GetTickCount();
 }
 
 void forgetLogin(ServerSession& s) {

@@ -212,7 +212,7 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   server->roundSlice = std::clamp<DWORD>(server->global.values[SERVERG_TIME_SLICE], 10, 1000);
   s->processId = server->nextProcessId++;
   std::strcpy(s->status, "[no user]");
-  s->connectTime = s->lastCommand = GetTickCount();
+  s->connectTime = s->lastCommand = s->loggingInSince = GetTickCount();
   PlatformGetLocalTime(&s->connectedAt);
   if (s->filter & 0x10)
     logLine(*s, FTPSRVN_INFO,

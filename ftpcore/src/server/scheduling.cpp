@@ -109,7 +109,7 @@ void checkLimits(ServerSession& s, DWORD now) {
   if (busy) return;
   if (s.loggedIn && s.maxIdle && idle >= s.maxIdle)
     return reply(s, DataState::close, kMaskNormal, 15061, LONG(s.maxIdle / 60000));
-  if (!s.loggedIn && s.maxLoggingIn && idle >= s.maxLoggingIn)
+  if (!s.loggedIn && s.maxLoggingIn && now - s.loggingInSince >= s.maxLoggingIn)
     return reply(s, DataState::close, kMaskNormal, 15062);
   if (s.loggedIn && s.maxLogin && now - s.loginTime >= s.maxLogin)
     return reply(s, DataState::close, kMaskNormal, 15063, LONG(s.maxLogin / 60000));

@@ -133,6 +133,10 @@ struct ServerSession {
   DWORD sessionTimeout = 0;  // TIMEOUT-SESSION
   DWORD slice = 50, boost = 200, carried = 0;
   DWORD loginTime = 0, lastCommand = 0, connectTime = 0;
+  // MAX-LOGGING-IN-TIME counts from the connection or the last logout;
+  // commands do not renew it, so a client that never logs in cannot keep
+  // its slot with commands, or with bytes that never make one.
+  DWORD loggingInSince = 0;
   DWORD stallDeadline = 0, waitDeadline = 0, recheckDeadline = 0;
   bool recheckPending = false;
   bool endedIdle = false;
