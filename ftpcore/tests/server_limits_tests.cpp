@@ -61,7 +61,7 @@ for i in range(32):
     s = socket.create_connection(('127.0.0.1', port), timeout=10); live.append(s)
     assert s.recv(200).startswith(b'220')
 extra = socket.create_connection(('127.0.0.1', port), timeout=10)
-print('extra got', extra.recv(200))
+print('extra got', extra.recv(200)); print('then', extra.recv(200))
 live[0].sendall(b'NOOP\r\n'); print('first', live[0].recv(200)[:3])
 live[0].close()
 import time; time.sleep(0.5)
@@ -69,9 +69,46 @@ again = socket.create_connection(('127.0.0.1', port), timeout=10); print('again'
 )PY";
   CommandResult r = runPython(script, server->port());
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("extra got b''"), std::string::npos) << r.output;
+  // The refused client is told why before the close.
+  EXPECT_NE(r.output.find("extra got b'530 Only 32 simultaneous users allowed; please try again later\\r\\n'\nthen b''"),
+            std::string::npos)
+      << r.output;
   EXPECT_NE(r.output.find("first b'200'"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("again b'220'"), std::string::npos) << r.output;
+  EXPECT_TRUE(server->stop());
+}
+
+// MAX-SESSIONS-PER-ADDRESS counts every session of one client address,
+// logged in or not; other addresses are not affected, and a closed session
+// makes room again.
+TEST(ServerLimits, OneClientAddressHoldsNoMoreSessionsThanItsLimit) {
+  auto server = startServer("MAX-SESSIONS-PER-ADDRESS=2\n");
+  ASSERT_TRUE(server->started());
+  const char* script = R"PY(
+import socket, sys, time
+port = int(sys.argv[1])
+def connect(source):
+    s = socket.create_connection(('127.0.0.1', port), timeout=10, source_address=(source, 0))
+    return s, s.recv(200)
+a, greeting = connect('127.0.0.1'); print('first', greeting[:3])
+b, greeting = connect('127.0.0.1'); print('second', greeting[:3])
+b.sendall(b'USER alice\r\n'); b.recv(200); b.sendall(b'PASS wonder\r\n'); print('login', b.recv(200)[:3])
+c, greeting = connect('127.0.0.1'); print('third', greeting); print('third then', c.recv(200))
+d, greeting = connect('127.0.0.2'); print('other address', greeting[:3])
+a.sendall(b'NOOP\r\n'); print('first still', a.recv(200)[:3])
+a.close(); time.sleep(0.5)
+e, greeting = connect('127.0.0.1'); print('after a close', greeting[:3])
+)PY";
+  CommandResult r = runPython(script, server->port());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("first b'220'\nsecond b'220'\nlogin b'230'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("third b'530 Only 2 simultaneous users allowed; please try again later\\r\\n'\n"
+                          "third then b''"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("other address b'220'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("first still b'200'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("after a close b'220'"), std::string::npos) << r.output;
   EXPECT_TRUE(server->stop());
 }
 

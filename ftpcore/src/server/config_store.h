@@ -19,6 +19,16 @@ inline constexpr const char* kRejectionsSection = "FTP Server Rejections";
 inline constexpr const char* kMarkerKey = "Ondrel FTP";
 inline constexpr size_t kPasswordSplit = 7;
 
+// Keys of the global section beyond the 35 values of the global record
+// (whose layout is fixed), read once when the server starts.
+// MAX-SESSIONS-PER-ADDRESS: how many sessions one client address may hold
+// at once, logged in or not; a connection beyond it is refused with the
+// "too many users" reply. 0, the default, sets no limit: the users of a LAN
+// behind one router share one address, and a default small enough to stop
+// one client would refuse them.
+inline constexpr const char* kMaxPerAddressKey = "MAX-SESSIONS-PER-ADDRESS";
+inline constexpr WORD kMaxPerAddressDefault = 0;
+
 const char* globalProfile();
 const char* userProfile();
 std::string helpProfile();

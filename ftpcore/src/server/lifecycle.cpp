@@ -22,6 +22,7 @@ namespace {
 constexpr int kListenBacklog = kSlots;
 constexpr WORD kDefaultPort = 21;
 constexpr DWORD kHour = 3600000;
+constexpr short kRefused = -1;  // a taken slot, or a client at its limit
 
 const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
@@ -97,6 +98,26 @@ void refuseAddress(ServerSession& s) {
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }
 
+int sessionsFrom(const ServerRecord& server, const BYTE address[4]) {
+  int count = 0;
+  for (const ServerSession* s : server.slots)
+    if (s && std::memcmp(s->clientAddress, address, 4) == 0) ++count;
+  return count;
+}
+
+// A connection the server cannot take is told so before it is closed, or
+// the client could not tell a full server from a broken one. Nothing waits
+// in a fresh socket's send buffer, so the one short line goes at once.
+void refuseConnection(ServerRecord& server, int socket, int current) {
+  Session& stack = *server.stack;
+  std::string text = formatText(15094, LONG(current));
+  if (server.global.values[SERVERG_LOGGING_FILTER] & kMaskNormal) logServer(server, FTPSRVN_REPLY, text);
+  text += "\r\n";
+  stackNonBlocking(stack, socket, true);
+  stackSend(stack, socket, text.data(), int(text.size()), false);
+  stackClose(stack, socket);
+}
+
 }  // namespace
 
 void sendConnectionBanner(ServerSession& s) { sendBanner(s); }
@@ -130,6 +151,7 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
   server->stack = stack;
   server->window = window;
   SERVERREADGLOBAL(&server->global, 0);
+  server->maxPerAddress = profileNumber(kGlobalSection, kMaxPerAddressKey, kMaxPerAddressDefault, globalProfile());
   WORD port = profileNumber(kGlobalSection, "LISTEN-PORT", kDefaultPort, globalProfile());
   DWORD address = configuredAddress(*stack);
   StackResult made = stackSocket(*stack);
@@ -184,12 +206,23 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   StackResult accepted = acceptFrom(stack, server->listenSocket, peer);
   if (accepted.failed()) return 0;
   int socket = accepted.value;
-  // A taken slot or a full table refuses the connection cleanly: closed at
-  // once, nothing else changes.
-  auto* s = server->slots[slot] ? nullptr : new (std::nothrow) ServerSession;
+  // A taken slot (the server program has none free) or a client address at
+  // its limit refuses the connection with a reply; nothing else changes.
+  if (server->slots[slot]) {
+    refuseConnection(*server, socket, server->sessions);
+    *error = kRefused;
+    return 0;
+  }
+  int fromPeer = sessionsFrom(*server, peer);
+  if (server->maxPerAddress && fromPeer >= server->maxPerAddress) {
+    refuseConnection(*server, socket, fromPeer);
+    *error = kRefused;
+    return 0;
+  }
+  auto* s = new (std::nothrow) ServerSession;
   if (!s) {
     stackClose(stack, socket);
-    *error = server->slots[slot] ? -1 : kNoMemory;
+    *error = kNoMemory;
     return 0;
   }
   s->server = server;

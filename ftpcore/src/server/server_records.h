@@ -163,6 +163,7 @@ struct ServerRecord {
   HWND window = 0;
   bool eventDriven = false;
   bool lookupsDisabled = false;
+  WORD maxPerAddress = 0;  // MAX-SESSIONS-PER-ADDRESS, 0: no limit
   char reply[256] = "";
   char startText[64] = "";
   std::string protectedPath;
