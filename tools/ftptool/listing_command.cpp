@@ -14,7 +14,7 @@
 
 #include "listing/login_state.h"
 #include "listing/parse_listing_line.h"
-#include "listing/server_tables.h"
+#include "servertypes/server_types.h"
 #include "listing_rows.h"
 #include "settings/record_access.h"
 
@@ -63,7 +63,7 @@ bool parseOptions(int argc, char** argv, ListingOptions& o) {
     }
     if (!value) return false;
     ++i;
-    if (a == "--type") ok = number(value, o.type) && o.type < listing::kServerRows;
+    if (a == "--type") ok = number(value, o.type) && o.type < kServerTypeCount;
     else if (a == "--date-style") ok = number(value, o.dateStyle);
     else if (a == "--dir-style") ok = number(value, o.dirStyle);
     else if (a == "--user-columns") ok = columnList(value, o.columns);

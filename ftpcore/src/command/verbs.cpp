@@ -7,6 +7,7 @@
 #include "command/interpreter.h"
 #include "command/prompt.h"
 #include "control/control_channel.h"
+#include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "settings/record_access.h"
 #include "settings/setting_access.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr unsigned kStrExecuting = 30149;
 constexpr unsigned kAskAccount = 30166;
-constexpr WORD kServerAs400 = 26;
 constexpr size_t kRememberedMax = 59;
 
 const char* const kRefusedQuotes[] = {"LIST", "NLST", "RETR", "STOR", "STOU", "APPE"};
@@ -45,7 +45,8 @@ void endExchange(Command& c) {
 std::string verbLine(Command& c, bool* cancelled) {
   const CommandEntry& entry = commandEntry(c.entry);
   std::string verb = entry.verb;
-  if (c.entry == cmDelete && c.s.serverType == kServerAs400 && c.tokens[1].find('.') == std::string::npos)
+  if (c.entry == cmDelete && serverRow(c.s.serverType).has(kQuirkDeletesWithDltf) &&
+      c.tokens[1].find('.') == std::string::npos)
     verb = "DLTF";
   if (c.hasArgument()) return verb + " " + c.tokens[1];
   if (c.entry != cmAccount) return verb;

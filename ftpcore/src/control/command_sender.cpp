@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/control_channel.h"
+#include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/wait_loop.h"
@@ -144,12 +145,12 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
   // The remaining time means nothing once the transfer is being cut short.
   if (s.statusWindow) STATUSWINDOWSET(s.statusWindow, kStatusTimeEstimate, nullptr);
-  if (!(s.serverTraits & 0x0020)) {
+  if (!(s.serverTraits & kTraitAbortWorks)) {
     closeDataConnection(s, settings, kCloseAbort);
     return kOk;
   }
-  bool urgent = (s.serverTraits & 0x0040) && !s.dataCancel;
-  if (urgent && s.listingStyle == 1 && s.receiveCount == 0) {
+  bool urgent = (s.serverTraits & kTraitUrgentAbort) && !s.dataCancel;
+  if (urgent && s.listingStyle == kStyleUnix && s.receiveCount == 0) {
     short failure = 0;
     if (receiveControlBytes(s, &failure) == ReadOutcome::Data) urgent = false;
   }
@@ -164,7 +165,7 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (sent != kOk) return sent;
   bool accepted = s.dataAccepted;
   closeDataConnection(s, settings, kCloseAbort);
-  if (s.serverType == 21) {
+  if (serverRow(s.serverType).answersAbortLater()) {
     s.flushPending = 1;
     s.cancelTime = GetTickCount();
     return kOk;

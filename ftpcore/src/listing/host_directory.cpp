@@ -58,6 +58,8 @@ class DirectoryListing {
 
  private:
   bool on(int index) const { return settings_ && settings::isOn(*settings_, index); }
+  const ServerRow& row() const { return serverRow(type_); }
+  bool unixOptions() const { return style_ == kStyleUnix && !row().has(kQuirkNoListOptions); }
   WORD number(int index) const { return settings_ ? settings::wordValue(*settings_, Group::Number, index) : 0; }
   short currentDirectory();
   std::string listingCommand();
@@ -66,7 +68,7 @@ class DirectoryListing {
   // What a line means for the listing; false ends the read loop.
   bool detailedLine(char* line, short& result);
   bool nameLine(char* line);
-  bool tops20Header(const char* line);
+  bool directoryHeader(const char* line);
   void deliver(const FTPDIRENTRY& entry);
   short checkHeldLinks();
   void keepSampleLine(const char* line, bool always);
@@ -90,7 +92,7 @@ class DirectoryListing {
 short DirectoryListing::currentDirectory() {
   s_.pathDepth = 0;
   statusText(s_, kStrGettingCurrentDirectory);
-  const char* command = (s_.serverTraits & 0x0400) ? "XPWD\r" : "PWD\r";
+  const char* command = (s_.serverTraits & kTraitXCommands) ? "XPWD\r" : "PWD\r";
   if (short r = exchangeCommand(s_, settings_, command, nullptr, 0, nullptr, 0)) return r;
   ListingSession state = listingStateOf(s_);
   if (s_.replyLine[0] == '2')
@@ -104,8 +106,8 @@ short DirectoryListing::currentDirectory() {
 }
 
 bool DirectoryListing::wantsDetails() const {
-  if (s_.serverTraits & 0x0004) return true;
-  if (type_ == 1 && (!on(FTPB_SHORT_UNIX_LISTING) || !path_.empty())) return true;
+  if (s_.serverTraits & kTraitAlwaysList) return true;
+  if (row().has(kQuirkShortListing) && (!on(FTPB_SHORT_UNIX_LISTING) || !path_.empty())) return true;
   return on(FTPB_SHOW_SERVER_DATE) || on(FTPB_SHOW_SERVER_SIZE) || on(FTPB_SHOW_SERVER_ATTRIBUTES) ||
          (settings_ && settings::wordValue(*settings_, Group::Enumeration, FTPE_SERVER_SORT_ORDER) != 0);
 }
@@ -113,20 +115,23 @@ bool DirectoryListing::wantsDetails() const {
 std::string DirectoryListing::listingCommand() {
   std::string command;
   if (flags_ & kFlagView) {
-    const bool userColumns = type_ == 0 && !on(FTPB_AUTO_DETECT_SERVER) && number(FTPNUM_SERVER_NAME_COLUMN) &&
+    const bool unknown = type_ == ServerType::Unknown;
+    const bool userColumns = unknown && !on(FTPB_AUTO_DETECT_SERVER) && number(FTPNUM_SERVER_NAME_COLUMN) &&
                              number(FTPNUM_SERVER_NAME_LENGTH);
+    const bool dashD = row().has(kQuirkDetailsWithDashD) || (unixOptions() && !path_.empty());
     if (on(FTPB_FILENAMES_ONLY)) command = "NLST";
     else if (userColumns) command = "LIST";
-    else if (type_ == 0 || type_ == 9) command = "NLST";
-    else if (wantsDetails()) command = type_ == 3 ? "LIST -d" : (style_ == 1 && type_ != 4 && !path_.empty()) ? "LIST -d" : "LIST";
-    else command = style_ == 1 && type_ != 4 ? "NLST -p" : "NLST";
+    else if (unknown || row().has(kQuirkDetailsOverLines)) command = "NLST";
+    else if (wantsDetails()) command = dashD ? "LIST -d" : "LIST";
+    else command = unixOptions() ? "NLST -p" : "NLST";
   } else {
     command = (flags_ & kFlagText) ? "LIST" : "NLST";
   }
   detailed_ = command.rfind("LIST", 0) == 0;
   if (!path_.empty()) {
     command += ' ';
-    if ((flags_ & kFlagView) && type_ == 26) command += std::string(s_.currentDirectory) + "/";
+    if ((flags_ & kFlagView) && row().has(kQuirkListsUnderDirectory))
+      command += std::string(s_.currentDirectory) + "/";
     command += path_;
   }
   return command + "\r";
@@ -185,7 +190,7 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
     return true;
   }
   if (!settings_) return true;
-  if (type_ == 27 && first && tops20Header(line)) return true;
+  if (row().has(kQuirkDirectoryHeader) && first && directoryHeader(line)) return true;
   ListingSession state = listingStateOf(s_);
   const short r = parseListingLine(previous_, type_, state, *settings_, line, entry_);
   storeListingState(state, s_);
@@ -196,7 +201,8 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
     result = kRepeatListing;
   }
   if (r == kVictoriaCollege || r == kUltrixModeB) {
-    changeType(r == kVictoriaCollege ? 3 : 9, r == kVictoriaCollege);
+    const ServerType now = r == kVictoriaCollege ? ServerType::VictoriaCollege : ServerType::UltrixModeB;
+    changeType(typeCode(now), r == kVictoriaCollege);
     result = kRepeatListing;
   }
   if (r == kLink && !held_.hold(entry_)) deliver(entry_);
@@ -206,7 +212,7 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
 
 // TOPS-20 listings begin with the directory ("PS:<FTP>"), which is the
 // current directory of the tree.
-bool DirectoryListing::tops20Header(const char* line) {
+bool DirectoryListing::directoryHeader(const char* line) {
   if (!(flags_ & kFlagFilesOnly)) s_.pathDepth = 0;
   std::string text = line;
   if (!text.empty() && text.back() == ' ') text.pop_back();
@@ -229,12 +235,12 @@ bool DirectoryListing::nameLine(char* line) {
   FTPDIRENTRY entry{};
   std::string name = line;
   bool directory = false, link = false;
-  if ((flags_ & kFlagView) && type_ == 2) name = name.substr(0, name.find(' '));
-  if ((flags_ & kFlagView) && style_ == 1 && !name.empty()) {
+  if ((flags_ & kFlagView) && row().has(kQuirkNameListExtras)) name = name.substr(0, name.find(' '));
+  if ((flags_ & kFlagView) && style_ == kStyleUnix && !name.empty()) {
     if (name.back() == '/') directory = true, name.pop_back();
     else if (name.back() == '@') directory = link = true, name.pop_back();
   }
-  if ((flags_ & (kFlagView | kFlagNames)) && style_ == 7) {
+  if ((flags_ & (kFlagView | kFlagNames)) && style_ == kStyleVms) {
     const size_t bracket = name.find_last_of("]>");
     if (bracket != std::string::npos) name = name.substr(bracket + 1);
     const size_t semicolon = name.find(';');
@@ -276,7 +282,7 @@ short DirectoryListing::readLines() {
         if (length != kListingEnd) kept_ = short(-length);
         if (unknownFormat_) {
           ListingSession state = listingStateOf(s_);
-          state.serverType = 0;
+          state.serverType = typeCode(ServerType::Unknown);
           applyServerLayout(state, settings_, false, nullptr);
           storeListingState(state, s_);
           char text[80] = "";
@@ -288,12 +294,12 @@ short DirectoryListing::readLines() {
         return result;
       }
     }
-    if ((flags_ & kFlagView) && style_ == 1 &&
+    if ((flags_ & kFlagView) && style_ == kStyleUnix &&
         (endsWith(line, "not found") || endsWith(line, "No such file or directory") ||
          startsWith(line, "No matching files")))
       continue;
-    if ((flags_ & kFlagView) && ((style_ == 1 && startsWith(line, ". unreadable")) ||
-                                 ((type_ == 6 || type_ == 19) && endsWith(line, "Access is denied.")))) {
+    if ((flags_ & kFlagView) && ((style_ == kStyleUnix && startsWith(line, ". unreadable")) ||
+                                 (row().has(kQuirkAccessDeniedLine) && endsWith(line, "Access is denied.")))) {
       abortListing(s_, settings_, style_, nullptr);
       return kDirectoryUnreadable;
     }
@@ -322,7 +328,7 @@ short DirectoryListing::checkHeldLinks() {
 }
 
 short DirectoryListing::run() {
-  if ((flags_ & kFlagView) && !(flags_ & kFlagFilesOnly) && type_ != 27)
+  if ((flags_ & kFlagView) && !(flags_ & kFlagFilesOnly) && !row().has(kQuirkDirectoryHeader))
     if (short r = currentDirectory()) return r;
   statusText(s_, kStrGettingDirectory);
   if (short r = sendPortCommand(s_, settings_, nullptr)) return r;

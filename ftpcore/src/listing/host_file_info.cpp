@@ -12,6 +12,7 @@
 #include "listing/parse_listing_line.h"
 #include "listing/retrieval.h"
 #include "listing/session_state.h"
+#include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/record_access.h"
@@ -34,42 +35,45 @@ struct FileQuery {
   std::string name;
   WORD type = 0, style = 0;
   bool wildcard = false;
+  const ServerRow& row() const { return serverRow(type); }
 };
 
 bool on(const FTPSETTINGS* settings, int index) { return settings && settings::isOn(*settings, index); }
 
 std::string argumentFor(FileQuery& q) {
   std::string name = q.name;
-  if (q.s.serverTraits & 0x0200) {
+  if (q.s.serverTraits & kTraitDollarEscape) {
     std::string escaped;
     for (char c : name) {
       if (c == '$') escaped += '\\';
       escaped += c;
     }
     name = escaped;
-  } else if (q.mode == kModeExists && q.type == 21 && name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0) {
+  } else if (q.mode == kModeExists && q.row().has(kQuirkShortensNames) && name.size() >= 3 &&
+             name.compare(name.size() - 3, 3, "...") == 0) {
     name = name.substr(0, name.size() - 3) + "*";
     q.wildcard = true;
-  } else if (q.style == 1 && !on(q.settings, FTPB_FILENAMES_ONLY) && name.find(' ') != std::string::npos) {
+  } else if (q.style == kStyleUnix && !on(q.settings, FTPB_FILENAMES_ONLY) && name.find(' ') != std::string::npos) {
     name = name.substr(0, name.find(' ')) + "*";
   }
-  if (q.style == 7 && name.find('.') == std::string::npos) name += '.';
+  if (q.style == kStyleVms && name.find('.') == std::string::npos) name += '.';
   return name;
 }
 
 // Listed names may carry a version or a trailing '.' the request left out.
 bool sameName(const FileQuery& q, std::string listed) {
   const std::string& wanted = q.name;
-  if (q.style == 7 || q.type == 27) {
+  const bool vms = q.style == kStyleVms;
+  if (vms || q.row().splitter == PathSplitter::Tops20) {
     const bool wantedDot = wanted.find('.') != std::string::npos;
-    const bool wantedVersion = q.style == 7 && wanted.find(';') != std::string::npos;
+    const bool wantedVersion = vms && wanted.find(';') != std::string::npos;
     if (!wantedDot && !wantedVersion) {
-      const size_t cut = listed.find_first_of(q.style == 7 ? ".;" : ".");
+      const size_t cut = listed.find_first_of(vms ? ".;" : ".");
       if (cut != std::string::npos) listed = listed.substr(0, cut);
     }
     if (!wantedDot && !listed.empty() && listed.back() == '.') listed.pop_back();
   }
-  if (q.s.serverTraits & 0x0100) return listed == wanted;
+  if (q.s.serverTraits & kTraitCaseSensitiveNames) return listed == wanted;
   return listed.size() == wanted.size() && wordAt(listed.c_str(), int(listed.size()), 0, wanted);
 }
 
@@ -139,7 +143,7 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
       }
       continue;
     }
-    if (q.type == 9) {
+    if (q.row().has(kQuirkDetailsOverLines)) {
       ultrixModeBLine(line, entry, found);
       continue;
     }
@@ -154,7 +158,7 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
     previous = parseListingLine(previous, q.type, state, *q.settings, line, into);
     storeListingState(state, s);
     if (previous == kUltrixModeB) {
-      q.type = 9;
+      q.type = typeCode(ServerType::UltrixModeB);
       ultrixModeBLine(line, entry, found);
       continue;
     }
@@ -169,7 +173,8 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
   wsprintf(text, format, q.name.c_str());
   sendNotify(s, std::strstr(text, "...") ? FTPN_STATUS_PROGRESS : FTPN_STATUS_FINAL, text);
   if (short r = sendPortCommand(s, q.settings, nullptr)) return r;
-  std::string command = q.mode == kModeExists ? "NLST " : (q.style == 1 && q.type != 4) ? "LIST -d " : "LIST ";
+  const bool dashD = q.style == kStyleUnix && !q.row().has(kQuirkNoListOptions);
+  std::string command = q.mode == kModeExists ? "NLST " : dashD ? "LIST -d " : "LIST ";
   if (q.mode == kModeExists) entry.name[0] = '\0';
   command += argumentFor(q) + "\r";
   short r = exchangeCommand(s, q.settings, command.c_str(), nullptr, 0, nullptr, 0);
@@ -210,7 +215,7 @@ FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD 
     std::memcpy(lineBuffer, &used, 2);
     std::memcpy(lineBuffer + 2, &lines, 2);
   }
-  if ((s->serverTraits & 0x0010) || fileName[0] == ' ') return listing::kNoFileInformation;
+  if ((s->serverTraits & kTraitNoFileInformation) || fileName[0] == ' ') return listing::kNoFileInformation;
   short result = enterOperation(handle, &s);
   if (result != kOk) return result;
   beginBracket(*s, notify);

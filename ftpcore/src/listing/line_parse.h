@@ -6,6 +6,7 @@
 #include <filekit.h>
 
 #include "listing/listing_session.h"
+#include "servertypes/server_table.h"
 
 namespace ftpcore::listing {
 
@@ -20,6 +21,7 @@ struct LineParse {
   const char* line;
   int length;
   WORD serverType;
+  const ServerRow& row;  // the server type's
   WORD dateStyle;
   WORD directoryStyle;
   bool continuation;

@@ -6,6 +6,8 @@
 
 #include <ftpcore.h>
 
+#include "servertypes/server_types.h"
+
 namespace ftpcore::listing {
 
 // The PC's own date and time conventions from [intl].
@@ -56,14 +58,10 @@ inline constexpr short kUltrixModeB = -992;
 inline constexpr short kVictoriaCollege = -993;
 inline constexpr short kRestartListing = -994;
 
-// Listing styles (the family column of the layout table).
-inline constexpr WORD kStyleUnix = 1;
-inline constexpr WORD kStyleVms = 7;
-inline constexpr WORD kStyleDos = 16;
-
-// Server traits the parser reads.
-inline constexpr WORD kTraitVmsBlocks = 0x1000;
-inline constexpr WORD kTraitsLearned = 0x0020 | 0x0200 | 0x0400;
+// The listing styles, by the names the parser's callers know.
+using ftpcore::kStyleDos;
+using ftpcore::kStyleUnix;
+using ftpcore::kStyleVms;
 
 // detectedColumns bit set when a day-first date was seen.
 inline constexpr WORD kColumnsDayFirst = 0x40;

@@ -81,7 +81,7 @@ short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* bu
 }
 
 void abortListing(Session& s, FTPSETTINGS* settings, WORD style, FTPNOTIFY* notify) {
-  if (style == 1)
+  if (style == kStyleUnix)
     closeDataConnection(s, settings, kCloseAtOnce);
   else
     abortTransfer(s, settings, notify);
@@ -101,7 +101,7 @@ short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
 short refusedListing(const Session& s, WORD style, bool fileInformation) {
   if (fileInformation) return s.replyLine[0] >= '3' ? short(kServerError | kServerReplyBit) : kServerError;
   if (s.replyLine[0] == '4') return kNoDirectoryInformation | kServerReplyBit;
-  if (style == 7 && startsWith(s.replyLine, "550 %RMS-E-PRV")) return kDirectoryUnreadable | kServerReplyBit;
+  if (style == kStyleVms && startsWith(s.replyLine, "550 %RMS-E-PRV")) return kDirectoryUnreadable | kServerReplyBit;
   return kOk;
 }
 

@@ -56,7 +56,7 @@ short alignOldWollongong(LineParse& p) {
 short readDate(LineParse& p) {
   const Columns& c = p.columns;
   if (c.dateStart < 0 || c.dateLength <= 0) return 0;
-  if (p.serverType == 10 && usesOldWollongongRow(p.session))
+  if (p.row.readsVersionNumber() && usesOldVersionRow(p.session))
     if (short again = alignOldWollongong(p)) return again;
   copyPadded(p.entry.dateText, sizeof p.entry.dateText, p.line, p.length, c.dateStart, c.dateLength);
   p.entry.flags |= FTPDIR_DATE_VALID;
@@ -92,7 +92,7 @@ void victoriaSizeRun(LineParse& p, int& start, int& count) {
 void readSize(LineParse& p) {
   int start = p.columns.sizeStart, count = p.columns.sizeLength;
   if (start < 0 || count <= 0) return;
-  if (p.serverType == 3 && start < p.length) victoriaSizeRun(p, start, count);
+  if (p.row.rule == ListingRule::VictoriaCollege && start < p.length) victoriaSizeRun(p, start, count);
   copyField(p.entry.sizeText, sizeof p.entry.sizeText, p.line, p.length, start, count);
   dropTrailingSpaces(p.entry.sizeText);
   p.entry.flags |= FTPDIR_SIZE_VALID;
@@ -116,8 +116,9 @@ void fillTypeText(LineParse& p) {
   FTPDIRENTRY& e = p.entry;
   char* out = e.typeText;
   const size_t room = sizeof e.typeText;
-  if (p.serverType == 21 || p.serverType == 26) return copyText(out, room, e.attributes, 10);
-  if (p.serverType == 22) {
+  if (p.row.rule == ListingRule::MacTelnetA || p.row.rule == ListingRule::As400)
+    return copyText(out, room, e.attributes, 10);
+  if (p.row.rule == ListingRule::MacTelnetB) {
     const size_t n = std::min(std::strlen(e.attributes), size_t(10));
     std::string text(e.attributes + (n > 3 ? n - 3 : 0), e.attributes + n);
     text += "  ";
@@ -128,7 +129,7 @@ void fillTypeText(LineParse& p) {
   if (!dot) return copyText(out, room, "", 0);
   ++dot;
   size_t n = std::strlen(dot);
-  if (p.session.listingStyle == kStyleVms || p.serverType == 27) {
+  if (p.session.listingStyle == kStyleVms || p.row.splitter == PathSplitter::Tops20) {
     const char* end = std::strchr(dot, ';');
     if (!end) end = std::strchr(dot, '.');
     if (end) n = size_t(end - dot);
@@ -145,15 +146,17 @@ void finishDate(LineParse& p) {
     fillInDate(p.session.dateFormat, false, p.date, p.entry.dateText, p.entry.timeText);
 }
 
+bool vmsDirectories(WORD style) { return style == kDirectoryStyleVms || style == kDirectoryStyleVmsOneLine; }
+
 bool deliverable(short result) { return result == kEntry || result == kLink || result == kSecondEntry || result == kContinues; }
 
 short readLine(LineParse& p) {
   if (!p.continuation) {
     std::memset(&p.entry, 0, sizeof p.entry);
     takeName(p);
-    if (p.serverType == 8) {
+    if (p.row.rule == ListingRule::UltrixVms) {
       if (wordAt(p.line, p.length, 0, "Size:")) {
-        p.session.serverType = 9;
+        p.session.serverType = typeCode(ServerType::UltrixModeB);
         return kUltrixModeB;
       }
       ultrixTabFields(p);
@@ -164,12 +167,12 @@ short readLine(LineParse& p) {
   readAttributes(p);
   if (!p.continuation) {
     short r = kEntry;
-    if (p.directoryStyle == 1) r = parseUnixFormat(p);
-    if (p.directoryStyle == 2 || p.directoryStyle == 4) r = parseVmsName(p);
-    if (p.directoryStyle == 3) r = parseDosFormat(p);
+    if (p.directoryStyle == kDirectoryStyleUnix) r = parseUnixFormat(p);
+    if (vmsDirectories(p.directoryStyle)) r = parseVmsName(p);
+    if (p.directoryStyle == kDirectoryStyleDos) r = parseDosFormat(p);
     if (r != kEntry) return r;
   }
-  if (p.directoryStyle == 2 || p.directoryStyle == 4) parseVmsDetails(p);
+  if (vmsDirectories(p.directoryStyle)) parseVmsDetails(p);
   const short result = applyTypeRule(p);
   if (!deliverable(result)) return result;
   finishDate(p);
@@ -203,14 +206,15 @@ short parseListingLine(short previous, WORD serverType, ListingSession& session,
   const char* cr = std::strchr(line, '\r');
   const int length = int(std::min(cr ? size_t(cr - line) : std::strlen(line), size_t(0x7FFF)));
   Columns columns = columnsFromSettings(settings);
-  if (serverType == 18 && previous == kSecondEntry) {
+  const ServerRow& row = serverRow(serverType);
+  if (row.rule == ListingRule::Ka9q && previous == kSecondEntry) {
     for (int* start : {&columns.nameStart, &columns.sizeStart, &columns.dateStart, &columns.attrStart})
       *start += kKa9qSecondEntry;
   }
   bool hadDefaultColumns = false;
   short result = kEntry;
   for (int reading = 0; reading < kMostReadings; ++reading) {
-    LineParse p{session, settings, entry, line, length, serverType,
+    LineParse p{session, settings, entry, line, length, serverType, row,
                 settings::wordValue(settings, Group::Enumeration, FTPE_SERVER_DATE_STYLE),
                 settings::wordValue(settings, Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE),
                 previous == kContinues, columns};

@@ -18,7 +18,6 @@ inline constexpr unsigned kStrGettingFileData = 30057;
 inline constexpr unsigned kStrAssuming = 30073;
 inline constexpr unsigned kStrCannotDetermineType = 30120;
 inline constexpr unsigned kStrGettingCurrentDirectory = 30146;
-inline constexpr unsigned kStrServerTypeNames = 28000;
 
 // Opens the data listener and announces it; 0, an error, or 16 when the
 // server refuses the PORT.

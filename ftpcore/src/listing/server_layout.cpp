@@ -1,6 +1,6 @@
 #include "listing/server_layout.h"
 
-#include "listing/server_tables.h"
+#include "listing/date_scanners.h"
 #include "settings/record_access.h"
 
 namespace ftpcore::listing {
@@ -13,8 +13,8 @@ void storeSettings(FTPSETTINGS& s, const ListingLayout& layout, const ServerBeha
                    const char* pmText) {
   settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE, behaviour.directoryStyle);
   settings::setWordValue(s, Group::Number, FTPNUM_SERVER_DIRECTORY_COLUMN, behaviour.directoryColumn);
-  settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DATE_STYLE, WORD(behaviour.dateStyle & ~0x0200));
-  settings::setWordValue(s, Group::Boolean, FTPB_SERVER_DATE_AM_PM, (behaviour.dateStyle & 0x0200) ? 1 : 0);
+  settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DATE_STYLE, WORD(behaviour.dateStyle & ~kDateTwelveHour));
+  settings::setWordValue(s, Group::Boolean, FTPB_SERVER_DATE_AM_PM, (behaviour.dateStyle & kDateTwelveHour) ? 1 : 0);
   settings::setText(s, FTPS_SERVER_DATE_PM, pmText ? pmText : "", settings::kTextCapacity - 1);
   const struct {
     int index;
@@ -30,28 +30,32 @@ void storeSettings(FTPSETTINGS& s, const ListingLayout& layout, const ServerBeha
 
 }  // namespace
 
-bool usesOldWollongongRow(const ListingSession& session) {
-  return session.serverType == 10 && session.serverVersion != 0 && session.serverVersion <= 510;
+bool usesOldVersionRow(const ListingSession& session) {
+  return serverRow(session.serverType).secondRowWhen == SecondRow::OldVersion && session.serverVersion != 0 &&
+         session.serverVersion <= kOldVersionLimit;
 }
 
 int layoutRow(const ListingSession& session) {
   const WORD type = session.serverType;
-  if (type == kTypeSettingUp || type >= kServerRows) return 0;
-  if (type == 10 && usesOldWollongongRow(session)) return 11;
-  if (type == 24 && session.partitionedDataSet) return 25;
+  if (type >= kServerTypeCount) return 0;
+  switch (serverRow(type).secondRowWhen) {
+    case SecondRow::OldVersion: return usesOldVersionRow(session) ? type + 1 : type;
+    case SecondRow::PartitionedDataSet: return session.partitionedDataSet ? type + 1 : type;
+    case SecondRow::None: break;
+  }
   return type;
 }
 
 void applyServerLayout(ListingSession& session, FTPSETTINGS* s, bool sessionOnly, const char* pmText) {
   const int row = layoutRow(session);
-  const ListingLayout& layout = listingLayout(row);
-  const ServerBehaviour& behaviour = serverBehaviour(row);
+  const ServerRow& r = serverRow(WORD(row));
+  const ListingLayout& layout = r.layout;
+  const ServerBehaviour& behaviour = r.behaviour;
   session.listingStyle = layout.family ? layout.family : WORD(row);
   session.serverTraits = WORD(behaviour.traits | (session.serverTraits & kTraitsLearned));
   session.detectedColumns = behaviour.columns;
-  const Wildcards marks = wildcards(row);
-  session.wildcards[0] = marks.many;
-  session.wildcards[1] = marks.one;
+  session.wildcards[0] = r.wildcards.many;
+  session.wildcards[1] = r.wildcards.one;
   if (s && !sessionOnly && session.serverType != kTypeSettingUp) storeSettings(*s, layout, behaviour, pmText);
 }
 

@@ -1,19 +1,22 @@
-// Loads a server type's rows of the three tables into the session and,
-// unless only the session is wanted, into the listing-format settings.
+// Loads a server type's row of the server-type table into the session
+// and, unless only the session is wanted, into the listing-format settings.
 #pragma once
 
 #include "listing/listing_session.h"
+#include "servertypes/server_table.h"
 
 namespace ftpcore::listing {
 
-// The type that login holds while it sets up the listing fields.
-inline constexpr WORD kTypeSettingUp = 256;
+// The parts of a row, by the names the listing code has always used.
+using ftpcore::ListingLayout;
+using ftpcore::ServerBehaviour;
+using ftpcore::Wildcards;
 
-// Type 10 at a reported version of 510 or lower lays its lines out
-// differently (a server that gave no version is taken as a newer one).
-bool usesOldWollongongRow(const ListingSession& session);
+// A type whose old versions lay their lines out differently, at such a
+// version (a server that gave no version is taken as a newer one).
+bool usesOldVersionRow(const ListingSession& session);
 
-// The row a type's layout comes from (types 10 and 24 have second rows).
+// The row a type's layout comes from (some types have second rows).
 int layoutRow(const ListingSession& session);
 
 // pmText is the afternoon marker of the server-identification entry, or

@@ -17,12 +17,22 @@ namespace {
 
 enum class Family { None, Unix, Vms, Dos };
 
+// An unknown server's family comes from the directory style the user set.
+WORD styleOfDirectories(WORD directoryStyle) {
+  switch (directoryStyle) {
+    case kDirectoryStyleUnix: return kStyleUnix;
+    case kDirectoryStyleVms: return kStyleVms;
+    case kDirectoryStyleDos: return kStyleDos;
+    default: return 0;
+  }
+}
+
 Family familyOf(const ListingSession& s, WORD type, const FTPSETTINGS* settings) {
   WORD style = s.listingStyle;
-  if (type == 0) {
+  if (type == ServerType::Unknown) {
     const WORD directoryStyle =
         settings ? settings::wordValue(*settings, settings::Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE) : 0;
-    style = directoryStyle == 1 ? kStyleUnix : directoryStyle == 2 ? kStyleVms : directoryStyle == 3 ? kStyleDos : 0;
+    style = styleOfDirectories(directoryStyle);
   }
   return style == kStyleUnix ? Family::Unix : style == kStyleVms ? Family::Vms : style == kStyleDos ? Family::Dos
                                                                                                   : Family::None;
@@ -55,15 +65,19 @@ bool quotedPath(std::string_view text, WORD& type, FTPSETTINGS* settings, Listin
   const size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
   if (close == std::string_view::npos) return false;
   path = std::string(text.substr(open + 1, close - open - 1));
-  if (type == 6 || type == 19) {
-    relayout(s, type = (path.size() > 2 && path[2] == '\\') ? 19 : 6, settings);
-  } else if (type == 15 || (type == 1 && s.identifiedType == 15)) {
-    relayout(s, type = (!path.empty() && path[0] == '/') ? 1 : 15, settings);
-  } else if (type == 24) {
+  const ServerRow& row = serverRow(type);
+  const bool ondrelAsUnix = type == ServerType::Unix && serverRow(s.identifiedType).has(kQuirkPwdShowsOndrelForm);
+  if (row.has(kQuirkPwdShowsNtForm)) {
+    const bool dosForm = path.size() > 2 && path[2] == '\\';
+    relayout(s, type = typeCode(dosForm ? ServerType::WindowsNtDos : ServerType::WindowsNtUnix), settings);
+  } else if (row.has(kQuirkPwdShowsOndrelForm) || ondrelAsUnix) {
+    const bool unixForm = !path.empty() && path[0] == '/';
+    relayout(s, type = typeCode(unixForm ? ServerType::Unix : ServerType::Ondrel), settings);
+  } else if (row.splitter == PathSplitter::Mvs) {
     const std::string_view after = close + 3 <= text.size() ? text.substr(close + 2) : std::string_view();
     s.partitionedDataSet = wordAt(after.data(), int(after.size()), 0, "partition");
     relayout(s, type, settings);
-  } else if (type == 26) {
+  } else if (row.splitter == PathSplitter::As400) {
     s.library = sameText(s.currentDirectory, "QSYS");
   }
   return true;
@@ -71,11 +85,12 @@ bool quotedPath(std::string_view text, WORD& type, FTPSETTINGS* settings, Listin
 
 bool extractPath(std::string_view text, WORD& type, Family family, FTPSETTINGS* settings, ListingSession& s,
                  bool bare, std::string& path) {
-  if (type == 27 || bare) {
+  const ServerRow& row = serverRow(type);
+  if (row.splitter == PathSplitter::Tops20 || bare) {
     path = std::string(text);
-  } else if (type == 0 && family == Family::None) {
+  } else if (type == ServerType::Unknown && family == Family::None) {
     path = text.size() > 4 ? std::string(text.substr(4)) : std::string();
-  } else if ((type == 8 || type == 9) && (text.size() <= 4 || text[4] != '"')) {
+  } else if (row.has(kQuirkUnquotedPwd) && (text.size() <= 4 || text[4] != '"')) {
     const size_t space = text.size() > 4 ? text.find(' ', 4) : std::string_view::npos;
     if (space == std::string_view::npos) return false;
     path = std::string(text.substr(4, space - 4));
@@ -97,15 +112,16 @@ void splitAt(const FTPNOTIFY* notify, ListingSession& s, std::string rest, char 
     if (next > at) component(notify, s, std::string_view(rest).substr(at, next - at));
 }
 
-void treeComponents(const FTPNOTIFY* notify, ListingSession& s, WORD type, Family family, const std::string& path) {
-  if (family == Family::Dos && type != 18) {
+void treeComponents(const FTPNOTIFY* notify, ListingSession& s, PathSplitter splitter, Family family,
+                    const std::string& path) {
+  if (family == Family::Dos && splitter != PathSplitter::Ka9q) {
     component(notify, s, path.substr(0, 3));
     if (path.size() > 3) splitAt(notify, s, path.substr(3), '\\');
-  } else if (type == 21 || type == 22) {
+  } else if (splitter == PathSplitter::MacVolume) {
     const size_t slash = path.find('/');
     component(notify, s, path.substr(0, slash));
     if (slash != std::string::npos && slash + 1 < path.size()) splitAt(notify, s, path.substr(slash + 1), '/');
-  } else if (type == 5 && path.find(':') != std::string::npos) {
+  } else if (splitter == PathSplitter::NetWareVolume && path.find(':') != std::string::npos) {
     const size_t colon = path.find(':');
     std::string volume = path.substr(0, colon + 1);
     AnsiLowerBuff(volume.data(), UINT(volume.size()));
@@ -148,13 +164,14 @@ void parseServerPath(const FTPNOTIFY* notify, const char* reply, int length, WOR
   std::string path;
   if (!extractPath(text, type, familyOf(session, type, settings), settings, session, bare, path)) return;
   const Family family = familyOf(session, type, settings);
-  if (family == Family::Unix || family == Family::Dos || type == 21 || type == 22)
-    treeComponents(notify, session, type, family, path);
-  else if (family == Family::Vms || type == 27)
+  const PathSplitter splitter = serverRow(type).splitter;
+  if (family == Family::Unix || family == Family::Dos || splitter == PathSplitter::MacVolume)
+    treeComponents(notify, session, splitter, family, path);
+  else if (family == Family::Vms || splitter == PathSplitter::Tops20)
     vmsComponents(notify, session, path);
-  else if (type == 24)
+  else if (splitter == PathSplitter::Mvs)
     mvsComponents(notify, session, path);
-  else if (type == 26 && session.library)
+  else if (splitter == PathSplitter::As400 && session.library)
     component(notify, session, path);
   if (path.size() < sizeof session.currentDirectory)
     std::memcpy(session.currentDirectory, path.c_str(), path.size() + 1);

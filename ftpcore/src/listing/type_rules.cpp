@@ -88,9 +88,9 @@ short netwareB(LineParse& p) {
 // VMS servers answer a directory they may not read with a message line.
 short vms(LineParse& p) {
   int message = -1;
-  if (p.serverType == 7 && wordAt(p.line, p.length, 20, "%RMS-E-PRV")) message = 20;
-  if (p.serverType == 13 && wordAt(p.line, p.length, 21, "no privilege")) message = 21;
-  if (p.serverType == 8) {
+  if (p.row.rule == ListingRule::MultiNetVms && wordAt(p.line, p.length, 20, "%RMS-E-PRV")) message = 20;
+  if (p.row.rule == ListingRule::VmsTypeA && wordAt(p.line, p.length, 21, "no privilege")) message = 21;
+  if (p.row.rule == ListingRule::UltrixVms) {
     const int found = findWord(p.line, p.length, ":\t No privilege");
     if (found >= 0) message = found + 3;
   }
@@ -247,17 +247,33 @@ short hp3000(LineParse& p) {
   return kEntry;
 }
 
-constexpr Rule kRules[] = {
-    none,       unixServer, unixServer, victoriaCollege, netwareA, netwareB, unixServer, vms,  // 0..7
-    vms,        none,       vms,        none,            vms,      vms,      vms,        none,  // 8..15
-    none,       none,       ka9q,       none,            os2,      macA,     macB,       ibmVm,  // 16..23
-    ibmMvs,     none,       as400,      tops20,          mts,      hp3000,   none,               // 24..30
-};
+Rule ruleOf(ListingRule rule) {
+  switch (rule) {
+    case ListingRule::None: return none;
+    case ListingRule::Unix: return unixServer;
+    case ListingRule::VictoriaCollege: return victoriaCollege;
+    case ListingRule::NetWareA: return netwareA;
+    case ListingRule::NetWareB: return netwareB;
+    case ListingRule::MultiNetVms:
+    case ListingRule::UltrixVms:
+    case ListingRule::Vms:
+    case ListingRule::VmsTypeA: return vms;
+    case ListingRule::Ka9q: return ka9q;
+    case ListingRule::Os2: return os2;
+    case ListingRule::MacTelnetA: return macA;
+    case ListingRule::MacTelnetB: return macB;
+    case ListingRule::IbmVm: return ibmVm;
+    case ListingRule::IbmMvs: return ibmMvs;
+    case ListingRule::As400: return as400;
+    case ListingRule::Tops20: return tops20;
+    case ListingRule::Mts: return mts;
+    case ListingRule::Hp3000: return hp3000;
+  }
+  return none;
+}
 
 }  // namespace
 
-short applyTypeRule(LineParse& p) {
-  return p.serverType < std::size(kRules) ? kRules[p.serverType](p) : kEntry;
-}
+short applyTypeRule(LineParse& p) { return ruleOf(p.row.rule)(p); }
 
 }  // namespace ftpcore::listing

@@ -16,7 +16,7 @@ constexpr DWORD kBlockBytes = 512;
 // End of the name: the first tab (Ultrix) or space, or before ".DIR" of a
 // directory's version.
 int nameEnd(LineParse& p, int semicolon) {
-  int end = findChar(p.line, p.length, p.serverType == 8 ? '\t' : ' ');
+  int end = findChar(p.line, p.length, p.row.rule == ListingRule::UltrixVms ? '\t' : ' ');
   if (end < 0) end = p.length;
   if (semicolon >= 4 && wordAt(p.line, p.length, semicolon - 4, ".dir")) {
     end = std::min(end, semicolon - 4);
@@ -46,7 +46,8 @@ short parseVmsName(LineParse& p) {
   const int end = nameEnd(p, semicolon);
   copyField(p.entry.name, sizeof p.entry.name, p.line, p.length, 0, std::min(end, p.columns.nameLength));
   if (char* bracket = std::strchr(p.entry.name, ']')) std::memmove(p.entry.name, bracket + 1, std::strlen(bracket));
-  if (p.directoryStyle == 2 && findChar(p.line, p.length, ' ') < 0 && findChar(p.line, p.length, '\t') < 0)
+  const bool oneWord = findChar(p.line, p.length, ' ') < 0 && findChar(p.line, p.length, '\t') < 0;
+  if (p.directoryStyle == kDirectoryStyleVms && oneWord)
     return kContinues;
   return kEntry;
 }

@@ -7,11 +7,11 @@
 
 #include "control/control_channel.h"
 #include "listing/listing_session.h"
-#include "listing/server_tables.h"
 #include "login/host_fields.h"
 #include "login/identification.h"
 #include "login/login_run.h"
 #include "login/server_profiles.h"
+#include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/record_access.h"
@@ -24,7 +24,6 @@ using settings::Group;
 
 constexpr short kTypeNotDetermined = -991;
 constexpr size_t kPwdReplyKept = 69;
-constexpr WORD kTypeUnix = 1, kTypeUnixBsd = 2, kTypeVictoria = 3;
 
 constexpr unsigned kStrLoggedIn = 30046;
 constexpr unsigned kStrLoginFailed = 30049;
@@ -71,7 +70,7 @@ class Identification {
     sendNotify(s_, FTPN_LOGGED_IN, nullptr);
     sendNotify(s_, FTPN_FINISHED, nullptr);
     endBracket(s_);
-    bool known = s_.serverType != kTypeUnknown;
+    bool known = s_.serverType != ServerType::Unknown;
     return known || settings::isOn(set_, FTPB_FILENAMES_ONLY) ? kOk : kTypeNotDetermined;
   }
 
@@ -83,7 +82,7 @@ class Identification {
     s_.serverType = kTypeSettingUp;
     s_.profile = 0;
     applyHostFields(s_, &set_);
-    s_.serverType = kTypeUnknown;
+    s_.serverType = typeCode(ServerType::Unknown);
     s_.dateFormat.listingWord = listing::kOrderUnknown;
     s_.currentDirectory[0] = 0;
     s_.sampleLineCount = 0;
@@ -118,7 +117,7 @@ class Identification {
   }
 
   short askDirectory() {
-    if (s_.serverType == kTypeTops20) return kOk;
+    if (serverRow(s_.serverType).has(kQuirkDirectoryHeader)) return kOk;
     statusText(s_, kStrGettingDirectory);
     short result = exchange("PWD\r", notify_);
     if (result != kOk) return result;
@@ -128,14 +127,14 @@ class Identification {
     result = exchange("XPWD\r", notify_);
     if (result != kOk) return result;
     pwdReply_ = std::string(s_.replyLine).substr(0, kPwdReplyKept);
-    if (pwdReply_[0] == '2') s_.serverTraits |= kTraitXpwd;
+    if (pwdReply_[0] == '2') s_.serverTraits |= kTraitXCommands;
     return kOk;
   }
 
   void decideType() {
-    if (s_.serverType != kTypeUnknown) return;
+    if (s_.serverType != ServerType::Unknown) return;
     s_.serverType = typeFromPwdReply(s_, pwdReply_.c_str());
-    if (s_.serverType != kTypeUnknown) return;
+    if (s_.serverType != ServerType::Unknown) return;
     const char* greeting = s_.workArea ? s_.workArea + kWorkAreaGreeting : "";
     const ProfileRecord* profile = findMatchingProfile(s_, greeting, systReply_.c_str());
     if (!profile) return;
@@ -144,9 +143,9 @@ class Identification {
     else if (!profileString(*profile, psVersionPrefix).empty())
       versionPrefix_ = std::string(profileString(*profile, psVersionPrefix));
     extractVersion(s_, greeting, versionPrefix_);
-    s_.serverType = kTypeProfile;
+    s_.serverType = typeCode(ServerType::Profile);
     ServerProfile parts = profileOf(*profile);
-    listing::setProfileRow(parts.layout, parts.behaviour, parts.wildcards);
+    setProfileRow(parts.layout, parts.behaviour, parts.wildcards);
   }
 
   short probeAbort() {
@@ -163,9 +162,9 @@ class Identification {
 
   void loadLayout() {
     WORD& type = s_.serverType;
-    if ((type == kTypeUnix || type == kTypeUnixBsd) && settings::isOn(set_, FTPB_DURARERI_ROZARAR_OV))
-      type = kTypeVictoria;
-    if (type != kTypeUnknown && settings::isOn(set_, FTPB_AUTO_DETECT_SERVER)) {
+    const bool unix = type == ServerType::Unix || type == ServerType::UnixBsd;
+    if (unix && settings::isOn(set_, FTPB_DURARERI_ROZARAR_OV)) type = typeCode(ServerType::VictoriaCollege);
+    if (type != ServerType::Unknown && settings::isOn(set_, FTPB_AUTO_DETECT_SERVER)) {
       settings::setWordValue(set_, Group::Number, FTPNUM_SERVER_NAME_COLUMN, 0);
       settings::setWordValue(set_, Group::Number, FTPNUM_SERVER_NAME_LENGTH, 0);
       settings::setWordValue(set_, Group::Number, FTPNUM_SERVER_TYPE, type);
@@ -180,7 +179,7 @@ class Identification {
     if (settings::isOn(set_, FTPB_FILENAMES_ONLY) || !settings::isOn(set_, FTPB_AUTO_DETECT_SERVER)) return;
     if (!s_.notify || !s_.notify->callback) return;
     char pattern[64];
-    if (s_.serverType == kTypeUnknown) {
+    if (s_.serverType == ServerType::Unknown) {
       engineString(kStrCannotDetermine, pattern, sizeof pattern);
       textOutput(s_, &set_, FTPN_ERROR_LINE, pattern);
       return;

@@ -4,7 +4,6 @@
 
 #include "listing/listing_session.h"
 #include "listing/server_layout.h"
-#include "login/identification.h"
 #include "login/server_profiles.h"
 #include "session/bracket.h"
 #include "settings/record_access.h"
@@ -13,7 +12,6 @@ namespace ftpcore::login {
 
 namespace {
 
-constexpr unsigned kStrTypeNames = 28000;
 constexpr unsigned kStrVersionSuffix = 30072;
 
 }  // namespace
@@ -24,7 +22,7 @@ void applyHostFields(Session& s, FTPSETTINGS* settings) {
   view.serverVersion = s.serverVersionNumber;
   view.serverTraits = s.serverTraits;
   view.partitionedDataSet = s.pathFlags[0] != 0;
-  const ProfileRecord* profile = s.serverType == kTypeProfile ? sessionProfile(s) : nullptr;
+  const ProfileRecord* profile = s.serverType == ServerType::Profile ? sessionProfile(s) : nullptr;
   std::string pm = profile ? std::string(profileString(*profile, psDatePm)) : std::string();
   listing::applyServerLayout(view, settings, settings == nullptr, pm.c_str());
   s.listingStyle = view.listingStyle;
@@ -36,18 +34,21 @@ void applyHostFields(Session& s, FTPSETTINGS* settings) {
 
 std::string hostDisplayName(const Session& s, const FTPSETTINGS* set, int capacity, bool* known) {
   WORD type = s.serverType;
-  if (set && (settings::isOn(*set, FTPB_FILENAMES_ONLY) || !settings::isOn(*set, FTPB_AUTO_DETECT_SERVER))) type = 0;
+  if (set && (settings::isOn(*set, FTPB_FILENAMES_ONLY) || !settings::isOn(*set, FTPB_AUTO_DETECT_SERVER)))
+    type = typeCode(ServerType::Unknown);
   std::string name;
-  const ProfileRecord* profile = type == kTypeProfile ? sessionProfile(s) : nullptr;
+  const ProfileRecord* profile = type == ServerType::Profile ? sessionProfile(s) : nullptr;
   if (profile) {
     name = std::string(profileString(*profile, psDisplayName));
     *known = true;
   } else {
     char text[80];
-    if (type >= kTypeProfile || !engineString(kStrTypeNames + type, text, sizeof text))
-      engineString(kStrTypeNames, text, sizeof text);
+    // Only the built-in types have names of their own.
+    const bool builtIn = type < typeCode(ServerType::Profile);
+    if (!builtIn || !engineString(kStrServerTypeNames + type, text, sizeof text))
+      engineString(kStrServerTypeNames, text, sizeof text);
     name = text;
-    *known = type != 0 && type < kTypeProfile;
+    *known = type != ServerType::Unknown && builtIn;
   }
   if (capacity <= 0) return {};
   if (name.size() > size_t(capacity - 1)) name.resize(size_t(capacity - 1));

@@ -3,66 +3,68 @@
 #include <cstring>
 #include <string_view>
 
-#include "listing/listing_session.h"
-#include "listing/server_tables.h"
 #include "login/text_match.h"
+#include "servertypes/server_table.h"
 
 namespace ftpcore::login {
 
 namespace {
 
+using enum ServerType;
+
 struct BannerRow {
   const char* pattern;
   bool anywhere;
-  WORD type;
+  ServerType type;
   const char* versionPrefix;  // empty: keep the prefix in force
 };
 
 constexpr BannerRow kBanners[] = {
-    {"220 Ondrel FTP Server", false, 15, ""},
-    {"220 Wollongong FTP", false, 16, ""},
-    {"220- *** /", false, 2, ""},
-    {"220 Telnet Connection FTP Server v", false, 22, "FTP Server "},
-    {"220 Telnet Connection", false, 21, ""},
-    {"220 Ftp Service Ready", false, 13, ""},
-    {"220 Service ready for new user", false, 14, ""},
-    {"220 HP ARPA", false, 29, ""},
-    {"NetWare", true, 4, "Server "},
-    {" MultiNet ", true, 7, "Server Process "},
-    {"OpenVMS", true, 12, ""},
-    {" Wollongong ", true, 10, ""},
-    {"CMU-Tek", true, 12, ""},
-    {"220 PC Resident ", false, 17, ""},
-    {"(KA9Q", true, 18, ""},
+    {"220 Ondrel FTP Server", false, Ondrel, ""},
+    {"220 Wollongong FTP", false, WollongongDos, ""},
+    {"220- *** /", false, UnixBsd, ""},
+    {"220 Telnet Connection FTP Server v", false, MacTelnetB, "FTP Server "},
+    {"220 Telnet Connection", false, MacTelnetA, ""},
+    {"220 Ftp Service Ready", false, VmsTypeA, ""},
+    {"220 Service ready for new user", false, VmsTypeB, ""},
+    {"220 HP ARPA", false, Hp3000, ""},
+    {"NetWare", true, NetWareA, "Server "},
+    {" MultiNet ", true, MultiNetVms, "Server Process "},
+    {"OpenVMS", true, CmuVms, ""},
+    {" Wollongong ", true, WollongongVms, ""},
+    {"CMU-Tek", true, CmuVms, ""},
+    {"220 PC Resident ", false, NcsaDos, ""},
+    {"(KA9Q", true, Ka9qDos, ""},
 };
 
-enum class SystKind { Hint, Type };
-inline constexpr int kBannerTypeValue = -1;
+// A hint sets bannerType; a type sets serverType, the banner's own type
+// for TypeFromBanner.
+enum class SystKind { Hint, Type, TypeFromBanner };
 
 struct SystRow {
   const char* pattern;
   bool anywhere;
   SystKind kind;
-  int value;
+  ServerType value;
   bool noVersion;
 };
 
 constexpr SystRow kSystRows[] = {
-    {"Ondrel FTP Server", true, SystKind::Hint, 15, false},
-    {"215 UNIX", false, SystKind::Hint, 1, false},
-    {"200 VMS _VAX/VMS", false, SystKind::Hint, 8, false},
-    {"200 VMS VAX/VMS", false, SystKind::Hint, 8, false},
-    {"CMU/VMS", true, SystKind::Type, 12, false},
-    {"215 VMS", false, SystKind::Type, kBannerTypeValue, false},
-    {"215 Windows_NT", false, SystKind::Hint, 6, false},
-    {"215 OS/2", false, SystKind::Type, 20, false},
-    {"215 VM/", false, SystKind::Type, 23, false},
-    {"215 VM ", false, SystKind::Type, 23, false},
-    {"215 OS/MVS", false, SystKind::Type, 24, false},
-    {"215 TOPS20", false, SystKind::Type, 27, false},
-    {"215 MTS", false, SystKind::Type, 28, true},
-    {" OS/400", true, SystKind::Type, 26, false},
-    {"215 NetWare", false, SystKind::Type, 5, false},
+    {"Ondrel FTP Server", true, SystKind::Hint, Ondrel, false},
+    {"215 UNIX", false, SystKind::Hint, Unix, false},
+    {"200 VMS _VAX/VMS", false, SystKind::Hint, UltrixModeA, false},
+    {"200 VMS VAX/VMS", false, SystKind::Hint, UltrixModeA, false},
+    {"CMU/VMS", true, SystKind::Type, CmuVms, false},
+    {"215 VMS", false, SystKind::TypeFromBanner, Unknown, false},
+    {"215 Windows_NT", false, SystKind::Hint, WindowsNtUnix, false},
+    {"215 OS/2", false, SystKind::Type, Os2, false},
+    {"215 VM/", false, SystKind::Type, IbmVm, false},
+    {"215 VM ", false, SystKind::Type, IbmVm, false},
+    {"215 OS/MVS", false, SystKind::Type, IbmMvs, false},
+    {"215 TOPS20", false, SystKind::Type, Tops20, false},
+    {"215 MTS", false, SystKind::Type, Mts, true},
+    {" OS/400", true, SystKind::Type, As400, false},
+    {"215 NetWare", false, SystKind::Type, NetWareB, false},
 };
 
 // Two characters of the Ondrel clock: two digits, or a space and a digit;
@@ -103,10 +105,10 @@ WORD bannerTypeOf(const char* greeting, const char** versionPrefix) {
   for (const BannerRow& row : kBanners) {
     if (!matchesNoCase(greeting, row.pattern, row.anywhere)) continue;
     if (versionPrefix) *versionPrefix = row.versionPrefix;
-    return row.type;
+    return typeCode(row.type);
   }
   if (versionPrefix) *versionPrefix = "";
-  return kTypeUnknown;
+  return typeCode(Unknown);
 }
 
 bool readServerClock(const char* greeting, BYTE clock[6]) {
@@ -135,7 +137,7 @@ void extractVersion(Session& s, const char* greeting, const std::string& version
   if (!version.empty() && version.back() == ',') version.pop_back();
   if (!version.empty() && version.back() == ')') version.pop_back();
   std::memcpy(s.serverVersionText, version.c_str(), version.size() + 1);
-  if (s.bannerType == kTypeWollongongVms) s.serverVersionNumber = versionNumber(s.serverVersionText);
+  if (serverRow(s.bannerType).readsVersionNumber()) s.serverVersionNumber = versionNumber(s.serverVersionText);
 }
 
 void identifyGreeting(Session& s, const char* greeting, std::string& versionPrefix) {
@@ -143,14 +145,15 @@ void identifyGreeting(Session& s, const char* greeting, std::string& versionPref
   s.bannerType = bannerTypeOf(greeting, &rowPrefix);
   if (*rowPrefix) versionPrefix = rowPrefix;
   s.serverClockValid = 0;
-  if (s.bannerType == kTypeOndrel && readServerClock(greeting, s.serverClock)) s.serverClockValid = 1;
+  if (serverRow(s.bannerType).has(kQuirkSendsClock) && readServerClock(greeting, s.serverClock))
+    s.serverClockValid = 1;
   extractVersion(s, greeting, versionPrefix);
 }
 
 void identifySystReply(Session& s, const char* reply) {
   for (const SystRow& row : kSystRows) {
     if (!matchesNoCase(reply, row.pattern, row.anywhere)) continue;
-    WORD value = row.value == kBannerTypeValue ? s.bannerType : WORD(row.value);
+    WORD value = row.kind == SystKind::TypeFromBanner ? s.bannerType : typeCode(row.value);
     if (row.kind == SystKind::Hint)
       s.bannerType = value;
     else
@@ -162,39 +165,50 @@ void identifySystReply(Session& s, const char* reply) {
     break;
   }
   std::string_view text(reply);
-  if (s.bannerType == 1 && text.size() >= 6 && equalNoCase(text.substr(text.size() - 6, 3), "BSD"))
-    s.bannerType = 2;
+  if (s.bannerType == Unix && text.size() >= 6 && equalNoCase(text.substr(text.size() - 6, 3), "BSD"))
+    s.bannerType = typeCode(UnixBsd);
 }
 
-WORD typeFromPwdReply(Session& s, const char* reply) {
-  std::string_view text(reply);
-  WORD banner = s.bannerType;
-  bool quoted257 = startsWithNoCase(text, "257 \"");
+namespace {
+
+// The first rule that applies decides; Unknown leaves it to the profiles.
+ServerType typeFromPwd(Session& s, std::string_view text) {
+  const WORD banner = s.bannerType;
+  const ServerType bannerType = ServerType(banner);
+  const bool quoted257 = startsWithNoCase(text, "257 \"");
   if (startsWithNoCase(text, "251 \"/")) {
-    s.serverTraits |= kTraitPwd251;
-    return 1;
+    s.serverTraits |= kTraitDollarEscape;
+    return Unix;
   }
-  if ((banner == 16 || banner == 17) && quoted257 && at(text, 6) == ':') return banner;
-  if (startsWithNoCase(text, "257 \"/"))
-    return banner == 18 || listing::listingLayout(banner).family == listing::kStyleUnix ? banner : WORD(1);
-  char afterColon = afterFirstColon(text);
-  bool bracketAfterColon = afterColon == '[' || afterColon == '<';
-  if (banner == 7 && quoted257 && bracketAfterColon) return 7;
-  if (banner == 8 && bracketAfterColon) return 8;
-  if (banner == 29 && startsWithNoCase(text, "251 ") && text.find(',') != text.npos && text.find('.') != text.npos)
-    return 29;
-  if (banner == 21 && startsWithNoCase(text, "257 \":")) return 21;
-  if (banner == 22 && quoted257) return 22;
+  if ((banner == WollongongDos || banner == NcsaDos) && quoted257 && at(text, 6) == ':') return bannerType;
+  if (startsWithNoCase(text, "257 \"/")) {
+    // A path from the root is the banner's own when its paths are written with '/'.
+    const ServerRow& row = serverRow(banner);
+    return row.splitter == PathSplitter::Ka9q || row.layout.family == kStyleUnix ? bannerType : Unix;
+  }
+  const char afterColon = afterFirstColon(text);
+  const bool bracketAfterColon = afterColon == '[' || afterColon == '<';
+  if (banner == MultiNetVms && quoted257 && bracketAfterColon) return MultiNetVms;
+  if (banner == UltrixModeA && bracketAfterColon) return UltrixModeA;
+  if (banner == Hp3000 && startsWithNoCase(text, "251 ") && text.find(',') != text.npos && text.find('.') != text.npos)
+    return Hp3000;
+  if (banner == MacTelnetA && startsWithNoCase(text, "257 \":")) return MacTelnetA;
+  if (banner == MacTelnetB && quoted257) return MacTelnetB;
   // A DOS-style path ("C:\...") or one that begins at the root ("\...").
-  if (banner == 6 && quoted257) return at(text, 7) == '\\' || at(text, 5) == '\\' ? 19 : 6;
-  if (banner == kTypeOndrel && quoted257) return at(text, 5) == '/' ? 1 : kTypeOndrel;
-  return kTypeUnknown;
+  if (banner == WindowsNtUnix && quoted257)
+    return at(text, 7) == '\\' || at(text, 5) == '\\' ? WindowsNtDos : WindowsNtUnix;
+  if (banner == Ondrel && quoted257) return at(text, 5) == '/' ? Unix : Ondrel;
+  return Unknown;
 }
+
+}  // namespace
+
+WORD typeFromPwdReply(Session& s, const char* reply) { return typeCode(typeFromPwd(s, reply)); }
 
 void storeCurrentDirectory(Session& s, const char* reply) {
   std::string_view text(reply);
   std::string_view directory;
-  if (s.serverType == 8 || s.serverType == 9) {
+  if (serverRow(s.serverType).has(kQuirkUnquotedPwd)) {
     if (!startsWithNoCase(text, "257 ")) return;
     directory = text.substr(4);
     directory = directory.substr(0, directory.find(' '));

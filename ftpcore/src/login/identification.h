@@ -5,20 +5,10 @@
 
 #include <string>
 
+#include "servertypes/server_types.h"
 #include "session/session.h"
 
 namespace ftpcore::login {
-
-inline constexpr WORD kTypeUnknown = 0;
-inline constexpr WORD kTypeSettingUp = 256;  // serverType while login loads the session's layout
-inline constexpr WORD kTypeOndrel = 15;
-inline constexpr WORD kTypeWollongongVms = 10;
-inline constexpr WORD kTypeTops20 = 27;
-inline constexpr WORD kTypeProfile = 30;
-
-inline constexpr WORD kTraitAbortWorks = 0x0020;
-inline constexpr WORD kTraitPwd251 = 0x0200;
-inline constexpr WORD kTraitXpwd = 0x0400;
 
 inline const char kDefaultVersionPrefix[] = "version ";
 inline const char kNoVersionPrefix[] = "^";

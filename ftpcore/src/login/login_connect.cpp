@@ -66,7 +66,7 @@ class Connection {
           return c_.endOnly(result);
         }
         c_.collection.add(line);
-        if (matched.empty() && bannerTypeOf(line, nullptr) != kTypeUnknown) matched = line;
+        if (matched.empty() && bannerTypeOf(line, nullptr) != ServerType::Unknown) matched = line;
         if (result == kOk) break;
       }
     } while (line[0] == '1');

@@ -77,7 +77,7 @@ FTPCORE_API short FTPLOGOUT(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIFY* 
   while (result == kContinuation);
   closeConnections(*s, settings, false);
   markClosed(*s, settings);
-  s->serverType = 0;
+  s->serverType = typeCode(ServerType::Unknown);
   if (s->workArea) s->workArea[kWorkAreaSampleLine] = 0;
   // Said before the bracket ends, while the caller's record is still known.
   statusText(*s, kStrDisconnected);

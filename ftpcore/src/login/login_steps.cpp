@@ -214,7 +214,7 @@ class LoginRun {
   short steps() {
     int step = stUser;
     if (passthrough_) {
-      s_.bannerType = kTypeUnknown;
+      s_.bannerType = typeCode(ServerType::Unknown);
       step = style_ ? stSite : stPassthroughUser;
     }
     short last = kOk;

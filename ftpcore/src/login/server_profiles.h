@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "listing/server_tables.h"
+#include "listing/server_layout.h"
 #include "session/session.h"
 
 namespace ftpcore::login {

@@ -2,31 +2,17 @@
 // them (both count as 0 while AUTO-DETECT-SERVER is off).
 #pragma once
 
+#include "servertypes/server_table.h"
 #include "session/session.h"
 
 namespace ftpcore::paths {
 
-inline constexpr WORD kStyleUnix = 1;
-inline constexpr WORD kStyleVms = 7;
-inline constexpr WORD kStyleDos = 16;
-inline constexpr WORD kTypeKa9q = 18;
-inline constexpr WORD kTypeOs2 = 20;
-inline constexpr WORD kTypeMacA = 21;
-inline constexpr WORD kTypeMacB = 22;
-inline constexpr WORD kTypeMvs = 24;
-inline constexpr WORD kTypeAs400 = 26;
-inline constexpr WORD kTypeTops20 = 27;
-inline constexpr WORD kTypeMts = 28;
-
-inline constexpr WORD kTraitXcup = 0x0400;
-inline constexpr WORD kTraitWildcards = 0x0800;
-
 struct PathFamily {
   WORD type;
   WORD style;
-  bool slashOrBackslash() const {  // the '/' and '\' families, Mac included
-    return style == kStyleDos || style == kStyleUnix || type == kTypeMacA || type == kTypeMacB;
-  }
+  const ServerRow& row() const { return serverRow(type); }
+  PathSplitter splitter() const { return row().splitter; }
+  bool slashOrBackslash() const { return row().slashOrBackslash(style); }  // the '/' and '\' families, Mac included
 };
 
 inline PathFamily pathFamily(const Session& s, const FTPSETTINGS* settings) {

@@ -55,7 +55,8 @@ class PathMove {
       sendNotify(s_, FTPN_FINISHED, nullptr);
       return kOk;
     }
-    if (target > depth || family_.type == kTypeMvs) return down(target < kCompletePath, name ? name : "");
+    const bool asGiven = family_.row().has(kQuirkChangesAsGiven);
+    if (target > depth || asGiven) return down(target < kCompletePath, name ? name : "");
     return up(depth - target);
   }
 
@@ -66,7 +67,7 @@ class PathMove {
       command += name;
     else if (family_.style == kStyleVms)
       command += "[." + name + "]";
-    else if (family_.type == kTypeTops20) {
+    else if (family_.splitter() == PathSplitter::Tops20) {
       if (old_.empty()) return done(kNoDirectory);
       command += insertBeforeClosing(old_, name);
     } else
@@ -82,12 +83,13 @@ class PathMove {
   std::string newDirectory(bool relative, const std::string& name) const {
     bool fromOld = relative || (family_.style == kStyleUnix && name[0] != '/');
     if (!fromOld) return name;
-    if (family_.style == kStyleVms || family_.type == kTypeTops20) return insertBeforeClosing(old_, name);
+    if (family_.style == kStyleVms || family_.splitter() == PathSplitter::Tops20)
+      return insertBeforeClosing(old_, name);
     if (!family_.slashOrBackslash()) return old_;
     std::string moved = old_;
     char last = moved.empty() ? '\0' : moved.back();
     if (!moved.empty()) {
-      if (family_.type == kTypeKa9q) {
+      if (family_.splitter() == PathSplitter::Ka9q) {
         if (last != '/' && last != '\\') moved += '/';
       } else if (family_.style == kStyleDos) {
         if (last != ':' && last != '\\') moved += '\\';
@@ -96,7 +98,7 @@ class PathMove {
       }
     }
     moved += name;
-    if (family_.type == kTypeKa9q)
+    if (family_.splitter() == PathSplitter::Ka9q)
       for (char& c : moved)
         if (c == '\\') c = '/';
     return moved;
@@ -110,12 +112,12 @@ class PathMove {
       commands.push_back(command);
     } else if (family_.style == kStyleVms) {
       commands.push_back("CWD [-" + std::string(size_t(n - 1), '-') + "]");
-    } else if (family_.type == kTypeTops20) {
+    } else if (family_.splitter() == PathSplitter::Tops20) {
       std::string parent = dropComponents(old_, n);
       if (parent.empty()) return done(kNoDirectory);
       commands.push_back("CWD " + parent);
     } else {
-      for (int i = 0; i < n; ++i) commands.push_back((s_.serverTraits & kTraitXcup) ? "XCUP" : "CDUP");
+      for (int i = 0; i < n; ++i) commands.push_back((s_.serverTraits & kTraitXCommands) ? "XCUP" : "CDUP");
     }
     for (const std::string& command : commands) {
       short result = send(command);
@@ -136,7 +138,7 @@ class PathMove {
 
   // An OS/2 server may be left somewhere else after a refused change.
   short refused(const std::string& moved) {
-    if (family_.type == kTypeOs2 && std::strncmp(s_.replyLine, "550", 3) == 0) {
+    if (family_.row().has(kQuirkReturnsAfterRefusal) && std::strncmp(s_.replyLine, "550", 3) == 0) {
       short result = send("CWD " + old_);
       if (result != kOk) {
         if (moved.size() < sizeof s_.currentDirectory)
@@ -170,7 +172,7 @@ short completeShortenedName(FTPHANDLE handle, const Session& s, FTPSETTINGS* set
   int depth = s.pathDepth;
   int target = (level == -1 ? depth - 2 : level) + 1;
   bool shortened = name->size() > 10 && name->compare(name->size() - 3, 3, "...") == 0;
-  if (pathFamily(s, settings).type != kTypeMacA || target <= depth || !shortened) return kOk;
+  if (!pathFamily(s, settings).row().has(kQuirkShortensNames) || target <= depth || !shortened) return kOk;
   FTPDIRENTRY entry{};
   short result = FTPHOSTFILEINFO(handle, settings, kAskExists, name->c_str(), nullptr, 0, &entry, notify);
   if (result != kOk) return result;

@@ -87,15 +87,18 @@ FTPCORE_API void FTPSPLITDIRWILD(FTPHANDLE handle, FTPSETTINGS* settings, WORD m
   bool wildOnly = mode != 0;
   Split split{text, ""};
   char marks[2] = {s->wildcards[0], s->wildcards[1]};
-  if (family.slashOrBackslash() || family.type == kTypeAs400) {
+  const PathSplitter splitter = family.splitter();
+  if (family.slashOrBackslash() || splitter == PathSplitter::As400) {
     char main = family.style == kStyleDos ? '\\' : '/';
-    bool slashSecond = family.style == kStyleUnix || family.type == kTypeKa9q || family.type == kTypeAs400;
+    bool slashSecond =
+        family.style == kStyleUnix || splitter == PathSplitter::Ka9q || splitter == PathSplitter::As400;
     split = splitSeparated(text, wildOnly, main, slashSecond ? '/' : ':', marks);
-  } else if (family.style == kStyleVms || family.type == kTypeTops20) {
+  } else if (family.style == kStyleVms || splitter == PathSplitter::Tops20) {
     split = splitBracketed(*s, handle, settings, text, wildOnly, family, notify);
-  } else if (family.type == kTypeMts) {
-    const char question[2] = {'?', 0};
-    split = splitSeparated(text, wildOnly, ':', ':', question);
+  } else if (splitter == PathSplitter::Mts) {
+    // The type's own wildcard, whatever the session was given.
+    const char own[2] = {family.row().wildcards.many, family.row().wildcards.one};
+    split = splitSeparated(text, wildOnly, ':', ':', own);
   } else if (!wildOnly) {
     split = {"", text};
   }
@@ -113,7 +116,7 @@ FTPCORE_API short FTPHOSTWILDCARDS(FTPHANDLE handle, LPCSTR name, LPSTR wildcard
     wildcards[1] = s->wildcards[1];
   }
   if (!name) return 0;
-  const char* rest = s->serverType == kTypeAs400 && name[0] ? name + 1 : name;
+  const char* rest = serverRow(s->serverType).has(kQuirkFirstCharacterNotWild) && name[0] ? name + 1 : name;
   for (const char* p = rest; *p; ++p)
     if (isWildcard(*p, s->wildcards)) return 1;
   return 0;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "servertypes/server_types.h"
+
 namespace ftpcore {
 
 inline constexpr WORD kLiveMarker = 0x7B00;
@@ -104,14 +106,14 @@ struct Session {
   BYTE serverClockValid;
   BYTE serverClock[6];
   WORD sampleLineCount;
-  WORD serverType;
+  WORD serverType;  // a ServerType, or kTypeSettingUp
   WORD listingStyle;
-  WORD bannerType;
+  WORD bannerType;  // a ServerType
   WORD serverVersionNumber;
   char serverVersionText[21];
   BYTE defaultColumns;
   BYTE pathFlags[2];
-  WORD serverTraits;
+  WORD serverTraits;  // kTrait... bits
   WORD detectedColumns;
   char wildcards[2];
   BYTE pathDepth;

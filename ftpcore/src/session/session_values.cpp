@@ -1,6 +1,7 @@
 // FTPGETVALUE, FTPSETVALUE and FTPGETSTRING.
 #include <cstring>
 
+#include "servertypes/server_table.h"
 #include "session/result_codes.h"
 #include "session/session.h"
 #include "session/session_values.h"
@@ -17,7 +18,7 @@ bool columnPair(const FTPSETTINGS& settings, int column, int length) {
 }
 
 WORD listingColumnValue(const Session& s, const FTPSETTINGS* settings, WORD id) {
-  bool automatic = settings && s.serverType != 0 && autoDetect(settings);
+  bool automatic = settings && s.serverType != ServerType::Unknown && autoDetect(settings);
   if (automatic) return (s.detectedColumns >> (id - 12)) & 1;
   if (!settings) return 0;
   bool date = columnPair(*settings, FTPNUM_SERVER_DATE_COLUMN, FTPNUM_SERVER_DATE_LENGTH);
@@ -36,9 +37,9 @@ WORD listingColumnValue(const Session& s, const FTPSETTINGS* settings, WORD id) 
 WORD unixStyleListing(const Session& s, const FTPSETTINGS* settings) {
   if (!settings || settingBool(*settings, FTPB_FILENAMES_ONLY)) return 0;
   if (autoDetect(settings))
-    return (s.serverType != 0 && (s.serverTraits & 0x0001)) ||
-           (s.serverType == 26 && std::strcmp(s.currentDirectory, "QSYS") == 0);
-  return settingEnum(*settings, FTPE_SERVER_DIRECTORY_STYLE) != 0;
+    return (s.serverType != ServerType::Unknown && (s.serverTraits & kTraitDirectoryTree)) ||
+           (serverRow(s.serverType).has(kQuirkLibraryTree) && std::strcmp(s.currentDirectory, "QSYS") == 0);
+  return settingEnum(*settings, FTPE_SERVER_DIRECTORY_STYLE) != kDirectoryStyleNone;
 }
 
 }  // namespace
@@ -89,15 +90,15 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
   switch (id) {
     case 1: return unixStyleListing(*s, settings);
     case 2: return s->busyShown;
-    case 4: return autoDetect(settings) && (s->serverTraits & 0x0002) ? 1 : 0;
+    case 4: return autoDetect(settings) && (s->serverTraits & kTraitSortDirectories) ? 1 : 0;
     case 5: return translationFlags(settings, true);
     case 6: return translationFlags(settings, false);
     case 7: return s->statusWindow;
-    case 10: return (s->serverTraits & 0x0100) ? 1 : 0;
+    case 10: return (s->serverTraits & kTraitCaseSensitiveNames) ? 1 : 0;
     case 11: return s->busy;
     case 12: case 13: case 14: case 15: case 16: case 17: return listingColumnValue(*s, settings, id);
     case 18: return (s->detectedColumns >> 6) & 1;
-    case 20: return (s->serverTraits & 0x4000) ? 1 : 0;
+    case 20: return (s->serverTraits & kTraitPreserveNames) ? 1 : 0;
     default: return 0;
   }
 }

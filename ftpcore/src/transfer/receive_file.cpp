@@ -77,7 +77,8 @@ short Receive::chooseExpectedSize(LONG given, const char* serverName) {
     estimated = true;
   }
   bool worthAsking = !settingBool(settings_, FTPB_QUIET_STATUS) || s_.statusWindow;
-  if (given == -1 && options_.serverType != 0 && (s_.serverTraits & kTraitKnowsSizes) && worthAsking) {
+  const bool knownType = options_.serverType != ServerType::Unknown;
+  if (given == -1 && knownType && (s_.serverTraits & kTraitKnowsSizes) && worthAsking) {
     FTPDIRENTRY entry{};
     short asked = askFileInformation(handle_, s_, &settings_, kInfoDetails, serverName, notify_, &entry);
     if (asked == kCancelled) return kCancelled;
@@ -99,7 +100,7 @@ short Receive::chooseExpectedSize(LONG given, const char* serverName) {
 // longer than the short name.
 short Receive::fullServerName(const char* serverName) {
   serverName_ = serverName;
-  if (options_.serverType != kMacTelnet || !isShortenedName(serverName)) return kOk;
+  if (!options_.row().has(kQuirkShortensNames) || !isShortenedName(serverName)) return kOk;
   FTPDIRENTRY entry{};
   short asked = askFileInformation(handle_, s_, &settings_, kInfoExists, serverName, notify_, &entry);
   if (asked != kOk && asked != kServerFileNotOpened) return asked;
@@ -158,7 +159,7 @@ short Receive::requestFile(const char* serverName) {
 short Receive::refused(short exchangeError) {
   discardLocalFile();
   short result = exchangeError != kOk ? exchangeError : refusedReceiveResult(s_.replyLine);
-  if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnixLike)
+  if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnix)
     abortTransfer(s_, &settings_, notify_);
   else
     closeDataConnection(s_, &settings_, kCloseAtOnce);

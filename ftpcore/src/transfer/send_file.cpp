@@ -105,7 +105,7 @@ short Send::openLocalFile(const char* localName, const char* localDirectory) {
 // A Macintosh server takes the header's place for itself; what is sent
 // starts after it.
 short Send::skipMacBinaryHeader() {
-  if (options_.method != 'I' || options_.serverType != kMacTelnet) return 0;
+  if (options_.method != 'I' || !options_.row().has(kQuirkMacBinary)) return 0;
   BYTE header[kMacBinaryHeader];
   int got = QFILEREAD(stream_, header, sizeof header);
   return isMacBinaryHeader(header, got) ? 0 : kNotMacBinary;
@@ -146,7 +146,7 @@ short Send::chooseCommand(const char** command) {
 // STOR or APPE not taken: the server file was not touched.
 short Send::refused(short exchangeError) {
   short result = exchangeError != kOk ? exchangeError : short(kServerFileNotOpened | kServerReplyBit);
-  if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnixLike)
+  if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnix)
     abortTransfer(s_, &settings_, notify_);
   else
     closeDataConnection(s_, &settings_, kCloseAtOnce);
@@ -224,7 +224,7 @@ short Send::run(const char* localName, const char* localDirectory, const char* s
   if (!failed && s_.transferParams[0] != options_.method)
     failed = setTransferType(s_, &settings_, options_.method, notify_);
   if (failed) return endWith(failed);
-  if (options_.serverType == kHp3000 && serverPath_.find(';') == std::string::npos) {
+  if (options_.row().has(kQuirkDiscLimit) && serverPath_.find(';') == std::string::npos) {
     DWORD records = hp3000Records(options_.method, size_);
     if (records) serverPath_ += ";DISC=" + std::to_string(records);
   }

@@ -8,12 +8,16 @@ namespace ftpcore {
 
 namespace {
 
+// Paths with '/' between components, the Mac volumes' too.
 bool slashFamily(const TransferOptions& o) {
-  return o.style == kStyleUnixLike || o.serverType == kMacTelnet || o.serverType == kServerType22;
+  return o.style == kStyleUnix || o.row().splitter == PathSplitter::MacVolume;
 }
 
+// TOPS-20 paths are the current directory's, with no relative form.
+bool currentDirectoryOnly(const TransferOptions& o) { return o.row().splitter == PathSplitter::Tops20; }
+
 short subdirectoryPath(const TransferOptions& o, const std::string& name, std::string* path) {
-  if (o.serverType == kTops20) return kNoServerPath;
+  if (currentDirectoryOnly(o)) return kNoServerPath;
   if (slashFamily(o)) *path = name + "/";
   else if (o.style == kStyleVms) *path = "[." + name + "]";
   else if (o.style == kStyleDos) *path = name + "\\";
@@ -22,7 +26,7 @@ short subdirectoryPath(const TransferOptions& o, const std::string& name, std::s
 }
 
 short ancestorPath(const Session& s, const TransferOptions& o, int steps, std::string* path) {
-  if (o.serverType == kTops20) {
+  if (currentDirectoryOnly(o)) {
     if (steps > 0) return kNoServerPath;
     *path = std::string(s.currentDirectory, strnlen(s.currentDirectory, sizeof s.currentDirectory));
     return 0;

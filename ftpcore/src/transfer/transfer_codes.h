@@ -47,18 +47,4 @@ inline constexpr int kTransferTimeSlot = FTPV_TRANSFER_ELAPSED_TIME;
 inline constexpr int kTransferRateSlot = FTPV_TRANSFER_SPEED;
 inline constexpr int kByteLimitSlot = FTPV_RECEIVE_BYTE_LIMIT;
 
-// Server types and listing styles the transfers single out.
-inline constexpr WORD kMacTelnet = 21;
-inline constexpr WORD kServerType22 = 22;
-inline constexpr WORD kTops20 = 27;
-inline constexpr WORD kHp3000 = 29;
-inline constexpr WORD kStyleUnixLike = 1;
-inline constexpr WORD kStyleVms = 7;
-inline constexpr WORD kStyleDos = 16;
-
-// Server traits read here.
-inline constexpr WORD kTraitKnowsSizes = 0x0008;
-inline constexpr WORD kTraitPreallocate = 0x2000;
-inline constexpr WORD kTraitPreserveNames = 0x4000;
-
 }  // namespace ftpcore

@@ -2,6 +2,7 @@
 // checks that refuse it without touching the server or the disk.
 #pragma once
 
+#include "servertypes/server_table.h"
 #include "session/session.h"
 
 namespace ftpcore {
@@ -11,6 +12,7 @@ struct TransferOptions {
   char disposition;  // 'C', 'A' or 'D'
   WORD serverType;   // 0 when the server's type is not to be relied on
   WORD style;        // listing style, 0 with server type 0
+  const ServerRow& row() const { return serverRow(serverType); }
 };
 
 // 0, 12 or 23; fills the options.

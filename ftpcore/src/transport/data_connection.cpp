@@ -9,6 +9,7 @@
 #include "session/bracket.h"
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
+#include "servertypes/server_table.h"
 #include "session/wait_loop.h"
 #include "transport/control_connection.h"
 #include "transport/stack_calls.h"
@@ -63,12 +64,9 @@ void closeDataSocket(Session& s, bool hard) {
 
 bool drainWanted(const Session& s, WORD mode) {
   if ((mode & kCloseHard) || (mode & kCloseAtOnce)) return false;
-  if ((mode & kCloseAbort) && (s.serverTraits & 0x0080)) return false;
+  if ((mode & kCloseAbort) && (s.serverTraits & kTraitNoAbortDrain)) return false;
   if (s.stackKind == kStackWinsock && s.stackVendor == 3) return true;
-  switch (s.serverType) {
-    case 1: case 2: case 3: case 4: case 13: case 21: case 27: case 28: return true;
-    default: return false;
-  }
+  return serverRow(s.serverType).drainsData();
 }
 
 // The escalation step shared by every wait on a cancelled transfer.

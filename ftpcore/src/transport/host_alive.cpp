@@ -45,7 +45,7 @@ FTPCORE_API short FTPHOSTALIVE(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIF
     closeConnections(*s, settings, true);
     if (settings) settings->connected = settings->loggedIn = 0;
     s->state = kStateNotConnected;
-    s->serverType = 0;
+    s->serverType = typeCode(ServerType::Unknown);
     if (s->workArea) s->workArea[kWorkAreaSampleLine] = 0;
     statusText(*s, kStrDisconnected);
     sendNotifyFlag(*s, FTPN_DROPPED, 0);
