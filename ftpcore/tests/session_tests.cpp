@@ -8,6 +8,7 @@
 #include <platform/winsock.h>
 
 #include <string>
+#include <vector>
 
 #include "session/engine_messages.h"
 #include "support/session_fixture.h"
@@ -111,6 +112,38 @@ TEST(SessionValues, NoWorkAreaMeansNoGreetingText) {
   FTPHANDLE bare = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 4, "", "");
   EXPECT_EQ(FTPGETSTRING(bare, nullptr, 1), nullptr);
   FTPCLOSEHANDLE(bare);
+}
+
+// Values 5 and 6: the words FILEKIT gets for text toward and from the
+// server, per pair of character sets and the national replacement settings.
+TEST(SessionValues, TranslationFlagsFollowTheCharacterSets) {
+  struct Case {
+    char server, client;
+    std::vector<int> on;
+    WORD toServer, fromServer;
+  } cases[] = {
+      {'j', 'P', {FTPB_MCS_TO_NRC}, 169, 0x8029},
+      {'e', 'W', {}, 170, 0x802A},
+      {'d', 'W', {}, 171, 0x802B},
+      {'P', 'P', {}, 0, 0},
+      {'P', 'W', {}, 256, 1},
+      {'D', 'W', {}, 0x0004, 0x0400},
+      {'D', 'W', {FTPB_MCS_TO_NRC, FTPB_NRC_TO_MCS}, 0x0024, 0x2400},
+      {'D', 'W', {FTPB_ROMAN8_TO_ISO7, FTPB_ISO7_TO_ROMAN8}, 0x0004, 0x0400},
+      {'I', 'W', {FTPB_MCS_TO_NRC}, 0x0048, 0x0800},
+      {'I', 'P', {FTPB_NRC_TO_MCS}, 0x0009, 0x4900},
+      {'R', 'W', {FTPB_ROMAN8_TO_ISO7, FTPB_ISO7_TO_ROMAN8}, 0x0012, 0x1200},
+      {'R', 'P', {FTPB_MCS_TO_NRC, FTPB_NRC_TO_MCS}, 0x0003, 0x0300},
+      {0, 'P', {}, 0x0001, 0x0100},
+  };
+  for (const Case& c : cases) {
+    SessionFixture f(Stack::Winsock);
+    f.settings.enums[FTPE_ASCII_SERVER_TYPE] = WORD(c.server);
+    f.settings.enums[FTPE_ASCII_CLIENT_TYPE] = WORD(c.client);
+    for (int index : c.on) f.settings.booleans[index] = 1;
+    EXPECT_EQ(FTPGETVALUE(f.handle, &f.settings, 5), c.toServer) << c.server << c.client << c.on.size();
+    EXPECT_EQ(FTPGETVALUE(f.handle, &f.settings, 6), c.fromServer) << c.server << c.client << c.on.size();
+  }
 }
 
 TEST(SessionValues, ShortDatePictureSetsOrderAndWidths) {

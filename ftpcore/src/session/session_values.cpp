@@ -1,4 +1,6 @@
 // FTPGETVALUE, FTPSETVALUE and FTPGETSTRING.
+#include <filekit.h>
+
 #include <cstring>
 
 #include "servertypes/server_table.h"
@@ -44,31 +46,66 @@ WORD unixStyleListing(const Session& s, const FTPSETTINGS* settings) {
 
 }  // namespace
 
+namespace {
+
+// Character sets go by the letters of ASCII-SERVER-TYPE and ASCII-CLIENT-TYPE.
+constexpr char kDosCodePage = 'P';
+
+// A Kanji set is the whole answer: the Kanji direction and the set.
+struct KanjiCharset {
+  char letter;
+  WORD set;
+};
+
+constexpr KanjiCharset kKanjiCharsets[] = {
+    {'j', QFILE_KANJI_JIS},
+    {'e', QFILE_KANJI_EUC},
+    {'d', QFILE_KANJI_DEC},
+};
+
+// An 8-bit set, and its national replacement set's conversion that a
+// setting adds in each direction.
+struct EightBitCharset {
+  char letter;
+  WORD toServer, fromServer;
+  WORD toServerNrc, fromServerNrc;
+  int toServerNrcSetting, fromServerNrcSetting;
+};
+
+constexpr EightBitCharset kEightBitCharsets[] = {
+    {'D', QFILE_XLAT_TO_DEC, QFILE_XLAT_FROM_DEC, QFILE_XLAT_TO_DEC_NRC, QFILE_XLAT_FROM_DEC_NRC, FTPB_MCS_TO_NRC,
+     FTPB_NRC_TO_MCS},
+    {'I', QFILE_XLAT_TO_ISO, QFILE_XLAT_FROM_ISO, QFILE_XLAT_TO_ISO_NRC, QFILE_XLAT_FROM_ISO_NRC, FTPB_MCS_TO_NRC,
+     FTPB_NRC_TO_MCS},
+    {'R', QFILE_XLAT_TO_ROMAN8, QFILE_XLAT_FROM_ROMAN8, QFILE_XLAT_TO_ROMAN8_NRC, QFILE_XLAT_FROM_ROMAN8_NRC,
+     FTPB_ROMAN8_TO_ISO7, FTPB_ISO7_TO_ROMAN8},
+};
+
+WORD eightBitFlags(const FTPSETTINGS& settings, WORD server, bool toServer) {
+  for (const EightBitCharset& c : kEightBitCharsets) {
+    if (server != WORD(c.letter)) continue;
+    const bool nrc = settingBool(settings, toServer ? c.toServerNrcSetting : c.fromServerNrcSetting);
+    const WORD flags = toServer ? c.toServer : c.fromServer;
+    return WORD(flags | (nrc ? (toServer ? c.toServerNrc : c.fromServerNrc) : 0));
+  }
+  return 0;
+}
+
+}  // namespace
+
 WORD translationFlags(const FTPSETTINGS* settings, bool toServer) {
   if (!settings) return 0;
   WORD server = settingEnum(*settings, FTPE_ASCII_SERVER_TYPE);
   WORD client = settingEnum(*settings, FTPE_ASCII_CLIENT_TYPE);
-  switch (server) {
-    case 'j': return toServer ? 169 : 0x8029;
-    case 'e': return toServer ? 170 : 0x802A;
-    case 'd': return toServer ? 171 : 0x802B;
-    case 'P': return client == 'P' ? 0 : toServer ? 256 : 1;
-    default: break;
+  for (const KanjiCharset& k : kKanjiCharsets)
+    if (server == WORD(k.letter)) return WORD((toServer ? QFILE_XLAT_KANJI_OUT : QFILE_XLAT_KANJI_IN) | k.set);
+  const bool clientDos = client == WORD(kDosCodePage);
+  if (server == WORD(kDosCodePage)) {
+    if (clientDos) return 0;
+    return toServer ? QFILE_XLAT_ANSI_TO_OEM : QFILE_XLAT_OEM_TO_ANSI;
   }
-  WORD flags = 0;
-  if (server == 'D') flags = toServer ? 4 : 0x0400;
-  else if (server == 'I') flags = toServer ? 8 : 0x0800;
-  else if (server == 'R') flags = toServer ? 2 : 0x0200;
-  if (toServer) {
-    if (settingBool(*settings, FTPB_MCS_TO_NRC) && flags == 8) flags |= 0x40;
-    if (settingBool(*settings, FTPB_MCS_TO_NRC) && flags == 4) flags |= 0x20;
-    if (settingBool(*settings, FTPB_ROMAN8_TO_ISO7) && flags == 2) flags |= 0x10;
-  } else {
-    if (settingBool(*settings, FTPB_NRC_TO_MCS) && flags == 0x0800) flags |= 0x4000;
-    if (settingBool(*settings, FTPB_NRC_TO_MCS) && flags == 0x0400) flags |= 0x2000;
-    if (settingBool(*settings, FTPB_ISO7_TO_ROMAN8) && flags == 0x0200) flags |= 0x1000;
-  }
-  if (client == 'P') flags |= toServer ? 0x0001 : 0x0100;
+  WORD flags = eightBitFlags(*settings, server, toServer);
+  if (clientDos) flags |= toServer ? QFILE_XLAT_OEM_TO_ANSI : QFILE_XLAT_ANSI_TO_OEM;
   return flags;
 }
 

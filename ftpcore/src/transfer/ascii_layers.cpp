@@ -7,18 +7,10 @@ namespace ftpcore {
 
 namespace {
 
-constexpr WORD kKanjiBits = 0x8080;
-constexpr WORD kEucSet = 0x2A;
-
-constexpr WORD kLineSpacesToTabs = 0x0001;
-constexpr WORD kLineTabsToSpaces = 0x0002;
-constexpr WORD kLineCtrlZEnds = 0x0100;
-constexpr WORD kLineWriteCtrlZ = 0x0200;
-constexpr WORD kLineDropTrailing = 0x0400;
-
-constexpr WORD kModeKanjiDetect = 1;
-constexpr WORD kModeHalfToFull = 2;
-constexpr WORD kModeFullToHalf = 4;
+constexpr WORD kKanjiBits = QFILE_XLAT_KANJI_OUT | QFILE_XLAT_KANJI_IN;
+// The national replacement conversions of DEC and ISO sets take the set.
+constexpr WORD kNrcToServer = QFILE_XLAT_TO_DEC_NRC | QFILE_XLAT_TO_ISO_NRC;
+constexpr WORD kNrcFromServer = QFILE_XLAT_FROM_DEC_NRC | QFILE_XLAT_FROM_ISO_NRC;
 
 // National replacement translation has no use for sets 3 and 5, and set 12
 // stands for 15 there.
@@ -43,16 +35,16 @@ WORD armLayers(QFILEHANDLE stream, const FTPSETTINGS& settings, WORD line, const
 
 WORD receiveLineValue(const FTPSETTINGS& settings) {
   WORD value = 0;
-  if (settingBool(settings, FTPB_SPACES_TO_TABS)) value |= kLineSpacesToTabs;
-  if (settingBool(settings, FTPB_WRITE_CTRLZ)) value |= kLineWriteCtrlZ;
-  if (settingBool(settings, FTPB_DELETE_TRAILING_SPACES)) value |= kLineDropTrailing;
+  if (settingBool(settings, FTPB_SPACES_TO_TABS)) value |= QFILE_LINE_SPACES_TO_TABS;
+  if (settingBool(settings, FTPB_WRITE_CTRLZ)) value |= QFILE_LINE_WRITE_CTRLZ;
+  if (settingBool(settings, FTPB_DELETE_TRAILING_SPACES)) value |= QFILE_LINE_DELETE_TRAILING_SPACES;
   return value;
 }
 
 WORD sendLineValue(const FTPSETTINGS& settings) {
   WORD value = 0;
-  if (settingBool(settings, FTPB_TABS_TO_SPACES)) value |= kLineTabsToSpaces;
-  if (settingBool(settings, FTPB_CTRL_Z_EOF)) value |= kLineCtrlZEnds;
+  if (settingBool(settings, FTPB_TABS_TO_SPACES)) value |= QFILE_LINE_TABS_TO_SPACES;
+  if (settingBool(settings, FTPB_CTRL_Z_EOF)) value |= QFILE_LINE_CTRLZ_EOF;
   return value;
 }
 
@@ -60,24 +52,26 @@ CharsetChoice receiveCharset(const FTPSETTINGS& settings) {
   WORD v = settingBool(settings, FTPB_TRANSLATE_FILES) ? translationFlags(&settings, false) : 0;
   if (!v) return {0, 0, 0};
   if (v & kKanjiBits) {
-    WORD set = v & 0x7F7F;
+    WORD set = v & WORD(~kKanjiBits);
     bool detect = settingBool(settings, FTPB_KANJI_AUTO_DETECT);
-    WORD mode = detect ? kModeKanjiDetect : 0;
-    if (settingBool(settings, FTPB_FULL_TO_HALF_FROM_SERVER) && !(set == kEucSet && !detect)) mode |= kModeFullToHalf;
+    WORD mode = detect ? QFILE_KANJI_DETECT : 0;
+    bool toHalf = settingBool(settings, FTPB_FULL_TO_HALF_FROM_SERVER) && !(set == QFILE_KANJI_EUC && !detect);
+    if (toHalf) mode |= QFILE_KANJI_FULL_TO_HALF;
     return {WORD(v & kKanjiBits), set, mode};
   }
-  return {v, nationalSet(settings, (v & 0x6000) != 0), 0};
+  return {v, nationalSet(settings, (v & kNrcFromServer) != 0), 0};
 }
 
 CharsetChoice sendCharset(const FTPSETTINGS& settings) {
   WORD v = settingBool(settings, FTPB_TRANSLATE_FILES) ? translationFlags(&settings, true) : 0;
   if (!v) return {0, 0, 0};
   if (v & kKanjiBits) {
-    WORD set = v & 0x7F7F;
-    WORD mode = settingBool(settings, FTPB_HALF_TO_FULL_TO_SERVER) && set != kEucSet ? kModeHalfToFull : 0;
+    WORD set = v & WORD(~kKanjiBits);
+    bool toFull = settingBool(settings, FTPB_HALF_TO_FULL_TO_SERVER) && set != QFILE_KANJI_EUC;
+    WORD mode = toFull ? QFILE_KANJI_HALF_TO_FULL : 0;
     return {WORD(v & kKanjiBits), set, mode};
   }
-  return {v, nationalSet(settings, (v & 0x0060) != 0), 0};
+  return {v, nationalSet(settings, (v & kNrcToServer) != 0), 0};
 }
 
 WORD armReceiveLayers(QFILEHANDLE stream, const FTPSETTINGS& settings) {
