@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../winsock/posix_sockets.h"
-#include "../winsock/socket_addresses.h"
+#include "posix_sockets.h"
+#include "socket_addresses.h"
 
 #define JSB_EXPORT extern "C" __attribute__((visibility("default")))
 

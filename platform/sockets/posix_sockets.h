@@ -1,6 +1,6 @@
 // The POSIX side that both socket modules share: a table of socket numbers,
 // Berkeley error numbers from errno, and the calls themselves. Each module
-// compiles its own copy and keeps its own table. This header stays free of
+// links its own hidden copy and keeps its own table. This header stays free of
 // the host's socket headers, whose macros share names with the socket
 // libraries' constants; numbers cross it in a neutral form.
 //

@@ -1,5 +1,4 @@
 // POSIX implementation of the shared socket layer (see posix_sockets.h).
-// The JSB module compiles this same file into itself.
 #include "posix_sockets.h"
 
 #include <platform/user.h>
