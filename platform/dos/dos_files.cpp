@@ -2,6 +2,8 @@
 // services.
 #include "dos_internal.h"
 
+#include <platform/shared/handle_table.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
 #include <mutex>
 
 namespace dos {
@@ -26,39 +27,31 @@ struct OpenFile {
   WORD access = 0;
 };
 
-struct HandleTable {
+struct OpenFiles {
   std::mutex lock;
-  std::map<WORD, OpenFile> files;
-  WORD next = kFirstHandle;
+  platform::HandleTable<OpenFile> files{kFirstHandle, 0xFFFF};
 };
 
-HandleTable& table() {
-  static HandleTable instance;
+OpenFiles& table() {
+  static OpenFiles instance;
   return instance;
 }
 
 // New handles keep counting up, so a handle closed a moment ago is not
 // handed out again at once and a stale copy of it is refused.
 WORD addFile(const OpenFile& file) {
-  HandleTable& t = table();
+  OpenFiles& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   if (t.files.size() >= kMaxOpenFiles) return 0;
-  for (;;) {
-    WORD handle = t.next;
-    t.next = t.next == 0xFFFF ? kFirstHandle : static_cast<WORD>(t.next + 1);
-    if (!t.files.count(handle)) {
-      t.files[handle] = file;
-      return handle;
-    }
-  }
+  return t.files.insert(file);
 }
 
 bool findFile(WORD handle, OpenFile& file) {
-  HandleTable& t = table();
+  OpenFiles& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.files.find(handle);
-  if (it == t.files.end()) return false;
-  file = it->second;
+  const OpenFile* found = t.files.find(handle);
+  if (!found) return false;
+  file = *found;
   return true;
 }
 
@@ -206,14 +199,14 @@ PLATFORM_API WORD DosCreateNew(LPCSTR name, WORD attributes, WORD* handle) {
 }
 
 PLATFORM_API WORD DosClose(WORD handle) {
-  HandleTable& t = table();
+  OpenFiles& t = table();
   OpenFile file;
   {
     std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.files.find(handle);
-    if (it == t.files.end()) return DOSERR_INVALID_HANDLE;
-    file = it->second;
-    t.files.erase(it);
+    const OpenFile* found = t.files.find(handle);
+    if (!found) return DOSERR_INVALID_HANDLE;
+    file = *found;
+    t.files.erase(handle);
   }
   if (file.lockFd >= 0 && file.lockFd != file.fd) ::close(file.lockFd);
   return ::close(file.fd) == 0 ? DOSERR_NONE : DosErrorFromErrno(errno);

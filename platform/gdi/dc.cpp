@@ -1,8 +1,10 @@
 // Device contexts: window, screen and memory DCs, their selected objects,
 // attributes and clipping.
 #include "display/display_internal.h"
+
+#include <platform/shared/handle_table.h>
+
 #include "gdi/gdi_internal.h"
-#include "kernel/handle_table.h"
 #include "user/user_internal.h"
 
 namespace platform::gdi {

@@ -1,9 +1,10 @@
 // GDI objects behind 16-bit handles: pens, brushes, fonts, bitmaps,
 // palettes and regions; stock objects are made once and never deleted.
+#include <platform/shared/handle_table.h>
+
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
-#include "kernel/handle_table.h"
 
 namespace platform::gdi {
 namespace {

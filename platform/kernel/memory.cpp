@@ -2,12 +2,12 @@
 // come from validated tables. A test hook makes the n-th allocation fail.
 #include <platform/kernel.h>
 #include <platform/testing.h>
+#include <platform/shared/handle_table.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "kernel/handle_table.h"
 #include "kernel/memory_internal.h"
 
 namespace {

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <platform/module.h>
+#include <platform/shared/handle_table.h>
 
 #include <mutex>
 #include <string>
-
-#include "kernel/handle_table.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include <platform/kernel.h>
+#include <platform/shared/handle_table.h>
 
-#include "kernel/handle_table.h"
 #include "user/user_internal.h"
 
 namespace {

@@ -1,9 +1,10 @@
 // The message-filter hook: dialog and menu loops offer each message to the
 // installed filters, the newest first, before handling it themselves.
+#include <platform/shared/handle_table.h>
+
 #include <algorithm>
 #include <vector>
 
-#include "kernel/handle_table.h"
 #include "user/user_internal.h"
 
 namespace {

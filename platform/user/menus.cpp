@@ -10,9 +10,9 @@
 #include <vector>
 
 #include <platform/kernel.h>
+#include <platform/shared/handle_table.h>
 
 #include "display/display_internal.h"
-#include "kernel/handle_table.h"
 #include "user/look.h"
 #include "user/user_internal.h"
 

@@ -1,12 +1,13 @@
 // Window records: creation and destruction, the parent and owner links,
 // window words and text. Drawing and input come with the window manager.
+#include <platform/shared/handle_table.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "display/backend.h"
 #include "display/display_internal.h"
-#include "kernel/handle_table.h"
 #include "user/user_internal.h"
 
 namespace platform::user {

@@ -1,12 +1,12 @@
-// 16-bit handles for the library's records. Handles are handed out in turn
-// so that a freed one is not reused soon; a stale or invented handle finds
-// nothing and is never dereferenced.
+// The library's records by 16-bit handle: the platform's handle table
+// (handles 1 to 0xFFFF in turn, each lookup validated) behind a lock, since
+// streams and matches are reached from every thread.
 #pragma once
 
+#include <platform/shared/handle_table.h>
 #include <platform/types.h>
 
 #include <mutex>
-#include <unordered_map>
 
 namespace filekit {
 
@@ -16,33 +16,27 @@ class HandleTable {
   // 0 when every handle is in use.
   WORD insert(T* record) {
     std::lock_guard<std::mutex> guard(lock_);
-    for (DWORD tries = 0; tries < 0xFFFF; ++tries) {
-      WORD candidate = next_;
-      next_ = next_ == 0xFFFF ? 1 : static_cast<WORD>(next_ + 1);
-      if (records_.emplace(candidate, record).second) return candidate;
-    }
-    return 0;
+    return records_.insert(record);
   }
 
   T* find(WORD handle) {
     std::lock_guard<std::mutex> guard(lock_);
-    auto it = records_.find(handle);
-    return it == records_.end() ? nullptr : it->second;
+    T** record = records_.find(handle);
+    return record ? *record : nullptr;
   }
 
   T* remove(WORD handle) {
     std::lock_guard<std::mutex> guard(lock_);
-    auto it = records_.find(handle);
-    if (it == records_.end()) return nullptr;
-    T* record = it->second;
-    records_.erase(it);
+    T** found = records_.find(handle);
+    if (!found) return nullptr;
+    T* record = *found;
+    records_.erase(handle);
     return record;
   }
 
  private:
   std::mutex lock_;
-  std::unordered_map<WORD, T*> records_;
-  WORD next_ = 1;
+  platform::HandleTable<T*> records_{1, 0xFFFF};
 };
 
 }  // namespace filekit

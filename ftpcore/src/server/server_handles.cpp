@@ -1,7 +1,6 @@
 // 16-bit handles for the server record and its sessions: a stale or
 // invented handle finds nothing.
-#include <cstdio>
-#include <map>
+#include <platform/shared/handle_table.h>
 
 #include "server/server_records.h"
 
@@ -9,44 +8,36 @@ namespace ftpcore::server {
 
 namespace {
 
-template <typename T>
-struct HandleTable {
-  std::map<WORD, T*> entries;
-  WORD next = 0x5100;
+// Handles 1 to 0xFFFF in turn, counting from 0x5100.
+constexpr WORD kFirstHandle = 1, kLastHandle = 0xFFFF, kStartHandle = 0x5100;
 
-  WORD add(T* record) {
-    for (int tries = 0; tries < 0x10000; ++tries) {
-      WORD candidate = next++;
-      if (candidate && !entries.count(candidate)) {
-        entries[candidate] = record;
-        return candidate;
-      }
-    }
-    return 0;
-  }
-  T* find(WORD handle) const {
-    auto it = entries.find(handle);
-    return it == entries.end() ? nullptr : it->second;
+template <typename T>
+struct Records {
+  platform::HandleTable<T*> table{kFirstHandle, kLastHandle, kStartHandle};
+
+  T* find(WORD handle) {
+    T** record = table.find(handle);
+    return record ? *record : nullptr;
   }
 };
 
-HandleTable<ServerRecord>& servers() {
-  static HandleTable<ServerRecord> table;
-  return table;
+Records<ServerRecord>& servers() {
+  static Records<ServerRecord> records;
+  return records;
 }
 
-HandleTable<ServerSession>& sessions() {
-  static HandleTable<ServerSession> table;
-  return table;
+Records<ServerSession>& sessions() {
+  static Records<ServerSession> records;
+  return records;
 }
 
 }  // namespace
 
 ServerRecord* findServer(FTPSERVERHANDLE handle) { return servers().find(handle); }
 ServerSession* findServerSession(FTPSERVERSESSION handle) { return sessions().find(handle); }
-FTPSERVERHANDLE registerServer(ServerRecord* server) { return servers().add(server); }
-FTPSERVERSESSION registerServerSession(ServerSession* session) { return sessions().add(session); }
-void forgetServer(FTPSERVERHANDLE handle) { servers().entries.erase(handle); }
-void forgetServerSession(FTPSERVERSESSION handle) { sessions().entries.erase(handle); }
+FTPSERVERHANDLE registerServer(ServerRecord* server) { return servers().table.insert(server); }
+FTPSERVERSESSION registerServerSession(ServerSession* session) { return sessions().table.insert(session); }
+void forgetServer(FTPSERVERHANDLE handle) { servers().table.erase(handle); }
+void forgetServerSession(FTPSERVERSESSION handle) { sessions().table.erase(handle); }
 
 }  // namespace ftpcore::server

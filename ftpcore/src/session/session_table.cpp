@@ -1,25 +1,32 @@
 // The table of live sessions: an FTPHANDLE is accepted only while its
-// record is in the table and carries the live marker.
-#include <unordered_map>
+// record is in the table and carries the live marker. The handles are the
+// records' own memory handles, so the table takes them rather than making
+// its own.
+#include <platform/shared/handle_table.h>
 
 #include "session/session.h"
 
 namespace ftpcore {
 
 namespace {
-std::unordered_map<FTPHANDLE, Session*>& table() {
-  static std::unordered_map<FTPHANDLE, Session*> sessions;
+platform::HandleTable<Session*>& table() {
+  static platform::HandleTable<Session*> sessions(1, 0xFFFF);
   return sessions;
 }
 }  // namespace
 
 Session* findSession(FTPHANDLE handle) {
-  auto it = table().find(handle);
-  if (it == table().end()) return nullptr;
-  return (it->second->state & 0x7B00) ? it->second : nullptr;
+  Session** found = table().find(handle);
+  if (!found) return nullptr;
+  return ((*found)->state & kLiveMarker) ? *found : nullptr;
 }
 
-void insertSession(FTPHANDLE handle, Session* session) { table()[handle] = session; }
+// A handle is unique while its record lives; a record at the same handle
+// before it is replaced.
+void insertSession(FTPHANDLE handle, Session* session) {
+  table().erase(handle);
+  table().adopt(handle, session);
+}
 
 void eraseSession(FTPHANDLE handle) { table().erase(handle); }
 

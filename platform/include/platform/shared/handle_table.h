@@ -1,18 +1,26 @@
-// A table of 16-bit handles. Handles are handed out round-robin so that a
-// freed handle is not reused soon, and every lookup validates the handle:
-// a stale or invented value finds nothing.
+// A table of 16-bit handles for the suite's own libraries (the platform,
+// FILEKIT, FTPCORE). Header only: nothing of it is exported, each library
+// instantiates its own tables.
+//
+// Handles are handed out round-robin through a range, so that a freed
+// handle is not reused soon, and every lookup validates the handle: a stale
+// or invented value finds nothing. The table does no locking; a table used
+// from several threads is guarded by its owner.
 #pragma once
 
 #include <platform/types.h>
 
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
 template <typename T>
 class HandleTable {
  public:
-  HandleTable(WORD first, WORD last) : first_(first), last_(last), next_(first) {}
+  // Handles first..last; the first one handed out is `start`.
+  HandleTable(WORD first, WORD last, WORD start) : first_(first), last_(last), next_(start) {}
+  HandleTable(WORD first, WORD last) : HandleTable(first, last, first) {}
 
   // Returns 0 when every handle of the range is in use.
   WORD insert(T value) {
@@ -27,6 +35,10 @@ class HandleTable {
     }
     return 0;
   }
+
+  // Registers a handle that was made elsewhere (a record's own memory
+  // handle, say); false when it is 0 or in use already.
+  bool adopt(WORD handle, T value) { return handle != 0 && entries_.emplace(handle, std::move(value)).second; }
 
   T* find(WORD handle) {
     auto it = entries_.find(handle);
