@@ -2,6 +2,7 @@
 // replaces the file atomically: a crash leaves the old file or the new one.
 #include <platform/dos.h>
 #include <platform/kernel.h>
+#include <platform/shared/text_case.h>
 
 #include <cctype>
 #include <cerrno>

@@ -1,5 +1,7 @@
 #include "kernel/profile_document.h"
 
+#include <platform/shared/text_case.h>
+
 #include <cctype>
 
 namespace platform {
@@ -32,14 +34,6 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c, s
 }
 
 }  // namespace
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 ProfileDocument::Line ProfileDocument::classify(std::string text) {
   Line line;

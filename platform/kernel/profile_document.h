@@ -43,6 +43,4 @@ class ProfileDocument {
   bool endsWithLineEnd_ = true;
 };
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-
 }  // namespace platform

@@ -1,8 +1,8 @@
 // Strings and resources compiled into each module.
 #include <platform/kernel.h>
+#include <platform/shared/text_case.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -37,14 +37,12 @@ const PlatformModuleResources* resourcesOf(HINSTANCE module) {
   return entry ? entry->resources : nullptr;
 }
 
-// A resource name or type: an integer in the pointer, "#123", or a word.
+// A resource name or type: an integer in the pointer, "#123", or a word in
+// either case.
 bool keyMatches(LPCSTR wanted, WORD id, const char* name) {
   if (IS_INTRESOURCE(wanted)) return id != 0 && id == WORD(uintptr_t(wanted));
   if (wanted[0] == '#') return id != 0 && id == WORD(std::strtoul(wanted + 1, nullptr, 10));
-  if (!name) return false;
-  for (; *wanted && *name; ++wanted, ++name)
-    if (std::toupper(static_cast<unsigned char>(*wanted)) != *name) return false;
-  return *wanted == *name;
+  return name && platform::equalsIgnoreCase(wanted, name);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Window classes: registered by name; a global class serves every module.
+#include <platform/shared/text_case.h>
+
 #include <cstring>
 #include <list>
 
-#include "kernel/profile_document.h"
 #include "user/user_internal.h"
 
 namespace platform::user {

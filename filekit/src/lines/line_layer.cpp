@@ -1,5 +1,6 @@
 // The line layer of a stream, directly on the buffered file.
-#include <cctype>
+#include <platform/shared/text_case.h>
+
 #include <cstring>
 #include <initializer_list>
 
@@ -62,11 +63,8 @@ const StreamLayer kLineLayer = {readCode, writeCode, finish, nullptr, inserted, 
 bool isPrinter(const char* fullName) {
   const char* base = std::strrchr(fullName, '\\');
   base = base ? base + 1 : fullName;
-  for (const char* device : {"LPT1", "LPT2", "LPT3", "PRN"}) {
-    size_t i = 0;
-    while (device[i] && std::toupper(static_cast<unsigned char>(base[i])) == device[i]) ++i;
-    if (!device[i] && !base[i]) return true;
-  }
+  for (const char* device : {"LPT1", "LPT2", "LPT3", "PRN"})
+    if (platform::equalsIgnoreCase(base, device)) return true;
   return false;
 }
 

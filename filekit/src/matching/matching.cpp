@@ -1,7 +1,7 @@
 // Wildcard enumeration of a directory with date limits and exclusions.
 #include <platform/dos.h>
+#include <platform/shared/text_case.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "common/handle_table.h"
@@ -58,8 +58,7 @@ bool excludedBy(const char* pattern, const char* name) {
     } else if (*pattern == '*') {
       while (*name && *name != '.') ++name;
     } else {
-      if (std::toupper(static_cast<unsigned char>(*pattern)) != std::toupper(static_cast<unsigned char>(*name)))
-        return false;
+      if (platform::upperAscii(*pattern) != platform::upperAscii(*name)) return false;
       ++name;
     }
   }

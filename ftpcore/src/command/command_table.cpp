@@ -1,5 +1,7 @@
 #include "command/command_table.h"
 
+#include <platform/shared/text_case.h>
+
 #include <cctype>
 
 #include "settings/record_access.h"
@@ -58,18 +60,11 @@ constexpr CommandEntry kCommands[kEntryCount] = {
 constexpr unsigned kHelpBase = 29000;
 constexpr unsigned kHeaderFirst = 29900, kFooterFirst = 29910, kFooterEnd = 29999;
 
-bool prefixNoCase(std::string_view word, std::string_view name) {
-  if (word.size() > name.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(word[i])) != static_cast<unsigned char>(name[i])) return false;
-  return true;
-}
-
 bool matches(std::string_view word, int index) {
   std::string_view name = kCommands[index].name;
   // The wizard's entry is for menus that build the line; typing it takes the whole name.
-  if (index == cmNewServers) return word.size() == name.size() && prefixNoCase(word, name);
-  return prefixNoCase(word, name);
+  if (index == cmNewServers) return platform::equalsIgnoreCase(word, name);
+  return platform::startsWithIgnoreCase(name, word);
 }
 
 }  // namespace

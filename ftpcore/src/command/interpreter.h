@@ -3,6 +3,8 @@
 // through the caller's notification sink.
 #pragma once
 
+#include <platform/shared/text_case.h>
+
 #include <string>
 #include <vector>
 
@@ -94,7 +96,6 @@ std::string tableText(unsigned id);
 std::string withArgument(const std::string& pattern, const std::string& argument);
 // The session's file-library error is kept and the command ends with 0x2004.
 short fileError(Command& c);
-bool equalsNoCase(const std::string& a, const char* b);
 void setContinueMode(Session& s, BYTE mode);
 
 using Handler = short (*)(Command&);

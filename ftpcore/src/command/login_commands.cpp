@@ -1,6 +1,7 @@
 // open and user: connecting, then the login stages one at a time, each
 // with the next word of the line or, when the words run out, a question.
 #include <platform/module.h>
+#include <platform/shared/text_case.h>
 #include <uikit.h>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ unsigned promptFor(WORD stage, bool anonymous, bool* hidden) {
 
 // The stage the login state asks for next, or 0 to stop.
 WORD nextStage(Command& c, const std::string& used) {
-  bool anonymous = equalsNoCase(used, "anonymous");
+  bool anonymous = platform::equalsIgnoreCase(used, "anonymous");
   switch (loginState(c.s)) {
     case login::lsPassthroughPassword:
       if (anonymous) setBoolean(c.settings, FTPB_ANONYMOUS, 2);

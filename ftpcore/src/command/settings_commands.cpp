@@ -1,7 +1,7 @@
 // set and verify, and the collector of keyword names that verify sorts.
 #include <platform/kernel.h>
+#include <platform/shared/text_case.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,13 +82,6 @@ struct NameCollector {
   WORD count;
 };
 
-bool lessNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    int x = std::tolower(static_cast<unsigned char>(*a)), y = std::tolower(static_cast<unsigned char>(*b));
-    if (x != y || !x) return x < y;
-  }
-}
-
 // The listable names, sorted ascending without regard to case.
 short collectNames(std::vector<std::string>* names) {
   int count = 0;
@@ -112,7 +105,8 @@ short collectNames(std::vector<std::string>* names) {
   for (bool swapped = true; swapped;) {
     swapped = false;
     for (size_t i = 1; i < sorted.size(); ++i)
-      if (lessNoCase(sorted[i], sorted[i - 1])) std::swap(sorted[i], sorted[i - 1]), swapped = true;
+      if (platform::compareIgnoreCase(sorted[i], sorted[i - 1]) < 0)
+        std::swap(sorted[i], sorted[i - 1]), swapped = true;
   }
   for (const char* name : sorted) names->push_back(name);
   short error = short(head.error);
@@ -129,9 +123,8 @@ bool wildMatch(const char* pattern, const char* name) {
   const char* star = nullptr;
   const char* resume = nullptr;
   while (*name) {
-    bool same = *pattern == '?' || (*pattern && *pattern != '*' &&
-                                    std::tolower(static_cast<unsigned char>(*pattern)) ==
-                                        std::tolower(static_cast<unsigned char>(*name)));
+    bool same = *pattern == '?' ||
+                (*pattern && *pattern != '*' && platform::lowerAscii(*pattern) == platform::lowerAscii(*name));
     if (same) {
       ++pattern, ++name;
     } else if (*pattern == '*') {
@@ -165,9 +158,9 @@ short runSet(Command& c) {
 
 short runVerify(Command& c) {
   std::vector<std::string> words(c.tokens.begin() + 1, c.tokens.end());
-  bool commands = !words.empty() && equalsNoCase(words.front(), "commands");
+  bool commands = !words.empty() && platform::equalsIgnoreCase(words.front(), "commands");
   if (commands) words.erase(words.begin());
-  bool changedOnly = !words.empty() && equalsNoCase(words.back(), "changed");
+  bool changedOnly = !words.empty() && platform::equalsIgnoreCase(words.back(), "changed");
   if (changedOnly) words.pop_back();
   FTPSETTINGS reference{};
   if (changedOnly && c.s.workArea) std::memcpy(&reference, c.s.workArea + kWorkAreaSnapshotB, sizeof reference);

@@ -1,5 +1,7 @@
 #include "command/transfer_words.h"
 
+#include <platform/shared/text_case.h>
+
 #include "settings/setting_access.h"
 
 namespace ftpcore::command {
@@ -15,7 +17,7 @@ char dispositionWord(const std::string& word) {
   };
   static constexpr Choice kChoices[] = {{kWordCancel, 'C'}, {kWordAppend, 'A'}, {kWordOverwrite, 'D'}};
   for (const Choice& choice : kChoices)
-    if (equalsNoCase(word, tableText(choice.text).c_str())) return choice.disposition;
+    if (platform::equalsIgnoreCase(word, tableText(choice.text).c_str())) return choice.disposition;
   return 0;
 }
 
@@ -33,7 +35,7 @@ short readTransferWords(Command& c, TransferWords* words) {
   if ((single && t.size() >= 3) || t.size() >= 5) return kSyntaxError;
   words->source = t[1].c_str();
   if (t.size() == 4) {
-    if (!equalsNoCase(t[2], "to")) return kSyntaxError;
+    if (!platform::equalsIgnoreCase(t[2], "to")) return kSyntaxError;
     words->target = t[3].c_str();
   } else if (t.size() == 3) {
     words->target = t[2].c_str();

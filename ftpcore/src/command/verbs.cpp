@@ -1,5 +1,7 @@
 // The commands that send one FTP verb, the transfer types, the ends of a
 // session, continue, display and quote.
+#include <platform/shared/text_case.h>
+
 #include <cstring>
 #include <string>
 
@@ -104,8 +106,8 @@ short runClose(Command& c) {
 
 short runContinue(Command& c) {
   if (!c.hasArgument()) setContinueMode(c.s, kContinueNext);
-  else if (equalsNoCase(c.tokens[1], "on")) setContinueMode(c.s, kContinueOn);
-  else if (equalsNoCase(c.tokens[1], "off")) setContinueMode(c.s, kContinueOff);
+  else if (platform::equalsIgnoreCase(c.tokens[1], "on")) setContinueMode(c.s, kContinueOn);
+  else if (platform::equalsIgnoreCase(c.tokens[1], "off")) setContinueMode(c.s, kContinueOff);
   else return kSyntaxError;
   return 0;
 }
@@ -118,7 +120,7 @@ short runDisplay(Command& c) {
 short runQuote(Command& c) {
   std::string verb = c.rest.substr(0, c.rest.find(' '));
   for (const char* refused : kRefusedQuotes) {
-    if (equalsNoCase(verb, refused)) {
+    if (platform::equalsIgnoreCase(verb, refused)) {
       c.errorWord = verb;
       return kCannotQuote;
     }

@@ -1,5 +1,7 @@
 #include "listing/line_fields.h"
 
+#include <platform/shared/text_case.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,9 +9,7 @@ namespace ftpcore::listing {
 
 bool wordAt(const char* text, int length, int position, std::string_view word) {
   if (position < 0 || position + int(word.size()) > length) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (upperAscii(text[position + int(i)]) != upperAscii(word[i])) return false;
-  return true;
+  return platform::equalsIgnoreCase(std::string_view(text + position, word.size()), word);
 }
 
 int findWord(const char* text, int length, std::string_view word, int from) {
@@ -89,7 +89,7 @@ int fourDigits(const char* text, int length, int position) {
 int yearFromTwoDigits(int twoDigitYear) { return twoDigitYear < 80 ? twoDigitYear + 100 : twoDigitYear; }
 
 bool sameText(const char* a, std::string_view b) {
-  return std::strlen(a) == b.size() && wordAt(a, int(b.size()), 0, b);
+  return platform::equalsIgnoreCase(a, b);
 }
 
 }  // namespace ftpcore::listing

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <ftpcore.h>
+#include <platform/shared/text_case.h>
 
 namespace ftpcore::listing {
 
@@ -13,7 +14,7 @@ inline char charAt(const char* text, int length, int position) {
   return position >= 0 && position < length ? text[position] : '\0';
 }
 
-inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+using platform::upperAscii;
 
 // Whether word stands at position, without regard to ASCII letter case.
 bool wordAt(const char* text, int length, int position, std::string_view word);

@@ -1,5 +1,7 @@
 #include "login/identification.h"
 
+#include <platform/shared/text_case.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -116,7 +118,7 @@ bool readServerClock(const char* greeting, BYTE clock[6]) {
   if (text.size() < 20) return false;
   // "day " must leave room for the date and time that follow it.
   size_t limit = text.size() - 20;
-  size_t at = findNoCase(text.substr(0, limit + 3), "day ");
+  size_t at = platform::findIgnoreCase(text.substr(0, limit + 3), "day ");
   if (at == std::string_view::npos || at >= limit) return false;
   for (int i = 0; i < 6; ++i) clock[i] = clockNumber(greeting + at + 4 + 3 * i);
   return true;
@@ -127,7 +129,7 @@ void extractVersion(Session& s, const char* greeting, const std::string& version
   s.serverVersionNumber = 0;
   if (versionPrefix == kNoVersionPrefix || versionPrefix.empty()) return;
   std::string_view text(greeting);
-  size_t at = findNoCase(text, versionPrefix);
+  size_t at = platform::findIgnoreCase(text, versionPrefix);
   if (at == std::string_view::npos) return;
   size_t p = at + versionPrefix.size();
   while (p < text.size() && (text[p] == ' ' || text[p] == '(')) ++p;
@@ -165,7 +167,7 @@ void identifySystReply(Session& s, const char* reply) {
     break;
   }
   std::string_view text(reply);
-  if (s.bannerType == Unix && text.size() >= 6 && equalNoCase(text.substr(text.size() - 6, 3), "BSD"))
+  if (s.bannerType == Unix && text.size() >= 6 && platform::equalsIgnoreCase(text.substr(text.size() - 6, 3), "BSD"))
     s.bannerType = typeCode(UnixBsd);
 }
 
@@ -175,13 +177,13 @@ namespace {
 ServerType typeFromPwd(Session& s, std::string_view text) {
   const WORD banner = s.bannerType;
   const ServerType bannerType = ServerType(banner);
-  const bool quoted257 = startsWithNoCase(text, "257 \"");
-  if (startsWithNoCase(text, "251 \"/")) {
+  const bool quoted257 = platform::startsWithIgnoreCase(text, "257 \"");
+  if (platform::startsWithIgnoreCase(text, "251 \"/")) {
     s.serverTraits |= kTraitDollarEscape;
     return Unix;
   }
   if ((banner == WollongongDos || banner == NcsaDos) && quoted257 && at(text, 6) == ':') return bannerType;
-  if (startsWithNoCase(text, "257 \"/")) {
+  if (platform::startsWithIgnoreCase(text, "257 \"/")) {
     // A path from the root is the banner's own when its paths are written with '/'.
     const ServerRow& row = serverRow(banner);
     return row.splitter == PathSplitter::Ka9q || row.layout.family == kStyleUnix ? bannerType : Unix;
@@ -190,9 +192,9 @@ ServerType typeFromPwd(Session& s, std::string_view text) {
   const bool bracketAfterColon = afterColon == '[' || afterColon == '<';
   if (banner == MultiNetVms && quoted257 && bracketAfterColon) return MultiNetVms;
   if (banner == UltrixModeA && bracketAfterColon) return UltrixModeA;
-  if (banner == Hp3000 && startsWithNoCase(text, "251 ") && text.find(',') != text.npos && text.find('.') != text.npos)
+  if (banner == Hp3000 && platform::startsWithIgnoreCase(text, "251 ") && text.find(',') != text.npos && text.find('.') != text.npos)
     return Hp3000;
-  if (banner == MacTelnetA && startsWithNoCase(text, "257 \":")) return MacTelnetA;
+  if (banner == MacTelnetA && platform::startsWithIgnoreCase(text, "257 \":")) return MacTelnetA;
   if (banner == MacTelnetB && quoted257) return MacTelnetB;
   // A DOS-style path ("C:\...") or one that begins at the root ("\...").
   if (banner == WindowsNtUnix && quoted257)
@@ -209,7 +211,7 @@ void storeCurrentDirectory(Session& s, const char* reply) {
   std::string_view text(reply);
   std::string_view directory;
   if (serverRow(s.serverType).has(kQuirkUnquotedPwd)) {
-    if (!startsWithNoCase(text, "257 ")) return;
+    if (!platform::startsWithIgnoreCase(text, "257 ")) return;
     directory = text.substr(4);
     directory = directory.substr(0, directory.find(' '));
   } else {

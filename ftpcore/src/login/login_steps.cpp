@@ -1,5 +1,7 @@
 // FTPLOGIN's steps up to the accepted login, directly or through a
 // passthrough server.
+#include <platform/shared/text_case.h>
+
 #include <cstring>
 #include <string>
 
@@ -103,7 +105,7 @@ class LoginRun {
         break;
       case stPassthroughPass: {
         bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) == 2 ||
-                         equalNoCase(lastUser, "anonymous");
+                         platform::equalsIgnoreCase(lastUser, "anonymous");
         t = {given(texts_.passthroughPassword, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSTHROUGH_PASSWORD),
              anonymous ? kAskEmail : kAskPassthroughPassword, anonymous, !anonymous};
         break;
@@ -119,7 +121,7 @@ class LoginRun {
         break;
       case stPass: {
         bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) != 0 ||
-                         equalNoCase(lastUser, "anonymous");
+                         platform::equalsIgnoreCase(lastUser, "anonymous");
         t = {given(texts_.password, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSWORD), anonymous ? kAskEmail : kAskPassword,
              anonymous, !anonymous};
         break;

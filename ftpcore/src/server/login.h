@@ -1,6 +1,8 @@
 // Login helpers: the scrambled password and the comparison rule.
 #pragma once
 
+#include <platform/shared/text_case.h>
+
 #include <string>
 
 #include "server/server_records.h"
@@ -13,6 +15,9 @@ struct ClearBlock {
 
 ClearBlock readScrambledPassword(const std::string& text);
 bool scrambledPasswordMatches(const ServerSession& s, const std::string& text, const std::string& stored);
-bool sameTextIgnoringCase(const std::string& a, const std::string& b);
+// Passwords match with letters in either case.
+inline bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
+  return platform::equalsIgnoreCase(a, b);
+}
 
 }  // namespace ftpcore::server

@@ -6,6 +6,7 @@
 // drive root or leaves it through a symbolic link.
 #include <cstdio>
 #include <platform/dos.h>
+#include <platform/shared/text_case.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,18 +20,14 @@ namespace {
 
 constexpr size_t kPathLimit = 127;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-
 std::string upperCase(std::string text) {
-  for (char& c : text) c = upper(c);
+  for (char& c : text) c = platform::upperAscii(c);
   return text;
 }
 
-bool sameText(const std::string& a, const std::string& b) { return upperCase(a) == upperCase(b); }
-
 // "C:" plus the components, with "." and ".." settled; never above the root.
 std::string joinComponents(char drive, const std::vector<std::string>& parts) {
-  std::string path = std::string(1, upper(drive)) + ":";
+  std::string path = std::string(1, platform::upperAscii(drive)) + ":";
   if (parts.empty()) return path + "\\";
   for (const std::string& p : parts) path += "\\" + p;
   return path;
@@ -62,7 +59,7 @@ std::vector<std::string> componentsOf(const std::string& full) {
 bool fileNameIs(const std::string& path, const char* name) {
   size_t slash = path.find_last_of("\\:");
   std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  return sameText(last, name);
+  return platform::equalsIgnoreCase(last, name);
 }
 
 }  // namespace
@@ -76,7 +73,7 @@ std::string resolvePath(ServerSession& s, const std::string& argument) {
   char drive = s.currentDirectory.empty() ? 'C' : s.currentDirectory[0];
   std::vector<std::string> parts;
   if (text.size() >= 2 && text[1] == ':') {
-    drive = upper(text[0]);
+    drive = platform::upperAscii(text[0]);
     if (drive < 'A' || drive > 'Z') return "";
     text = text.substr(2);
     bool absolute = !text.empty() && (text[0] == '\\' || text[0] == '/');

@@ -72,15 +72,5 @@ bool scrambledPasswordMatches(const ServerSession& s, const std::string& text, c
   return !stored.empty() && sameTextIgnoringCase(password, stored);
 }
 
-bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 32);
-    if (y >= 'a' && y <= 'z') y = char(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace ftpcore::server

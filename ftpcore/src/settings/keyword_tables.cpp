@@ -1,6 +1,7 @@
 #include "settings/keyword_tables.h"
 
-#include <cctype>
+#include <platform/shared/text_case.h>
+
 
 namespace ftpcore::settings {
 namespace {
@@ -146,13 +147,6 @@ constexpr Keyword kEnumerations[] = {
 static_assert(std::size(kStatus) == 7 && std::size(kTexts) == 9 && std::size(kBooleans) == 44 &&
               std::size(kNumbers) == 26 && std::size(kEnumerations) == 14);
 
-bool sameName(std::string_view a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && b[i] == '\0';
-}
-
 }  // namespace
 
 std::span<const Keyword> keywords(Group group) {
@@ -187,7 +181,7 @@ bool findKeyword(std::string_view name, KeywordRef* found) {
   for (Group group : kGroupsInOrder) {
     auto table = keywords(group);
     for (size_t i = 0; i < table.size(); ++i) {
-      if (table[i].name && sameName(name, table[i].name)) {
+      if (table[i].name && platform::equalsIgnoreCase(name, table[i].name)) {
         *found = {group, int(i), &table[i]};
         return true;
       }

@@ -6,19 +6,13 @@
 
 #include <platform/kernel.h>
 #include <platform/module.h>
+#include <platform/shared/text_case.h>
 
 #include "settings/international.h"
 #include "settings/record_access.h"
 
 namespace ftpcore::settings {
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 bool digitsOnly(std::string_view text, DWORD* value) {
   if (text.empty() || text.size() > 10) return false;
@@ -118,14 +112,14 @@ SetResult setSettingFromText(FTPSETTINGS& settings, std::string_view name, std::
     }
     case Group::Text: setText(settings, ref.index, value, 64); return SetResult::Stored;
     case Group::Boolean:
-      if (equalsIgnoreCase(value, "YES")) setWordValue(settings, Group::Boolean, ref.index, 1);
-      else if (equalsIgnoreCase(value, "NO")) setWordValue(settings, Group::Boolean, ref.index, 0);
+      if (platform::equalsIgnoreCase(value, "YES")) setWordValue(settings, Group::Boolean, ref.index, 1);
+      else if (platform::equalsIgnoreCase(value, "NO")) setWordValue(settings, Group::Boolean, ref.index, 0);
       else return SetResult::Refused;
       return SetResult::Stored;
     case Group::Number: return setNumber(settings, ref.index, value);
     case Group::Enumeration:
       for (const ValueWord& word : entry.words) {
-        if (equalsIgnoreCase(value, word.word)) {
+        if (platform::equalsIgnoreCase(value, word.word)) {
           setWordValue(settings, Group::Enumeration, ref.index, word.value);
           return SetResult::Stored;
         }

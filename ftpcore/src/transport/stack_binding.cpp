@@ -2,22 +2,13 @@
 #include "transport/stack_binding.h"
 
 #include <platform/kernel.h>
+#include <platform/shared/text_case.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace ftpcore {
 
 namespace {
-
-bool startsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (!*text || std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*prefix)))
-      return false;
-  return true;
-}
-
-bool equalsNoCase(const char* a, const char* b) { return startsWithNoCase(a, b) && std::strlen(a) == std::strlen(b); }
 
 struct Pattern {
   const char* text;
@@ -59,18 +50,18 @@ const char* bindAll(HINSTANCE module, const char* const (&names)[N], FARPROC* sl
 WORD winsockVendor(const char* description) {
   if (!description) return 0;
   for (const Pattern& p : kWinsockPrefixes)
-    if (startsWithNoCase(description, p.text)) return p.vendor;
+    if (platform::startsWithIgnoreCase(description, p.text)) return p.vendor;
   for (const char* at = description; *at; ++at)
     for (const Pattern& p : kWinsockAnywhere)
-      if (startsWithNoCase(at, p.text)) return p.vendor;
+      if (platform::startsWithIgnoreCase(at, p.text)) return p.vendor;
   return 0;
 }
 
 WORD jsbVendor(const char* transportName) {
   if (!transportName) return 0;
   for (const Pattern& p : kJsbNames)
-    if (equalsNoCase(transportName, p.text)) return p.vendor;
-  return startsWithNoCase(transportName, "pcnfs") ? 9 : 0;
+    if (platform::equalsIgnoreCase(transportName, p.text)) return p.vendor;
+  return platform::startsWithIgnoreCase(transportName, "pcnfs") ? 9 : 0;
 }
 
 const char* bindWinsockEntries(Session& s, HINSTANCE module) {
