@@ -163,6 +163,20 @@ TEST(ScrambledPassword, PaddingIsPrintableAndAnUnknownAddressIsMarked) {
   EXPECT_EQ(back.bytes[43], 0) << "terminated behind a 31-character password";
 }
 
+// The server reads what a peer sent: digits end at the first pair that is
+// not hexadecimal, so trailing noise changes nothing of the block.
+TEST(ScrambledPassword, ReadingEndsAtThePairThatIsNotHex) {
+  const BYTE address[4] = {192, 168, 1, 20};
+  const BYTE clock[6] = {3, 4, 95, 11, 59, 58};
+  std::string text = scramblePassword(address, clock, "tiger");
+  ClearBlock clean = readScrambledPassword(text);
+  for (const char* noise : {"QQ", "0Z", " 1234", "G0FF"}) {
+    ClearBlock noisy = readScrambledPassword(text + noise + std::string(40, 'F'));
+    EXPECT_EQ(std::memcmp(noisy.bytes, clean.bytes, sizeof clean.bytes), 0) << noise;
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(clean.bytes + 12), "tiger");
+}
+
 TEST(ScrambledPassword, ShortOrDamagedTextGivesZerosOrStaysInside) {
   ClearBlock zero = readScrambledPassword("ABCD");
   for (BYTE b : zero.bytes) EXPECT_EQ(b, 0);

@@ -1,6 +1,6 @@
-// The password form that an Ondrel server accepts from this client: a
-// clear block bound to the client's address and the server's clock,
-// escaped, rearranged and scrambled into hexadecimal text.
+// The password form that an Ondrel server accepts from this client: the
+// clear block of settings/scrambled_password.h, keyed by the millisecond
+// clock.
 #pragma once
 
 #include <string>
@@ -8,20 +8,17 @@
 
 #include <platform/types.h>
 
+#include "settings/scrambled_password.h"
+
 namespace ftpcore::login {
 
-inline constexpr size_t kClearBlockSize = 78;
-inline constexpr size_t kScrambledPasswordMax = 31;
+using ftpcore::buildClearBlock;
+using ftpcore::ClearBlock;
+using ftpcore::kClearBlockSize;
+using ftpcore::kScrambledPasswordMax;
+using ftpcore::readScrambledPassword;
 
-struct ClearBlock {
-  BYTE bytes[kClearBlockSize];
-};
-
-ClearBlock buildClearBlock(const BYTE localAddress[4], const BYTE serverClock[6], std::string_view password,
-                           BYTE key);
 // The text after "PASS ". The key byte comes from the millisecond clock.
 std::string scramblePassword(const BYTE localAddress[4], const BYTE serverClock[6], std::string_view password);
-// What the server reads back; a text too short for a key gives zeros.
-ClearBlock readScrambledPassword(std::string_view text);
 
 }  // namespace ftpcore::login

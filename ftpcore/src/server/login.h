@@ -9,11 +9,6 @@
 
 namespace ftpcore::server {
 
-struct ClearBlock {
-  BYTE bytes[78];
-};
-
-ClearBlock readScrambledPassword(const std::string& text);
 bool scrambledPasswordMatches(const ServerSession& s, const std::string& text, const std::string& stored);
 // Passwords match with letters in either case.
 inline bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
