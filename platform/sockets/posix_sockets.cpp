@@ -23,6 +23,25 @@ Outcome fromErrno() { return failed(berkeleyError(errno)); }
 Outcome succeeded(int value = 0) { return {value, 0}; }
 bool wouldBlockErrno() { return errno == EWOULDBLOCK || errno == EAGAIN || errno == EINPROGRESS; }
 
+// Errors with which the connection itself has ended, as opposed to a bad
+// call or a shortage that the next call may not meet.
+bool endsConnection(int hostErrno) {
+  switch (hostErrno) {
+    case ECONNRESET: case ECONNABORTED: case ENETRESET: case ETIMEDOUT: case EHOSTUNREACH: case ENETUNREACH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A failed transfer call: an error that ended the connection is kept for
+// every later call on the socket.
+Outcome transferFailed(Socket& s) {
+  Outcome outcome = fromErrno();
+  if (endsConnection(errno)) s.connectionError = outcome.error;
+  return outcome;
+}
+
 sockaddr_in toHost(Address address) {
   sockaddr_in host{};
   host.sin_family = AF_INET;
@@ -166,26 +185,28 @@ Outcome acceptSocket(SocketTable& table, Socket& s, Address* peer) {
 
 Outcome receiveBytes(Socket& s, char* buffer, int length, bool outOfBand, bool peek) {
   if (!buffer || length < 0) return failed(kFault);
+  if (s.connectionError) return failed(s.connectionError);
   ssize_t got = ::recv(s.fd, buffer, size_t(length), (outOfBand ? MSG_OOB : 0) | (peek ? MSG_PEEK : 0));
   if (got < 0) {
     if (wouldBlockErrno()) {
       PlatformWatchOnce(s.fd, PLATFORM_WATCH_READ);
       return failed(kWouldBlock);
     }
-    return fromErrno();
+    return transferFailed(s);
   }
   return succeeded(int(got));
 }
 
 Outcome sendBytes(Socket& s, const char* buffer, int length, bool outOfBand) {
   if (!buffer || length < 0) return failed(kFault);
+  if (s.connectionError) return failed(s.connectionError);
   ssize_t sent = ::send(s.fd, buffer, size_t(length), MSG_NOSIGNAL | (outOfBand ? MSG_OOB : 0));
   if (sent < 0) {
     if (wouldBlockErrno()) {
       PlatformWatchOnce(s.fd, PLATFORM_WATCH_WRITE);
       return failed(kWouldBlock);
     }
-    return fromErrno();
+    return transferFailed(s);
   }
   return succeeded(int(sent));
 }

@@ -64,6 +64,11 @@ struct Socket {
   LONG events = 0;
   LONG armed = 0;  // events that may be posted again
   bool connecting = false;
+  // The Berkeley number of an error that ended the connection (a reset).
+  // The host reports such an error to one call only and reads 0 after it,
+  // which a caller would take for an orderly end; it is kept here and
+  // reported to every later receive and send.
+  int connectionError = 0;
 };
 
 // Socket numbers first..last map to descriptors. A number that is not in

@@ -38,6 +38,7 @@ struct Winsock {
   WSA_SEND send = bind<WSA_SEND>(module, "SEND");
   WSA_RECV recv = bind<WSA_RECV>(module, "RECV");
   WSA_CLOSESOCKET close = bind<WSA_CLOSESOCKET>(module, "CLOSESOCKET");
+  WSA_SETSOCKOPT setsockopt = bind<WSA_SETSOCKOPT>(module, "SETSOCKOPT");
   WSA_IOCTLSOCKET ioctl = bind<WSA_IOCTLSOCKET>(module, "IOCTLSOCKET");
   WSA_WSAGETLASTERROR lastError = bind<WSA_WSAGETLASTERROR>(module, "WSAGETLASTERROR");
   WSA_INET_ADDR inetAddr = bind<WSA_INET_ADDR>(module, "INET_ADDR");
@@ -217,6 +218,57 @@ TEST_F(WinsockModule, AsynchronousSelectionPostsAcceptReadAndClose) {
   DestroyWindow(window);
 }
 
+// A peer that closes with a linger of zero resets the connection. What it
+// sent before arrives; then every receive and send reports the reset: the
+// host tells it to one call only, and a 0 after it would read as an
+// orderly end of the data. Asynchronous selection looks at the socket
+// itself, and must not take the error away from the caller either.
+TEST_F(WinsockModule, AResetStaysAnErrorForEveryLaterCall) {
+  struct Case {
+    const char* name;
+    bool selected;
+  };
+  for (const Case& c : {Case{"plain", false}, Case{"under asynchronous selection", true}}) {
+    SCOPED_TRACE(c.name);
+    gSeen.clear();
+    HWND window = hiddenWindow();
+    SOCKET listener = ws.socket(AF_INET, SOCK_STREAM, 0);
+    WORD port = listenOn(listener);
+    SOCKET client = ws.socket(AF_INET, SOCK_STREAM, 0);
+    SOCKADDR_IN to = loopback(port);
+    ASSERT_EQ(ws.connect(client, reinterpret_cast<SOCKADDR*>(&to), sizeof to), 0);
+    SOCKET server = ws.accept(listener, nullptr, nullptr);
+    ASSERT_NE(server, INVALID_SOCKET);
+    if (c.selected) {
+      ASSERT_EQ(ws.asyncSelect(server, window, 0x501, FD_READ | FD_CLOSE), 0);
+    }
+    EXPECT_EQ(ws.send(client, "abc", 3, 0), 3);
+    LINGER hard{1, 0};
+    ASSERT_EQ(ws.setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard), 0);
+    ws.close(client);
+    char buffer[8];
+    if (c.selected) {
+      ASSERT_TRUE(pumpUntil(1));
+      EXPECT_EQ(WSAGETSELECTEVENT(gSeen[0].lParam), FD_READ);
+    }
+    EXPECT_EQ(ws.recv(server, buffer, sizeof buffer, 0), 3);
+    if (c.selected) {
+      ASSERT_TRUE(pumpUntil(2));
+      EXPECT_EQ(WSAGETSELECTEVENT(gSeen[1].lParam), FD_CLOSE);
+      EXPECT_EQ(WSAGETSELECTERROR(gSeen[1].lParam), WSAECONNRESET);
+    }
+    for (int call = 0; call < 2; ++call) {
+      EXPECT_EQ(ws.recv(server, buffer, sizeof buffer, 0), SOCKET_ERROR);
+      EXPECT_EQ(ws.lastError(), WSAECONNRESET);
+    }
+    EXPECT_EQ(ws.send(server, "x", 1, 0), SOCKET_ERROR);
+    EXPECT_EQ(ws.lastError(), WSAECONNRESET);
+    ws.close(server);
+    ws.close(listener);
+    DestroyWindow(window);
+  }
+}
+
 TEST(JsbModule, CallsReportBerkeleyNumbersAndTheVersionStringIsResource257) {
   HINSTANCE module = LoadLibrary("JSBSOCK.DLL");
   ASSERT_GE(module, 32);
@@ -264,6 +316,24 @@ TEST(JsbModule, CallsReportBerkeleyNumbersAndTheVersionStringIsResource257) {
   EXPECT_EQ(recv(server, buffer, sizeof buffer, 0, &error), 0);  // the peer closed
   EXPECT_EQ(recv(99, buffer, sizeof buffer, 0, &error), -1);
   EXPECT_EQ(error, JSB_ENOTSOCK);
+  close(server, &error);
+
+  // A reset peer: the receive that meets it and every one after it fail.
+  auto setsockopt = bind<JSB_SETSOCKOPT>(module, "_SETSOCKOPT");
+  client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP, &error);
+  ASSERT_EQ(connect(client, reinterpret_cast<SOCKADDR*>(&at), sizeof at, &error), 0);
+  readable = DWORD(1) << listener;
+  EXPECT_EQ(select(JSB_MAX_SOCKETS, &readable, nullptr, nullptr, &wait, &error), 1);
+  server = accept(listener, nullptr, nullptr, &error);
+  ASSERT_GE(server, 0);
+  LINGER hard{1, 0};
+  ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard, &error), 0);
+  close(client, &error);
+  for (int call = 0; call < 2; ++call) {
+    error = 0;
+    EXPECT_EQ(recv(server, buffer, sizeof buffer, 0, &error), -1);
+    EXPECT_EQ(error, JSB_ECONNRESET);
+  }
   close(server, &error);
   close(listener, &error);
   deinit();
