@@ -103,6 +103,9 @@ struct ServerSession {
   DWORD transferred = 0;
   bool sending = false;
   bool receiving = false;
+  // A STOR over an existing file empties it only once the upload has
+  // begun, so that an upload that never comes costs the file nothing.
+  bool truncatePending = false;
   // Listings.
   QFILEMATCH match = 0;
   bool matchFromStat = false;

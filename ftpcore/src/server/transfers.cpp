@@ -43,6 +43,21 @@ bool isDirectory(const std::string& path) {
   return QFILEGETATTRIBUTES(path.c_str(), &attributes) && (attributes & QFILE_ATTR_DIRECTORY);
 }
 
+// Empties the file a STOR replaces, once its upload has begun (the first
+// data, or an orderly end without any); false when that fails.
+bool emptyReplacedFile(ServerSession& s) {
+  if (!s.truncatePending) return true;
+  s.truncatePending = false;
+  return QFILETRUNCATE(s.file) != FALSE;
+}
+
+void failWrite(ServerSession& s) {
+  logError(s, short(0x2000 + QFILEERRORVAL()));
+  closeFileAndMatch(s);
+  closeData(s);
+  reply(s, 15073);
+}
+
 }  // namespace
 
 void closeFileAndMatch(ServerSession& s) {
@@ -51,6 +66,7 @@ void closeFileAndMatch(ServerSession& s) {
   if (s.match) QFILEDONEMATCH(s.match);
   s.match = 0;
   s.sending = s.receiving = false;
+  s.truncatePending = false;
   s.fileName.clear();
   s.pending = Pending::none;
 }
@@ -96,10 +112,6 @@ void commandStore(ServerSession& s, const std::string& arg, bool append) {
     file = QFILEAPPEND2(path.c_str(), 0, 1, 2);  // read and write: appending seeks the end
   } else if (exists) {
     file = QFILEOPEN(path.c_str(), 1);
-    if (file && !QFILETRUNCATE(file)) {
-      QFILECLOSE(file);
-      file = 0;
-    }
   } else {
     file = QFILECREATE(path.c_str(), 0);
   }
@@ -110,6 +122,7 @@ void commandStore(ServerSession& s, const std::string& arg, bool append) {
   s.allocated = 0;
   s.transferred = 0;
   s.receiving = true;
+  s.truncatePending = exists && !append;
   s.pending = append ? Pending::appe : Pending::stor;
   s.shownName = nameShown(s, path);
   reply(s, DataState::waitData, kMaskNormal, 15002, shown(s, path).c_str());
@@ -181,12 +194,8 @@ bool runReceiveFile(ServerSession& s, DWORD now) {
     return true;
   }
   s.stallDeadline = now + s.sessionTimeout;
-  int written = QFILEWRITE(s.file, s.buffer, WORD(got.value));
-  if (written != got.value) {
-    logError(s, short(0x2000 + QFILEERRORVAL()));
-    closeFileAndMatch(s);
-    closeData(s);
-    reply(s, 15073);
+  if (!emptyReplacedFile(s) || QFILEWRITE(s.file, s.buffer, WORD(got.value)) != got.value) {
+    failWrite(s);
     return true;
   }
   s.transferred += DWORD(got.value);
@@ -198,6 +207,7 @@ void finishTransfer(ServerSession& s) {
   bool names = s.pending == Pending::nlst;
   bool writing = s.receiving;
   bool closedCleanly = true;
+  if (s.file && writing && !emptyReplacedFile(s)) return failWrite(s);
   if (s.file && writing) closedCleanly = QFILECLOSE(s.file) != FALSE, s.file = 0;
   closeFileAndMatch(s);
   closeData(s);
