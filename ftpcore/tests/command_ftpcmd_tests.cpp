@@ -1,6 +1,6 @@
 // The ftpcmd program end to end against our own ftpserver: a script that
-// sends and fetches a file, a failing command's exit status, and a
-// question without a terminal.
+// sends and fetches a file, a failing command's exit status (also for a
+// download cut by a reset), and a question without a terminal.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 
 #include "command_fixture.h"
 #include "server_process.h"
+#include "support/scripted_peer.h"
 
 namespace ftptest {
 
@@ -41,6 +42,19 @@ class ShortFolder {
   std::string path_;
 };
 
+// Runs ftpcmd in the client folder with the script for a server on `port`
+// and no terminal.
+servertest::CommandResult runFtpcmd(const ShortFolder& work, const std::string& home, int port,
+                                    const std::string& script, std::string* errors) {
+  writeFile(work.file("script.ftp"), "set port-number " + std::to_string(port) + "\n" + script);
+  std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
+  std::string command = "cd " + work.path() + " && " + program + " --home " + home + " script.ftp </dev/null 2>" +
+                        work.file("stderr.txt");
+  servertest::CommandResult result = servertest::run("sh -c '" + command + "'", 60);
+  if (errors) *errors = readFile(work.file("stderr.txt"));
+  return result;
+}
+
 class FtpcmdTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,15 +63,8 @@ class FtpcmdTest : public ::testing::Test {
     ASSERT_FALSE(work.path().empty());
     std::filesystem::create_directories(server->rootFile("pub"));
   }
-  // Runs ftpcmd in the client folder with the script and no terminal.
   servertest::CommandResult ftpcmd(const std::string& script, std::string* errors = nullptr) {
-    writeFile(work.file("script.ftp"), "set port-number " + std::to_string(server->port()) + "\n" + script);
-    std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
-    std::string command = "cd " + work.path() + " && " + program + " --home " + home.path() + " script.ftp </dev/null 2>" +
-                          work.file("stderr.txt");
-    servertest::CommandResult result = servertest::run("sh -c '" + command + "'", 60);
-    if (errors) *errors = readFile(work.file("stderr.txt"));
-    return result;
+    return runFtpcmd(work, home.path(), server->port(), script, errors);
   }
 
   std::unique_ptr<servertest::ServerProcess> server;
@@ -96,6 +103,32 @@ TEST_F(FtpcmdTest, AQuestionWithoutATerminalIsCancelled) {
   EXPECT_EQ(result.status, 1) << result.output;
   EXPECT_NE(errors.find("You are not logged in."), std::string::npos) << errors;
   EXPECT_EQ(result.output.find("230"), std::string::npos) << result.output;
+}
+
+// A download cut by a reset of its data connection is a failed command,
+// though the server answers "226" after it. A scripted peer does what no
+// real server does on demand: it sends 64 KB of the file and resets.
+TEST(Ftpcmd, ADownloadCutByAResetMakesTheExitStatusOne) {
+  using Peer = ScriptedPeer;
+  Peer peer({Peer::send("220 hi\r\n"), Peer::expect("USER bob"), Peer::send("331 Password\r\n"),
+             Peer::expect("PASS builder"), Peer::send("230 In\r\n"), Peer::expect("SYST"),
+             Peer::send("215 UNIX Type: L8\r\n"), Peer::expect("PWD"), Peer::send("257 \"/\" is current\r\n"),
+             Peer::expect("ABOR"), Peer::send("225 No transfer\r\n"), Peer::expect("TYPE I"),
+             Peer::send("200 ok\r\n"), Peer::expect("TYPE A"), Peer::send("200 ok\r\n"), Peer::expect("PORT"),
+             Peer::send("200 ok\r\n"), Peer::expect("LIST -d big.bin"), Peer::send("550 No size here\r\n"),
+             Peer::expect("TYPE I"), Peer::send("200 ok\r\n"), Peer::expect("PORT"), Peer::send("200 ok\r\n"),
+             Peer::expect("RETR big.bin"), Peer::send("150 Here it comes\r\n"), Peer::connectData(),
+             Peer::sendData(size_t(64) << 10), Peer::resetData(), Peer::send("226 Transfer complete\r\n"),
+             Peer::expect("QUIT"), Peer::send("221 Bye\r\n")});
+  ShortFolder work;
+  platform::testing::TempFolder home;
+  ASSERT_FALSE(work.path().empty());
+  std::string errors;
+  servertest::CommandResult result =
+      runFtpcmd(work, home.path(), peer.port(), "open 127.0.0.1 bob builder\nbinary\nget big.bin\nquit\n", &errors);
+  EXPECT_EQ(result.status, 1) << result.output << errors;
+  EXPECT_NE(errors.find("Connection reset by peer"), std::string::npos) << errors;
+  EXPECT_TRUE(peer.followedScript()) << result.output;
 }
 
 TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {

@@ -58,7 +58,7 @@ short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* bu
   for (;;) {
     if (position < 0) {
       const short got = receiveDataBlock(s, settings, notify);
-      if (got == kCommunicationsError) return kListingEnd;  // the server closed the data connection
+      if (got == kDataEnded) return kListingEnd;
       if (got != kOk) return short(-got);
       position = 0;
     }

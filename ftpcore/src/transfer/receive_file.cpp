@@ -29,7 +29,6 @@ namespace {
 constexpr WORD kWriteExclusive = 0x11;
 constexpr WORD kReadWriteExclusive = 0x12;
 constexpr WORD kDirectionReceiving = 2;
-constexpr short kEndOfData = kCommunicationsError;
 
 class Receive {
  public:
@@ -175,7 +174,7 @@ short Receive::receiveData(ProgressMeter& meter) {
     if (got != kOk) {
       // Whatever ended the data, what was received is written.
       bool written = writer.flush();
-      if (got == kEndOfData) return written ? kOk : kFileWriteError;
+      if (got == kDataEnded) return written ? kOk : kFileWriteError;
       return got;
     }
     WORD count = dataBlockCount(s_);

@@ -234,7 +234,7 @@ short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
     // be seen before the end of the file.
     if (s.cancelRequested == 2) {
       s.cancelRequested = 0;
-      return kCommunicationsError;
+      return kDataEnded;
     }
     if (s.cancelRequested) {
       endBusyState(s);
@@ -245,7 +245,8 @@ short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
       setCount(s, WORD(got.value));
       return kOk;
     }
-    if (!got.failed() || !wouldBlock(s, got.error)) return kCommunicationsError;
+    if (!got.failed()) return kDataEnded;
+    if (!wouldBlock(s, got.error)) return foldError(s, got.error);
     if (wait.expired()) {
       s.timedOut = 1;
       return abortReceive(s, settings, kTimedOut);

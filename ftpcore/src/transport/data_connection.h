@@ -10,6 +10,11 @@ inline constexpr WORD kCloseAtOnce = 1;
 inline constexpr WORD kCloseAbort = 2;
 inline constexpr WORD kCloseHard = 4;
 
+// receiveDataBlock: the server ended the data connection in order. A
+// connection that failed (a reset) gives the stack's error instead, so
+// that a cut transfer is never taken for a complete one.
+inline constexpr short kDataEnded = 3;
+
 short openDataListener(Session& s, BYTE mode);
 short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
 short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);

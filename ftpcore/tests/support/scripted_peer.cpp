@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -127,6 +128,28 @@ bool ScriptedPeer::runStep(const Step& step) {
       int small = 4096;  // a small window fills quickly, so a send stalls
       ::setsockopt(data_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
       return ::connect(data_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    case Step::SendData: {
+      std::string filler(4096, 'd');
+      for (size_t sent = 0; sent < step.count;) {
+        const char* from = step.text.empty() ? filler.data() : step.text.data() + sent;
+        size_t part = step.text.empty() ? std::min(filler.size(), step.count - sent) : step.count - sent;
+        if (data_ < 0 || !ready(data_, POLLOUT, kStepMs)) return false;
+        ssize_t wrote = ::send(data_, from, part, MSG_NOSIGNAL);
+        if (wrote <= 0) return false;
+        sent += size_t(wrote);
+      }
+      return true;
+    }
+    case Step::EndData: {
+      if (data_ < 0) return false;
+      if (step.reset) {
+        linger hard{1, 0};
+        ::setsockopt(data_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      }
+      ::close(data_);
+      data_ = -1;
+      return true;
     }
     case Step::AwaitRelease: {
       std::unique_lock lock(mutex_);

@@ -15,9 +15,10 @@ namespace ftptest {
 class ScriptedPeer {
  public:
   struct Step {
-    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease } kind;
+    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, SendData, EndData } kind;
     std::string text;   // bytes to send, or the start of the expected command
-    size_t count = 0;   // Flood: bytes
+    size_t count = 0;   // Flood, SendData: bytes
+    bool reset = false;  // EndData: a reset instead of an orderly close
   };
 
   static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
@@ -29,6 +30,13 @@ class ScriptedPeer {
   static Step connectData() { return {Step::ConnectData, {}}; }
   // Waits until the test calls release().
   static Step awaitRelease() { return {Step::AwaitRelease, {}}; }
+  // Writes `count` filler bytes, or the given bytes, on the data connection.
+  static Step sendData(size_t count) { return {Step::SendData, {}, count}; }
+  static Step sendData(std::string bytes) { return {Step::SendData, bytes, bytes.size()}; }
+  // Ends the data connection: closed in order, or reset (a close with a
+  // linger of zero).
+  static Step closeData() { return {Step::EndData, {}, 0, false}; }
+  static Step resetData() { return {Step::EndData, {}, 0, true}; }
 
   explicit ScriptedPeer(std::vector<Step> script);
   ~ScriptedPeer();
