@@ -19,6 +19,21 @@ int connectLoopback(int port) {
   return -1;
 }
 
+int listenLoopback(int* port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof at;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(fd, 1) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length) == 0) {
+    *port = ntohs(at.sin_port);
+    return fd;
+  }
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
 void sendText(int socket, const std::string& text) { (void)!::send(socket, text.data(), text.size(), MSG_NOSIGNAL); }
 
 bool receiveSome(int socket, int milliseconds, std::string* into) {

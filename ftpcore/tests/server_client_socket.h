@@ -8,6 +8,8 @@ namespace servertest {
 
 // A connected socket, or -1.
 int connectLoopback(int port);
+// A socket listening on 127.0.0.1 and a free port (into `port`), or -1.
+int listenLoopback(int* port);
 void sendText(int socket, const std::string& text);
 // What arrived within the wait: bytes appended to `into`; false once the
 // peer closed the connection.

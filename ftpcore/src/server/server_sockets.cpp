@@ -25,8 +25,6 @@ StackResult wsResult(Session& s, int value) {
   return {-1, ws<WSA_WSAGETLASTERROR>(s, wsGetLastError)()};
 }
 
-StackResult jsbResult(int value, int16_t error) { return value < 0 ? StackResult{-1, error} : StackResult{value, 0}; }
-
 }  // namespace
 
 StackResult bindTo(Session& s, int socket, DWORD addressNetwork, WORD portHost) {
@@ -35,8 +33,7 @@ StackResult bindTo(Session& s, int socket, DWORD addressNetwork, WORD portHost) 
   at.sin_port = stackHtons(s, portHost);
   at.sin_addr = addressNetwork;
   if (isJsb(s)) {
-    int16_t error = 0;
-    return jsbResult(jsb<JSB_BIND>(s, jsbBind)(socket, reinterpret_cast<SOCKADDR*>(&at), sizeof at, &error), error);
+    return jsbCall(jsb<JSB_BIND>(s, jsbBind), socket, reinterpret_cast<SOCKADDR*>(&at), int(sizeof at));
   }
   return wsResult(s, ws<WSA_BIND>(s, wsBind)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(&at), sizeof at));
 }
@@ -46,8 +43,7 @@ StackResult acceptFrom(Session& s, int socket, BYTE peer[4]) {
   int length = sizeof from;
   StackResult r;
   if (isJsb(s)) {
-    int16_t error = 0;
-    r = jsbResult(jsb<JSB_ACCEPT>(s, jsbAccept)(socket, reinterpret_cast<SOCKADDR*>(&from), &length, &error), error);
+    r = jsbCall(jsb<JSB_ACCEPT>(s, jsbAccept), socket, reinterpret_cast<SOCKADDR*>(&from), &length);
   } else {
     SOCKET made = ws<WSA_ACCEPT>(s, wsAccept)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(&from), &length);
     r = wsResult(s, made == INVALID_SOCKET ? SOCKET_ERROR : int(made));
@@ -70,10 +66,8 @@ StackResult readableBytes(Session& s, int socket) {
 StackResult keepAlive(Session& s, int socket) {
   int16_t on = 1;
   if (isJsb(s)) {
-    int16_t error = 0;
-    return jsbResult(jsb<JSB_SETSOCKOPT>(s, jsbSetSockOpt)(socket, SOL_SOCKET, SO_KEEPALIVE,
-                                                           reinterpret_cast<const char*>(&on), sizeof on, &error),
-                     error);
+    return jsbCall(jsb<JSB_SETSOCKOPT>(s, jsbSetSockOpt), socket, SOL_SOCKET, SO_KEEPALIVE,
+                   reinterpret_cast<const char*>(&on), int(sizeof on));
   }
   return wsResult(s, ws<WSA_SETSOCKOPT>(s, wsSetSockOpt)(SOCKET(socket), SOL_SOCKET, SO_KEEPALIVE,
                                                         reinterpret_cast<const char*>(&on), sizeof on));
@@ -81,8 +75,7 @@ StackResult keepAlive(Session& s, int socket) {
 
 StackResult listenWith(Session& s, int socket, int backlog) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    return jsbResult(jsb<JSB_LISTEN>(s, jsbListen)(socket, backlog, &error), error);
+    return jsbCall(jsb<JSB_LISTEN>(s, jsbListen), socket, backlog);
   }
   return wsResult(s, ws<WSA_LISTEN>(s, wsListen)(SOCKET(socket), backlog));
 }

@@ -25,17 +25,10 @@ StackResult wsResult(Session& s, int value) {
   return {-1, ws<WSA_WSAGETLASTERROR>(s, wsGetLastError)()};
 }
 
-// The error number must be read after the call has filled it: take the
-// call's value into a variable first, never pass the call and the number
-// as two arguments of one expression (their order is unspecified).
-StackResult jsbResult(int value, int16_t error) { return value < 0 ? StackResult{-1, error} : StackResult{value, 0}; }
-
 StackResult setOption(Session& s, int socket, int option, const void* value, int length) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_SETSOCKOPT>(s, jsbSetSockOpt)(socket, SOL_SOCKET, option, static_cast<const char*>(value),
-                                                 length, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_SETSOCKOPT>(s, jsbSetSockOpt), socket, SOL_SOCKET, option,
+                   static_cast<const char*>(value), length);
   }
   return wsResult(s, ws<WSA_SETSOCKOPT>(s, wsSetSockOpt)(SOCKET(socket), SOL_SOCKET, option,
                                                         static_cast<const char*>(value), length));
@@ -54,9 +47,7 @@ int refusedError(const Session& s) { return isJsb(s) ? JSB_ECONNREFUSED : WSAECO
 StackResult stackSocket(Session& s) {
   if (isJsb(s)) {
     int protocol = (s.stackVendor == 7 || s.stackVendor == 8) ? 0 : IPPROTO_TCP;
-    int16_t error = 0;
-    int rc = jsb<JSB_SOCKET>(s, jsbSocket)(AF_INET, SOCK_STREAM, protocol, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_SOCKET>(s, jsbSocket), AF_INET, SOCK_STREAM, protocol);
   }
   SOCKET made = ws<WSA_SOCKET>(s, wsSocket)(AF_INET, SOCK_STREAM, 0);
   return wsResult(s, made == INVALID_SOCKET ? SOCKET_ERROR : int(made));
@@ -72,18 +63,14 @@ StackResult stackBind(Session& s, int socket, WORD portNetwork) {
   any.sin_family = AF_INET;
   any.sin_port = portNetwork;
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_BIND>(s, jsbBind)(socket, reinterpret_cast<SOCKADDR*>(&any), sizeof any, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_BIND>(s, jsbBind), socket, reinterpret_cast<SOCKADDR*>(&any), sizeof any);
   }
   return wsResult(s, ws<WSA_BIND>(s, wsBind)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(&any), sizeof any));
 }
 
 StackResult stackNonBlocking(Session& s, int socket, bool on) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_FCNTL>(s, jsbFcntl)(socket, JSB_F_SETFL, on ? JSB_FNDELAY : 0, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_FCNTL>(s, jsbFcntl), socket, JSB_F_SETFL, on ? JSB_FNDELAY : 0);
   }
   DWORD value = on ? 1 : 0;
   return wsResult(s, ws<WSA_IOCTLSOCKET>(s, wsIoctlSocket)(SOCKET(socket), FIONBIO, &value));
@@ -91,18 +78,14 @@ StackResult stackNonBlocking(Session& s, int socket, bool on) {
 
 StackResult stackConnect(Session& s, int socket, const SOCKADDR_IN& to) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_CONNECT>(s, jsbConnect)(socket, reinterpret_cast<const SOCKADDR*>(&to), sizeof to, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_CONNECT>(s, jsbConnect), socket, reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
   }
   return wsResult(s, ws<WSA_CONNECT>(s, wsConnect)(SOCKET(socket), reinterpret_cast<const SOCKADDR*>(&to), sizeof to));
 }
 
 StackResult stackListen(Session& s, int socket) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_LISTEN>(s, jsbListen)(socket, 1, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_LISTEN>(s, jsbListen), socket, 1);
   }
   return wsResult(s, ws<WSA_LISTEN>(s, wsListen)(SOCKET(socket), 1));
 }
@@ -111,9 +94,7 @@ StackResult stackAccept(Session& s, int socket) {
   SOCKADDR_IN peer{};
   int length = sizeof peer;
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_ACCEPT>(s, jsbAccept)(socket, reinterpret_cast<SOCKADDR*>(&peer), &length, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_ACCEPT>(s, jsbAccept), socket, reinterpret_cast<SOCKADDR*>(&peer), &length);
   }
   SOCKET made = ws<WSA_ACCEPT>(s, wsAccept)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(&peer), &length);
   return wsResult(s, made == INVALID_SOCKET ? SOCKET_ERROR : int(made));
@@ -123,18 +104,14 @@ StackResult stackLocalName(Session& s, int socket, SOCKADDR_IN* name) {
   int length = sizeof *name;
   std::memset(name, 0, sizeof *name);
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_GETSOCKNAME>(s, jsbGetSockName)(socket, reinterpret_cast<SOCKADDR*>(name), &length, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_GETSOCKNAME>(s, jsbGetSockName), socket, reinterpret_cast<SOCKADDR*>(name), &length);
   }
   return wsResult(s, ws<WSA_GETSOCKNAME>(s, wsGetSockName)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(name), &length));
 }
 
 StackResult stackReceive(Session& s, int socket, char* buffer, int length) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_RECV>(s, jsbRecv)(socket, buffer, length, 0, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_RECV>(s, jsbRecv), socket, buffer, length, 0);
   }
   return wsResult(s, ws<WSA_RECV>(s, wsRecv)(SOCKET(socket), buffer, length, 0));
 }
@@ -142,9 +119,7 @@ StackResult stackReceive(Session& s, int socket, char* buffer, int length) {
 StackResult stackSend(Session& s, int socket, const char* buffer, int length, bool urgent) {
   int flags = urgent ? MSG_OOB : 0;
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_SEND>(s, jsbSend)(socket, buffer, length, flags, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_SEND>(s, jsbSend), socket, buffer, length, flags);
   }
   return wsResult(s, ws<WSA_SEND>(s, wsSend)(SOCKET(socket), buffer, length, flags));
 }
@@ -161,9 +136,7 @@ StackResult stackBufferSize(Session& s, int socket, int option, int bytes) {
 
 StackResult stackClose(Session& s, int socket) {
   if (isJsb(s)) {
-    int16_t error = 0;
-    int rc = jsb<JSB_CLOSESOCKET>(s, jsbCloseSocket)(socket, &error);
-    return jsbResult(rc, error);
+    return jsbCall(jsb<JSB_CLOSESOCKET>(s, jsbCloseSocket), socket);
   }
   return wsResult(s, ws<WSA_CLOSESOCKET>(s, wsCloseSocket)(SOCKET(socket)));
 }

@@ -19,6 +19,17 @@ struct StackResult {
 
 inline constexpr int kNoSocket = -1;
 
+// Calls a JSB entry, which takes the address of its error number last, and
+// reads the number once the call has returned. Passing the call and the
+// number as two arguments of one expression could read the number first:
+// the order in which arguments are evaluated is unspecified.
+template <typename Entry, typename... Args>
+StackResult jsbCall(Entry entry, Args... args) {
+  int16_t error = 0;
+  int value = entry(args..., &error);
+  return value < 0 ? StackResult{-1, error} : StackResult{value, 0};
+}
+
 StackResult stackSocket(Session& s);
 StackResult stackReuseAddress(Session& s, int socket);
 StackResult stackBind(Session& s, int socket, WORD portNetwork);
