@@ -78,10 +78,17 @@ struct BrokenUpload {
   std::string contents;    // what target.bin holds afterwards
 };
 
-class BrokenUploads : public ::testing::Test {
+// Both ways the server program runs its sessions: on socket messages,
+// whose readiness check looks at the socket itself, and polled.
+struct SchedulingMode {
+  const char* name;
+  const char* keys;
+};
+
+class BrokenUploads : public ::testing::TestWithParam<SchedulingMode> {
  protected:
   void SetUp() override {
-    server = std::make_unique<ServerProcess>(kUsers);
+    server = std::make_unique<ServerProcess>(kUsers, GetParam().keys);
     ASSERT_TRUE(server->started()) << "ftpserver did not start";
     std::filesystem::create_directories(server->rootFile("pub"));
   }
@@ -90,7 +97,7 @@ class BrokenUploads : public ::testing::Test {
   std::unique_ptr<ServerProcess> server;
 };
 
-TEST_F(BrokenUploads, AResetIsAFailureAndAnExistingFileKeepsItsContentsUntilDataComes) {
+TEST_P(BrokenUploads, AResetIsAFailureAndAnExistingFileKeepsItsContentsUntilDataComes) {
   const BrokenUpload cases[] = {
       {"reset mid-upload, passive", "passive", 65536, "reset", false, "426 ", false, ""},
       {"reset mid-upload, active", "active", 65536, "reset", false, "426 ", false, ""},
@@ -117,6 +124,11 @@ TEST_F(BrokenUploads, AResetIsAFailureAndAnExistingFileKeepsItsContentsUntilData
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrokenUploads,
+                         ::testing::Values(SchedulingMode{"EventDriven", "EVENT-DRIVEN=1\n"},
+                                           SchedulingMode{"Polled", "EVENT-DRIVEN=0\n"}),
+                         [](const ::testing::TestParamInfo<SchedulingMode>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace servertest
