@@ -22,3 +22,19 @@ function(ondrel_add_benchmark name)
   ondrel_target_options(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# The vsftpd that tests and benchmarks start as a peer: Debian's package,
+# unpacked by scripts/install-deps without installing it (the installed
+# package would run a system FTP daemon).
+set(ONDREL_VSFTPD ${PROJECT_SOURCE_DIR}/build/deps/vsftpd/usr/sbin/vsftpd
+    CACHE FILEPATH "vsftpd program that the tests start")
+if(NOT EXISTS ${ONDREL_VSFTPD})
+  message(WARNING "${ONDREL_VSFTPD} is missing: scripts/install-deps unpacks it; "
+                  "the tests against vsftpd fail without it")
+endif()
+
+# ondrel_use_vsftpd(TARGET): for targets that start vsftpd through
+# ftpcore/tests/support/vsftpd_server.cpp.
+function(ondrel_use_vsftpd target)
+  target_compile_definitions(${target} PRIVATE ONDREL_VSFTPD_PATH="${ONDREL_VSFTPD}")
+endfunction()

@@ -3,9 +3,12 @@
 # files in the same run, curl as the client, on 127.0.0.1 only:
 #   one large download, one large upload, 32 concurrent clients (16 up, 16 down).
 # usage: bench/ftpserver/run.sh [path/to/ftpserver] [megabytes]
+# vsftpd is the copy scripts/install-deps unpacks (VSFTPD=path to choose another).
 set -eu
 SERVER=${1:-$(dirname "$0")/../../build/bin/ftpserver}
 MB=${2:-256}
+VSFTPD=${VSFTPD:-$(cd "$(dirname "$0")/../.." && pwd)/build/deps/vsftpd/usr/sbin/vsftpd}
+[ -x "$VSFTPD" ] || { echo "no vsftpd at $VSFTPD: run scripts/install-deps" >&2; exit 1; }
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
 PIDS=""
@@ -51,12 +54,13 @@ pasv_enable=YES
 connect_from_port_20=NO
 secure_chroot_dir=$WORK/empty
 run_as_launching_user=YES
+ftp_username=$(id -un)
 seccomp_sandbox=NO
 xferlog_enable=NO
 max_clients=64
 max_per_ip=64
 CONF
-/usr/sbin/vsftpd "$WORK/vsftpd.conf" > "$WORK/vsftpd.out" 2>&1 &
+"$VSFTPD" "$WORK/vsftpd.conf" > "$WORK/vsftpd.out" 2>&1 &
 PIDS="$PIDS $!"
 sleep 1
 

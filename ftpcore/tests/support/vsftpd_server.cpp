@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -43,6 +46,14 @@ bool accepting(unsigned short port) {
   return ok;
 }
 
+// Anonymous sessions run as the account named by ftp_username, which must
+// exist; the "ftp" account is made only by installing the vsftpd package,
+// so the launching user stands in.
+std::string launchingUserName() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr ? entry->pw_name : "nobody";
+}
+
 void writeBigFile(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   std::string block(65536, 'x');
@@ -61,13 +72,17 @@ pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string
                        "\nbackground=NO\nanonymous_enable=YES\nanon_root=" + root +
                        "\nno_anon_password=NO\nlocal_enable=NO\nport_enable=YES\npasv_enable=NO\n"
                        "connect_from_port_20=NO\nsecure_chroot_dir=" + empty +
-                       "\nrun_as_launching_user=YES\nseccomp_sandbox=NO\nxferlog_enable=NO\n"
+                       "\nrun_as_launching_user=YES\nftp_username=" + launchingUserName() +
+                       "\nseccomp_sandbox=NO\nxferlog_enable=NO\n"
                        "idle_session_timeout=600\n" + extraLines;
   std::string configPath = folder.file("vsftpd.conf");
   platform::testing::writeFile(configPath, config);
-  const char* argv[] = {"/usr/sbin/vsftpd", configPath.c_str(), nullptr};
+  const char* argv[] = {ONDREL_VSFTPD_PATH, configPath.c_str(), nullptr};
   pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  if (int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ); error != 0) {
+    std::fprintf(stderr, "cannot start %s: %s (scripts/install-deps unpacks it)\n", argv[0], std::strerror(error));
+    return -1;
+  }
   // Bounded wait for the listener, sleeping between attempts.
   for (int attempt = 0; attempt < 200 && !accepting(wanted); ++attempt) ::poll(nullptr, 0, 10);
   if (accepting(wanted)) *port = wanted;

@@ -1,5 +1,7 @@
 // Debian's vsftpd on 127.0.0.1 and a free port, with a temporary anonymous
 // root; stopped (and reaped) when the object goes, also after a failure.
+// The program is the copy that scripts/install-deps unpacks into the build
+// folder (ONDREL_VSFTPD_PATH), never an installed system daemon.
 #pragma once
 
 #include <string>
