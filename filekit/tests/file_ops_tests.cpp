@@ -1,5 +1,10 @@
 // Exists, delete, rename, directories, attributes and the current path.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "filekit_test_support.h"
 
@@ -114,6 +119,74 @@ TEST_F(FileOps, PathFollowsDriveAndDirectory) {
   ASSERT_TRUE(QFILESETPATH("D:ONE"));
   ASSERT_TRUE(QFILEGETPATH(path));
   EXPECT_STREQ(path, "D:\\ONE\\");
+}
+
+// Out of file descriptors, a folder cannot be listed. That must show as
+// "Too many files", never as a missing file, and a create must then not add
+// a second host file whose name differs from the existing one only in case.
+TEST_F(FileOps, RunningOutOfDescriptorsIsReportedNotTakenForAMissingFile) {
+  hostFile("Mixed.txt", "data");
+  hostDir("Folder");
+  hostFile("Folder/Mixed.txt", "data");
+  struct Case {
+    const char* what;
+    std::function<bool()> call;
+  };
+  auto opens = [](const char* name) {
+    return [name] {
+      QFILEHANDLE file = QFILEOPEN(name, 0);
+      return file && QFILECLOSE(file);
+    };
+  };
+  auto creates = [](const char* name) {
+    return [name] {
+      QFILEHANDLE file = QFILECREATE(name, 1);
+      return file && QFILEWRITE(file, "data", 4) == 4 && QFILECLOSE(file);
+    };
+  };
+  const Case cases[] = {
+      {"open", opens("MIXED.TXT")},
+      {"open in a folder", opens("FOLDER\\MIXED.TXT")},
+      {"exists", [] { return QFILEEXISTS("MIXED.TXT") != 0; }},
+      {"create", creates("MIXED.TXT")},
+      {"create in a folder", creates("FOLDER\\MIXED.TXT")},
+  };
+  for (int spare = 0; spare <= 3; ++spare) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string text;
+      int lowest = dup(0);
+      close(lowest);
+      struct rlimit limit {};
+      getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = rlim_t(lowest + spare);
+      setrlimit(RLIMIT_NOFILE, &limit);
+      for (const Case& c : cases) {
+        QFILEERRORCLEAR();
+        if (!c.call() && QFILEERRORVAL() != QFILE_ERR_TOO_MANY_FILES)
+          text += std::string(c.what) + " gave " + std::to_string(QFILEERRORVAL()) + "\n";
+      }
+      (void)!write(report[1], text.data(), text.size());
+      _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "") << spare << " descriptors to spare";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre("Mixed.txt", "Folder")) << spare;
+    EXPECT_FALSE(hostExists("Folder/mixed.txt")) << spare;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <platform/kernel.h>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -96,7 +97,8 @@ bool dosPartsOf(const std::string& root, const std::string& hostPath, std::vecto
     size_t end = rest.find('/', pos);
     std::string component = rest.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     std::vector<DirEntry> entries;
-    if (!listDirectory(host, entries)) return false;
+    HostFd dir(::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid() || !listDirectory(dir.get(), host, entries)) return false;
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const DirEntry& e) { return e.hostName == component; });
     if (it == entries.end()) return false;

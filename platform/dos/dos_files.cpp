@@ -117,10 +117,18 @@ int lockDescriptor(int fd, WORD access) {
   return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
+// Opens the final object of a resolved name in the directory the walk holds:
+// no link is followed (one swapped in meanwhile is refused).
+WORD openLeaf(const Resolved& r, int flags, int& fd) {
+  fd = openEntry(r.leafFd(), r.leafName.c_str(), flags | O_NOCTTY, 0666);
+  if (fd < 0) return errno == ELOOP ? DOSERR_ACCESS_DENIED : DosErrorFromErrno(errno);
+  return DOSERR_NONE;
+}
+
 WORD openResolved(const Resolved& r, int flags, WORD access, WORD sharing, WORD* handle) {
   int modeFlags = access == DOS_OPEN_READ ? O_RDONLY : access == DOS_OPEN_WRITE ? O_WRONLY : O_RDWR;
-  int fd = ::open(r.hostPath.c_str(), modeFlags | flags | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  int fd = -1;
+  if (WORD error = openLeaf(r, modeFlags | flags, fd)) return error;
   OpenFile file;
   file.fd = fd;
   file.access = access;
@@ -148,13 +156,11 @@ WORD createFile(LPCSTR name, WORD attributes, bool mustBeNew, WORD* handle) {
   if (r.isRoot()) return DOSERR_ACCESS_DENIED;
   if (r.exists) {
     if (mustBeNew) return DOSERR_FILE_EXISTS;
-    if (S_ISDIR(r.st.st_mode) || (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY))
-      return DOSERR_ACCESS_DENIED;
+    if (S_ISDIR(r.st.st_mode) || (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
   }
   // Truncate only once the sharing modes of other opens allow writing.
   WORD h = 0;
-  // A new name must not turn into a link between the check and the open.
-  int flags = O_CREAT | (mustBeNew ? O_EXCL : 0) | (r.exists ? 0 : O_NOFOLLOW);
+  int flags = O_CREAT | (mustBeNew ? O_EXCL : 0);
   WORD error = openResolved(r, flags, DOS_OPEN_READWRITE, DOS_SHARE_COMPAT, &h);
   if (error) return error;
   OpenFile file;

@@ -2,6 +2,7 @@
 // find-first; the find buffer's reserved bytes name the search.
 #include "dos_internal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -71,15 +72,23 @@ bool wanted(BYTE attribute, WORD mask) {
   return (attribute & kSpecial & ~mask) == 0;
 }
 
-bool describe(const std::string& hostPath, const std::string& hostName, const std::string& dosName,
-              Found& found) {
-  struct stat st {};
-  if (::stat(hostPath.c_str(), &st) != 0) return false;
+void describe(const struct stat& st, const std::string& hostName, const std::string& dosName, Found& found) {
   found.name = dosName;
   found.attribute = static_cast<BYTE>(attributesOf(hostName, st));
   dosTimeOf(st.st_mtime, found.time, found.date);
   found.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<DWORD>(st.st_size);
-  return true;
+}
+
+// The host's facts about an entry of the searched directory. A link is
+// shown with what it leads to, and not at all when that is outside the
+// drive or nothing.
+bool statEntry(const HostWalk& folder, const std::string& hostName, struct stat& st) {
+  if (::fstatat(folder.fd(), hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  HostWalk walk;
+  std::string leafName;
+  bool exists = false;
+  return folder.copyTo(walk) == DOSERR_NONE && walk.locate(hostName, leafName, st, exists) == DOSERR_NONE && exists;
 }
 
 }  // namespace
@@ -103,30 +112,30 @@ PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* f
   if (attributes == DOSATTR_VOLUME) return DOSERR_NO_MORE_FILES;
 
   std::vector<Found> matches;
-  auto consider = [&](const std::string& hostName, const std::string& dosName) {
-    std::string hostPath = r.hostParent == "/" ? "/" + hostName : r.hostParent + "/" + hostName;
-    if (hostName != "." && hostName != ".." && !staysInside(r.root, hostPath)) return;
+  auto consider = [&](const struct stat& st, const std::string& hostName, const std::string& dosName) {
     Found found;
-    if (describe(hostPath, hostName, dosName, found) && wanted(found.attribute, attributes))
-      matches.push_back(found);
+    describe(st, hostName, dosName, found);
+    if (wanted(found.attribute, attributes)) matches.push_back(found);
   };
-  std::vector<DirEntry> entries;
-  if (!listDirectory(r.hostParent, entries)) return DosErrorFromErrno(errno);
   if (hasWildcard(r.lastPart)) {
+    std::vector<DirEntry> entries;
+    if (!listDirectory(r.parent.fd(), r.hostParent, entries)) return DosErrorFromErrno(errno);
+    struct stat st {};
     if (!r.dosParts.empty()) {
-      if (matchesPattern(r.lastPart, ".")) consider(".", ".");
-      if (matchesPattern(r.lastPart, "..")) consider("..", "..");
+      if (matchesPattern(r.lastPart, ".") && ::fstat(r.parent.fd(), &st) == 0) consider(st, ".", ".");
+      if (matchesPattern(r.lastPart, "..") && ::fstat(r.parent.parentFd(), &st) == 0) consider(st, "..", "..");
     }
     for (const DirEntry& entry : entries)
-      if (matchesPattern(r.lastPart, entry.dosName)) consider(entry.hostName, entry.dosName);
+      if (matchesPattern(r.lastPart, entry.dosName) && statEntry(r.parent, entry.hostName, st))
+        consider(st, entry.hostName, entry.dosName);
   } else {
     // Without wildcards the pattern is a name and finds what opening it would.
     Resolved one;
     std::string text = std::string(1, static_cast<char>('A' + r.drive)) + ":\\";
     for (const std::string& part : r.dosParts) text += part + "\\";
     text += r.lastPart;
-    if (resolveName(text.c_str(), Want::Existing, one) == DOSERR_NONE)
-      consider(one.hostPath.substr(one.hostPath.rfind('/') + 1), one.lastDos);
+    if (resolveName(text.c_str(), Want::Existing, one) == DOSERR_NONE && !one.isRoot())
+      consider(one.st, one.entryName, one.lastDos);
   }
   if (matches.empty()) return DOSERR_NO_MORE_FILES;
 

@@ -20,14 +20,80 @@ struct DirEntry {
   std::string dosName;
 };
 
-// Reads a host directory and gives every entry its DOS name: names that fit
-// 8.3 are presented upper-cased (the all-upper-case spelling wins a clash of
-// case variants), every other name gets an alias BASE~N.EXT whose N counts
-// only the entries sharing that BASE and EXT, in host-name order: a new name
-// moves no alias except those of its own BASE and EXT that sort after it.
+// An owned host file descriptor, closed when the object goes.
+class HostFd {
+ public:
+  HostFd() = default;
+  explicit HostFd(int fd) : fd_(fd) {}
+  HostFd(HostFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  HostFd& operator=(HostFd&& other) noexcept;
+  HostFd(const HostFd&) = delete;
+  HostFd& operator=(const HostFd&) = delete;
+  ~HostFd();
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens one entry (a single host name, never a path) of an open directory
+// without following a symbolic link: openat2 confined beneath the directory
+// with links refused where the kernel has it, else openat with O_NOFOLLOW.
+// A link gives ELOOP (or ENOTDIR with O_DIRECTORY); close-on-exec is added.
+int openEntry(int dirFd, const char* name, int flags, mode_t mode = 0);
+
+// A walk down a drive from its root with every directory passed held open.
+// The kernel never follows a symbolic link on the way: a link is read and
+// its target walked the same way, so ".." in a target goes back through the
+// directories actually passed and never above the root, and swapping a name
+// for a link between two steps cannot lead outside.
+class HostWalk {
+ public:
+  // Opens the drive root; a host error number when it cannot be opened.
+  WORD start(const std::string& root);
+  // Enters the directory `hostName` of the current one, links followed
+  // inside the drive. Errors: 3 missing or not a directory, 5 a link that
+  // leads outside or nowhere, else the host error.
+  WORD enter(const std::string& hostName);
+  // Finds where the entry `hostName` of the current directory leads: the
+  // walk moves to the directory that holds the final object, which is then
+  // `leafName` there ("." when a link leads to a directory itself).
+  // `exists` is false for a missing name that is no link; a link that leads
+  // outside or nowhere gives 5.
+  WORD locate(const std::string& hostName, std::string& leafName, struct stat& st, bool& exists);
+  // An independent walk at the same place (its descriptors duplicated).
+  WORD copyTo(HostWalk& other) const;
+
+  int fd() const { return levels_.empty() ? -1 : levels_.back().fd.get(); }
+  // The directory one level up, or -1 at the root.
+  int parentFd() const { return levels_.size() < 2 ? -1 : levels_[levels_.size() - 2].fd.get(); }
+  size_t depth() const { return levels_.empty() ? 0 : levels_.size() - 1; }
+  // The host path of the current directory, through the names passed.
+  std::string path() const;
+
+ private:
+  struct Level {
+    HostFd fd;
+    std::string name;
+  };
+  WORD follow(const std::string& linkName, bool wantDirectory, std::string* leafName, struct stat* st);
+  bool up();
+
+  std::string root_;
+  std::vector<Level> levels_;
+  int hops_ = 0;
+};
+
+// Reads an open host directory and gives every entry its DOS name: names
+// that fit 8.3 are presented upper-cased (the all-upper-case spelling wins a
+// clash of case variants), every other name gets an alias BASE~N.EXT whose N
+// counts only the entries sharing that BASE and EXT, in host-name order: a
+// new name moves no alias except those of its own BASE and EXT that sort
+// after it. `hostDir` is the folder's host path, the key of its aliases.
 // The result is sorted by host name.
 // Returns false when the directory cannot be read (errno set).
-bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries);
+bool listDirectory(int dirFd, const std::string& hostDir, std::vector<DirEntry>& entries);
 
 // True when `name` (already upper-cased) is a plain DOS 8.3 name.
 bool fitsEightThree(const std::string& name);
@@ -37,18 +103,27 @@ bool hasWildcard(const std::string& name);
 // DOS wildcard match of an 8.3 name against a pattern, FCB style.
 bool matchesPattern(const std::string& pattern, const std::string& dosName);
 
-// A DOS name taken apart and resolved against the host.
+// A DOS name taken apart and resolved against the host. Every operation
+// works on the descriptors held here, never on a host path again.
 struct Resolved {
   int drive = 0;                      // 0 = A
   std::string root;                   // host root of the drive
   std::vector<std::string> dosParts;  // canonical DOS components of the parent
   std::string lastPart;               // last component, upper case, as given
   std::string lastDos;                // its canonical DOS name when it exists
-  std::string hostParent;             // host directory holding the last component
+  std::string hostParent;             // host path of the directory holding the last component
   std::string hostPath;               // host path of the name (new names lower case)
+  HostWalk parent;                    // open at the directory holding the name
+  std::string entryName;              // the name's host entry there (new names lower case)
+  HostWalk target;                    // where a link leads, when the entry is one
+  std::string leafName;               // the final object's entry in leafFd()
+  bool throughLink = false;
   bool exists = false;
-  struct stat st {};                  // of the name (links followed) when it exists
+  struct stat st {};                  // of the final object (links followed) when it exists
   bool isRoot() const { return lastPart.empty(); }
+  // The directory that holds the final object: the name's own unless it is
+  // a link.
+  int leafFd() const { return throughLink ? target.fd() : parent.fd(); }
 };
 
 enum class Want {
@@ -59,13 +134,12 @@ enum class Want {
 
 // Resolves a DOS name. Errors: 15 unknown drive, 3 a directory missing or a
 // bad character, 2 the name missing (Want::Existing), 5 the name leaves its
-// drive through a symbolic link.
+// drive through a symbolic link or the link leads nowhere, and the host's
+// own error (as a DOS number) when a directory cannot be opened or read:
+// a folder that cannot be listed never makes its files look absent.
 WORD resolveName(LPCSTR name, Want want, Resolved& out);
 
-// True when a host path (existing or not) stays inside `root` once its
-// symbolic links are followed; a dangling link counts as outside.
-bool staysInside(const std::string& root, const std::string& hostPath);
-// The same test on a path whose links are already resolved.
+// True when a path whose links are already resolved stays inside `root`.
 bool staysInsideLexically(const std::string& root, const std::string& path);
 
 // Drive state, guarded inside dos_drives.cpp.

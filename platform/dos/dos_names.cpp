@@ -3,6 +3,7 @@
 #include "dos_internal.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,18 +91,32 @@ std::string fieldForm(const std::string& text) {
   return out;
 }
 
-bool findEntry(const std::string& hostDir, const std::string& part, DirEntry& found) {
+// Finds the host entry that a DOS component names in the walk's current
+// directory: 0, 2 when there is none, or the host's error when the folder
+// cannot be read.
+WORD findEntry(const HostWalk& walk, const std::string& hostDir, const std::string& part, DirEntry& found) {
   struct stat st {};
-  if (fitsEightThree(part) && ::lstat(joinHost(hostDir, part).c_str(), &st) == 0) {
+  if (fitsEightThree(part) && ::fstatat(walk.fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     found = {part, part};
-    return true;
+    return DOSERR_NONE;
   }
   std::vector<DirEntry> entries;
-  if (!listDirectory(hostDir, entries)) return false;
+  if (!listDirectory(walk.fd(), hostDir, entries)) {
+    if (errno != EACCES) return DosErrorFromErrno(errno);
+    // A folder that may be entered but not read (a drop box) shows the
+    // names that can be reached directly: as given, or in the lower case
+    // that new names get.
+    std::string lower = lowerAscii(part);
+    if (fitsEightThree(part) && ::fstatat(walk.fd(), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found = {lower, part};
+      return DOSERR_NONE;
+    }
+    return DOSERR_FILE_NOT_FOUND;
+  }
   for (const DirEntry& entry : entries) {
     if (entry.dosName == part) {
       found = entry;
-      return true;
+      return DOSERR_NONE;
     }
   }
   // A component that is no DOS name at all (a long name handed over by the
@@ -110,17 +125,11 @@ bool findEntry(const std::string& hostDir, const std::string& part, DirEntry& fo
     for (const DirEntry& entry : entries) {
       if (upperAscii(entry.hostName) == part) {
         found = entry;
-        return true;
+        return DOSERR_NONE;
       }
     }
   }
-  errno = ENOENT;
-  return false;
-}
-
-bool isLink(const std::string& hostPath) {
-  struct stat st {};
-  return ::lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return DOSERR_FILE_NOT_FOUND;
 }
 
 }  // namespace
@@ -173,15 +182,28 @@ std::map<std::string, std::map<std::string, std::string>>& aliasMemory() {
 
 }  // namespace
 
-bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
+bool listDirectory(int dirFd, const std::string& hostDir, std::vector<DirEntry>& entries) {
   entries.clear();
-  DIR* dir = ::opendir(hostDir.c_str());
-  if (!dir) return false;
+  int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  errno = 0;
   while (struct dirent* item = ::readdir(dir)) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
     entries.push_back({item->d_name, {}});
   }
+  int error = errno;
   ::closedir(dir);
+  if (error) {
+    errno = error;
+    return false;
+  }
   std::sort(entries.begin(), entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.hostName < b.hostName; });
 
@@ -226,14 +248,6 @@ bool listDirectory(const std::string& hostDir, std::vector<DirEntry>& entries) {
     }
   }
   return true;
-}
-
-bool staysInside(const std::string& root, const std::string& hostPath) {
-  char resolved[PATH_MAX];
-  if (!::realpath(hostPath.c_str(), resolved)) return false;
-  if (root == "/") return true;
-  size_t n = root.size();
-  return std::strncmp(resolved, root.c_str(), n) == 0 && (resolved[n] == '\0' || resolved[n] == '/');
 }
 
 WORD resolveName(LPCSTR name, Want want, Resolved& out) {
@@ -290,41 +304,52 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
     parts.pop_back();
   }
 
-  std::string host = out.root;
+  if (WORD error = out.parent.start(out.root)) return error;
   for (const std::string& part : parts) {
     DirEntry entry;
-    if (!findEntry(host, part, entry)) return DOSERR_PATH_NOT_FOUND;
-    std::string next = joinHost(host, entry.hostName);
-    if (isLink(next) && !staysInside(out.root, next)) return DOSERR_ACCESS_DENIED;
-    struct stat st {};
-    if (::stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOSERR_PATH_NOT_FOUND;
+    WORD error = findEntry(out.parent, out.parent.path(), part, entry);
+    if (error) return error == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : error;
+    if ((error = out.parent.enter(entry.hostName))) return error;
     out.dosParts.push_back(entry.dosName);
-    host = next;
   }
-  out.hostParent = host;
-  if (!staysInside(out.root, host)) return DOSERR_ACCESS_DENIED;
+  out.hostParent = out.parent.path();
 
   if (want == Want::Pattern) {
     out.lastPart = pattern;
-    out.hostPath = host;
+    out.hostPath = out.hostParent;
     return DOSERR_NONE;
   }
   if (out.isRoot()) {
-    out.hostPath = host;
-    out.exists = ::stat(host.c_str(), &out.st) == 0;
-    return out.exists ? DOSERR_NONE : DOSERR_PATH_NOT_FOUND;
+    out.hostPath = out.hostParent;
+    out.leafName = ".";
+    out.exists = ::fstat(out.parent.fd(), &out.st) == 0;
+    return out.exists ? DOSERR_NONE : DosErrorFromErrno(errno);
   }
   DirEntry entry;
-  if (findEntry(host, out.lastPart, entry)) {
-    out.hostPath = joinHost(host, entry.hostName);
+  WORD error = findEntry(out.parent, out.hostParent, out.lastPart, entry);
+  if (error && error != DOSERR_FILE_NOT_FOUND) return error;
+  if (!error) {
+    out.entryName = entry.hostName;
     out.lastDos = entry.dosName;
-    // A link that leads out of the drive is refused, and so is a dangling
-    // one: creating through it would write wherever it points.
-    if (!staysInside(out.root, out.hostPath)) return DOSERR_ACCESS_DENIED;
-    out.exists = ::stat(out.hostPath.c_str(), &out.st) == 0;
   } else {
-    out.hostPath = joinHost(host, lowerAscii(out.lastPart));
+    out.entryName = lowerAscii(out.lastPart);
     out.lastDos = out.lastPart;
+  }
+  out.hostPath = joinHost(out.hostParent, out.entryName);
+  out.leafName = out.entryName;
+  if (::fstatat(out.parent.fd(), out.entryName.c_str(), &out.st, AT_SYMLINK_NOFOLLOW) == 0) {
+    out.exists = true;
+    if (S_ISLNK(out.st.st_mode)) {
+      // A link is followed only inside the drive; one that leads out or
+      // nowhere is refused.
+      out.throughLink = true;
+      if ((error = out.parent.copyTo(out.target))) return error;
+      bool exists = false;
+      if ((error = out.target.locate(out.entryName, out.leafName, out.st, exists))) return error;
+      out.exists = exists;
+    }
+  } else if (errno != ENOENT) {
+    return DosErrorFromErrno(errno);
   }
   if (want == Want::Existing && !out.exists) return DOSERR_FILE_NOT_FOUND;
   return DOSERR_NONE;

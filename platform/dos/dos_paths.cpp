@@ -31,8 +31,7 @@ PLATFORM_API WORD DosGetAttributes(LPCSTR name, WORD* attributes) {
   *attributes = 0;
   Resolved r;
   if (WORD error = resolveName(name, Want::Existing, r)) return error;
-  std::string hostName = r.hostPath.substr(r.hostPath.rfind('/') + 1);
-  *attributes = r.isRoot() ? static_cast<WORD>(DOSATTR_DIRECTORY) : attributesOf(hostName, r.st);
+  *attributes = r.isRoot() ? static_cast<WORD>(DOSATTR_DIRECTORY) : attributesOf(r.entryName, r.st);
   return DOSERR_NONE;
 }
 
@@ -45,7 +44,9 @@ PLATFORM_API WORD DosSetAttributes(LPCSTR name, WORD attributes) {
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   else if (!(mode & S_IWUSR))
     mode |= (S_IWUSR | S_IWGRP | S_IWOTH) & ~currentUmask();
-  if (::chmod(r.hostPath.c_str(), mode) != 0) return DosErrorFromErrno(errno);
+  // Changes the final object itself and refuses a link swapped in meanwhile.
+  if (::fchmodat(r.leafFd(), r.leafName.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosErrorFromErrno(errno == EOPNOTSUPP ? EACCES : errno);
   return DOSERR_NONE;
 }
 
@@ -54,7 +55,8 @@ PLATFORM_API WORD DosDelete(LPCSTR name) {
   if (WORD error = resolveName(name, Want::Existing, r)) return error;
   if (r.isRoot() || S_ISDIR(r.st.st_mode)) return DOSERR_ACCESS_DENIED;
   if (!(r.st.st_mode & S_IWUSR)) return DOSERR_ACCESS_DENIED;
-  if (::unlink(r.hostPath.c_str()) != 0) return DosErrorFromErrno(errno);
+  // Removes the name itself; a link goes, never what it points to.
+  if (::unlinkat(r.parent.fd(), r.entryName.c_str(), 0) != 0) return DosErrorFromErrno(errno);
   return DOSERR_NONE;
 }
 
@@ -63,7 +65,8 @@ PLATFORM_API WORD DosMakeDir(LPCSTR name) {
   WORD error = resolveName(name, Want::MaybeMissing, r);
   if (error) return error;
   if (r.isRoot() || r.exists) return DOSERR_ACCESS_DENIED;
-  if (::mkdir(r.hostPath.c_str(), 0777) != 0) return DosErrorFromErrno(errno == EEXIST ? EACCES : errno);
+  if (::mkdirat(r.parent.fd(), r.entryName.c_str(), 0777) != 0)
+    return DosErrorFromErrno(errno == EEXIST ? EACCES : errno);
   return DOSERR_NONE;
 }
 
@@ -74,7 +77,7 @@ PLATFORM_API WORD DosRemoveDir(LPCSTR name) {
   if (error) return error;
   if (r.isRoot() || isCurrentDirectory(r)) return DOSERR_CURRENT_DIRECTORY;
   if (!S_ISDIR(r.st.st_mode)) return DOSERR_PATH_NOT_FOUND;
-  if (::rmdir(r.hostPath.c_str()) != 0) return DosErrorFromErrno(errno);
+  if (::unlinkat(r.parent.fd(), r.entryName.c_str(), AT_REMOVEDIR) != 0) return DosErrorFromErrno(errno);
   return DOSERR_NONE;
 }
 
@@ -89,9 +92,12 @@ PLATFORM_API WORD DosRename(LPCSTR from, LPCSTR to) {
     if (target.hostPath == source.hostPath) return DOSERR_NONE;
     return DOSERR_ACCESS_DENIED;
   }
-  if (::renameat2(AT_FDCWD, source.hostPath.c_str(), AT_FDCWD, target.hostPath.c_str(), RENAME_NOREPLACE) != 0) {
+  int fromDir = source.parent.fd(), toDir = target.parent.fd();
+  const char* fromName = source.entryName.c_str();
+  const char* toName = target.entryName.c_str();
+  if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL) return DosErrorFromErrno(errno == EEXIST ? EACCES : errno);
-    if (::rename(source.hostPath.c_str(), target.hostPath.c_str()) != 0) return DosErrorFromErrno(errno);
+    if (::renameat(fromDir, fromName, toDir, toName) != 0) return DosErrorFromErrno(errno);
   }
   return DOSERR_NONE;
 }

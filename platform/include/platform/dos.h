@@ -6,8 +6,12 @@
 // directory; without an entry C: is the host root). Components resolve
 // without regard to case; host names that do not fit 8.3 are reached through
 // the alias that find-first/next presents for them (BASE~N.EXT). ".." never
-// climbs above a drive's root, and a name that resolves (through a symbolic
-// link) outside its drive's root is refused with DOSERR_ACCESS_DENIED.
+// climbs above a drive's root. Names resolve on open directory descriptors
+// from the drive's root, and the kernel never follows a symbolic link on the
+// way: a link is read and followed only while it stays inside its drive, so
+// a link that leads outside or nowhere is refused with DOSERR_ACCESS_DENIED,
+// also when it is swapped in while a call runs. A folder that cannot be
+// read gives the host's error, never "not found".
 //
 // Every service returns a DOS error number (0 = success) unless it says
 // otherwise.
