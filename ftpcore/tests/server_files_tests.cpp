@@ -1,11 +1,15 @@
 // What the server program opens in a served folder that a local user can
-// write to: names swapped for links to outside files never serve or
-// overwrite them.
+// write to: FIFOs and sockets are refused without stopping the server, and
+// names swapped for links to outside files never serve or overwrite them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -34,6 +38,47 @@ class ServerFiles : public ::testing::Test {
 
   std::unique_ptr<ServerProcess> server;
 };
+
+// A FIFO nobody writes to would hold an open for reading forever, and the
+// server has one thread for every session.
+TEST_F(ServerFiles, AFifoOrASocketIsRefusedAndOtherClientsAreStillServed) {
+  ASSERT_EQ(mkfifo(server->rootFile("pub/pipe").c_str(), 0666), 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un at{};
+  at.sun_family = AF_UNIX;
+  std::string socketPath = server->rootFile("pub/sock");
+  ASSERT_LT(socketPath.size(), sizeof at.sun_path);
+  std::strcpy(at.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  const char* script = R"PY(
+import ftplib, io, sys
+port = int(sys.argv[1])
+f = ftplib.FTP(); f.connect('127.0.0.1', port, timeout=8); f.login('alice', 'wonder')
+for name in ['pipe', 'sock']:
+    for verb in ['RETR', 'STOR', 'APPE']:
+        try:
+            if verb == 'RETR': f.retrbinary('RETR ' + name, lambda b: None)
+            else: f.storbinary(verb + ' ' + name, io.BytesIO(b'data'))
+            print(verb, name, 'ACCEPTED')
+        except ftplib.all_errors as e: print(verb, name, str(e))
+other = ftplib.FTP(); print('second client:', other.connect('127.0.0.1', port, timeout=8)[:3])
+other.quit()
+print(f.sendcmd('NOOP')[:3])
+f.quit()
+)PY";
+  CommandResult r = runPython(script, server->port());
+  close(listener);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"pipe", "sock"})
+    for (const char* verb : {"RETR", "STOR", "APPE"}) {
+      std::string line = std::string(verb) + " " + name + " 550 Can't open file";
+      EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    }
+  EXPECT_NE(r.output.find("second client: 220"), std::string::npos) << r.output;
+  struct stat st {};
+  ASSERT_EQ(lstat(server->rootFile("pub/pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
 
 // A local user swaps a served file, and a served folder, for links to
 // outside ones as fast as the system lets them while a client downloads and

@@ -117,11 +117,27 @@ int lockDescriptor(int fd, WORD access) {
   return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
+// What a DOS file may be on the host: a file, or a character device (the
+// DOS devices). A FIFO, a socket or a block device is refused.
+bool isOpenable(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode); }
+
 // Opens the final object of a resolved name in the directory the walk holds:
-// no link is followed (one swapped in meanwhile is refused).
+// no link is followed (one swapped in meanwhile is refused) and the open
+// never waits, as a FIFO's would for its other end.
 WORD openLeaf(const Resolved& r, int flags, int& fd) {
-  fd = openEntry(r.leafFd(), r.leafName.c_str(), flags | O_NOCTTY, 0666);
-  if (fd < 0) return errno == ELOOP ? DOSERR_ACCESS_DENIED : DosErrorFromErrno(errno);
+  fd = openEntry(r.leafFd(), r.leafName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENXIO) return DOSERR_ACCESS_DENIED;
+    return DosErrorFromErrno(errno);
+  }
+  struct stat st {};
+  WORD error = ::fstat(fd, &st) != 0 ? DosErrorFromErrno(errno) : isOpenable(st) ? DOSERR_NONE : DOSERR_ACCESS_DENIED;
+  if (error) {
+    ::close(fd);
+    return error;
+  }
+  int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return DOSERR_NONE;
 }
 
@@ -156,7 +172,7 @@ WORD createFile(LPCSTR name, WORD attributes, bool mustBeNew, WORD* handle) {
   if (r.isRoot()) return DOSERR_ACCESS_DENIED;
   if (r.exists) {
     if (mustBeNew) return DOSERR_FILE_EXISTS;
-    if (S_ISDIR(r.st.st_mode) || (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
+    if (!isOpenable(r.st) || (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
   }
   // Truncate only once the sharing modes of other opens allow writing.
   WORD h = 0;
@@ -189,7 +205,7 @@ PLATFORM_API WORD DosOpen(LPCSTR name, WORD mode, WORD* handle) {
   if (access > DOS_OPEN_READWRITE || sharing > DOS_SHARE_DENYNONE) return DOSERR_INVALID_ACCESS;
   Resolved r;
   if (WORD error = resolveName(name, Want::Existing, r)) return error;
-  if (r.isRoot() || S_ISDIR(r.st.st_mode)) return DOSERR_ACCESS_DENIED;
+  if (r.isRoot() || !isOpenable(r.st)) return DOSERR_ACCESS_DENIED;
   // The read-only attribute holds for every user, the super-user included.
   if (access != DOS_OPEN_READ && (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY))
     return DOSERR_ACCESS_DENIED;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,6 +189,59 @@ TEST_F(DosFiles, SymbolicLinksOutOfTheDriveAreRefused) {
   // Links that stay inside work, and the search shows only those.
   EXPECT_EQ(readAll("INLINK"), "inside");
   EXPECT_THAT(find("*.*", DOSATTR_DIRECTORY), ::testing::UnorderedElementsAre("INLINK", "SUB"));
+}
+
+// Opening a FIFO for reading waits for a writer and for writing fails or
+// waits for a reader; a socket cannot be opened at all. None of them is a
+// DOS file: every open is refused at once. A child process runs the opens
+// so that one that waits is cut short by an alarm instead of hanging.
+TEST_F(DosFiles, FifosAndSocketsAreRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(host("pipe").c_str(), 0666), 0);
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  struct sockaddr_un at {};
+  at.sun_family = AF_UNIX;
+  ASSERT_LT(host("sock").size(), sizeof at.sun_path);
+  std::strcpy(at.sun_path, host("sock").c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<struct sockaddr*>(&at), sizeof at), 0);
+  struct Case {
+    const char* name;
+    WORD mode;  // 0xFFFF: create
+  } cases[] = {{"PIPE", DOS_OPEN_READ},  {"PIPE", DOS_OPEN_WRITE}, {"PIPE", DOS_OPEN_READWRITE},
+               {"PIPE", 0xFFFF},         {"SOCK", DOS_OPEN_READ},  {"SOCK", 0xFFFF}};
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);
+    std::string text;
+    for (const Case& c : cases) {
+      WORD handle = 0;
+      WORD error = c.mode == 0xFFFF ? DosCreate(c.name, 0, &handle) : DosOpen(c.name, c.mode, &handle);
+      text += std::string(c.name) + " " + std::to_string(c.mode) + ": " + std::to_string(error) + "\n";
+    }
+    (void)!write(report[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(report[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(listener);
+  ASSERT_TRUE(WIFEXITED(status)) << "an open waited";
+  std::string expected;
+  for (const Case& c : cases)
+    expected += std::string(c.name) + " " + std::to_string(c.mode) + ": " + std::to_string(DOSERR_ACCESS_DENIED) + "\n";
+  EXPECT_EQ(text, expected);
+  // The FIFO is still the FIFO: creating over it replaced nothing.
+  struct stat st {};
+  ASSERT_EQ(::lstat(host("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  WORD attributes = 0;
+  EXPECT_EQ(DosGetAttributes("PIPE", &attributes), DOSERR_NONE);
 }
 
 TEST_F(DosFiles, SharingModesAreEnforcedBetweenOpens) {

@@ -94,6 +94,8 @@ PLATFORM_API WORD DosGetFreeSpace(BYTE drive, DOSFREESPACE* space);
 
 // Handles are small numbers from the platform's own table, validated on
 // every call: a closed or invented handle gives DOSERR_INVALID_HANDLE.
+// Files and character devices open; a FIFO, a socket or a block device is
+// refused with DOSERR_ACCESS_DENIED, and no open ever waits for one.
 PLATFORM_API WORD DosOpen(LPCSTR name, WORD mode, WORD* handle);
 // Creates or truncates a file and opens it for reading and writing.
 PLATFORM_API WORD DosCreate(LPCSTR name, WORD attributes, WORD* handle);
