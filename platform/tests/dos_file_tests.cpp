@@ -189,6 +189,27 @@ TEST_F(DosFiles, SymbolicLinksOutOfTheDriveAreRefused) {
   // Links that stay inside work, and the search shows only those.
   EXPECT_EQ(readAll("INLINK"), "inside");
   EXPECT_THAT(find("*.*", DOSATTR_DIRECTORY), ::testing::UnorderedElementsAre("INLINK", "SUB"));
+
+  // Absolute targets inside the drive, chains of links, links to folders
+  // and ".." back to the root work too; a loop of links is refused.
+  char root[PATH_MAX];
+  ASSERT_TRUE(realpath(folder.path().c_str(), root));
+  ASSERT_EQ(::symlink((std::string(root) + "/sub/inside.txt").c_str(), host("abslink").c_str()), 0);
+  ASSERT_EQ(::symlink("inlink", host("chain").c_str()), 0);
+  ASSERT_EQ(::symlink("sub/", host("sublink").c_str()), 0);
+  ASSERT_EQ(::symlink("..", host("sub/top").c_str()), 0);
+  ASSERT_EQ(::symlink("loop2", host("loop1").c_str()), 0);
+  ASSERT_EQ(::symlink("loop1", host("loop2").c_str()), 0);
+  EXPECT_EQ(readAll("ABSLINK"), "inside");
+  EXPECT_EQ(readAll("CHAIN"), "inside");
+  EXPECT_EQ(readAll("SUBLINK\\INSIDE.TXT"), "inside");
+  EXPECT_EQ(readAll("SUB\\TOP\\SUB\\TOP\\INLINK"), "inside");
+  ASSERT_EQ(DosGetAttributes("SUB\\TOP", &attributes), DOSERR_NONE);
+  EXPECT_EQ(attributes, DOSATTR_DIRECTORY);
+  EXPECT_EQ(DosOpen("LOOP1", DOS_OPEN_READ, &handle), DOSERR_ACCESS_DENIED);
+  // Deleting a link removes the link, not what it points to.
+  EXPECT_EQ(DosDelete("CHAIN"), DOSERR_NONE);
+  EXPECT_EQ(readAll("INLINK"), "inside");
 }
 
 // Opening a FIFO for reading waits for a writer and for writing fails or
