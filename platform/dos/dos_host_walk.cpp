@@ -150,8 +150,7 @@ WORD HostWalk::follow(const std::string& linkName, bool wantDirectory, std::stri
   if (target.empty()) return DOSERR_ACCESS_DENIED;
   if (target[0] == '/') {
     if (!staysInsideLexically(root_, target)) return DOSERR_ACCESS_DENIED;
-    while (up()) {
-    }
+    levels_.resize(1);  // back to the root
     if (root_ != "/") target.erase(0, root_.size());
   }
   std::vector<std::string> parts = splitTarget(target);
