@@ -207,10 +207,8 @@ def send(data): s.sendall(data); return reply()
 print(reply())
 print(send(b'USER alice\r\n')); print(send(b'PASS wonder\r\n'))
 s.sendall(b'\xff\xfd\x01'); print(send(b'NO\x00OP\r\n'))
-s.sendall(b'X' * 1000 + b'\r\n')
-# 256 bytes without an end form a line by themselves: four lines here.
-answers = [reply() for _ in range(4)]
-print('long line survived' if all(a.startswith('500') for a in answers) else answers)
+# An over-long line is one line, refused once.
+print('long line:', send(b'X' * 1000 + b'\r\n'))
 print(send(b'NOOP\r\n'))
 for port in [b'PORT 10,0,0,1,200,10', b'PORT 127,0,0,1,0,21', b'PORT 127,0,0,1,300,1', b'PORT 127,0,0,1,4,', b'PORT a,b,c,d,e,f']:
     print(send(port + b'\r\n'))
@@ -223,7 +221,7 @@ print(send(b'NOOP\r\n'))
   CommandResult r = runPython(script, server->port());
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("230 User \"alice\" logged in"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("long line survived"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("long line: 500 Command line too long\n200 NOOP"), std::string::npos) << r.output;
   size_t bad = 0;
   for (size_t at = 0; (at = r.output.find("501 Bad parameters for \"PORT\" command", at)) != std::string::npos; ++at) ++bad;
   EXPECT_EQ(bad, 5u) << r.output;

@@ -46,38 +46,59 @@ int filterTelnet(ServerSession& s, int count, int* keep) {
   return out;
 }
 
-}  // namespace
-
-ReadResult readCommandLine(ServerSession& s) {
-  // A line may already be waiting in what an earlier receive brought.
-  for (;;) {
-    for (int i = 0; i < s.receiveCount; ++i) {
-      char c = s.receive[i];
-      if (c == '\r' || c == '\n') {
-        int used = i + 1;
-        if (c == '\r' && used < s.receiveCount && s.receive[used] == '\n') ++used;
-        std::memmove(s.receive, s.receive + used, size_t(s.receiveCount - used));
-        s.receiveCount -= used;
-        return ReadResult::line;
-      }
-      if (s.line.size() >= size_t(kReceiveSize)) {
-        std::memmove(s.receive, s.receive + i, size_t(s.receiveCount - i));
-        s.receiveCount -= i;
-        return ReadResult::line;
-      }
+// Moves received bytes into the line under way until one ends. A line ends
+// at CR or LF; CR LF is one end, also when the LF comes in a later receive.
+// A line longer than the limit is skipped up to its end and reported once.
+ReadResult takeLine(ServerSession& s) {
+  ReadResult result = ReadResult::none;
+  int i = 0;
+  while (i < s.receiveCount && result == ReadResult::none) {
+    char c = s.receive[i++];
+    bool pairedLineFeed = c == '\n' && s.afterCarriageReturn;
+    s.afterCarriageReturn = c == '\r';
+    if (pairedLineFeed) continue;
+    if (c == '\r' || c == '\n') {
+      result = s.lineTooLong ? ReadResult::tooLong : ReadResult::line;
+      s.lineTooLong = false;
+    } else if (s.lineTooLong) {
+      continue;
+    } else if (s.line.size() >= kLineLimit) {
+      s.lineTooLong = true;
+      s.line.clear();
+    } else {
       s.line += c;
     }
-    s.receiveCount = 0;
-    if (s.line.size() >= size_t(kReceiveSize)) return ReadResult::line;
-    StackResult got = stackReceive(*s.server->stack, s.controlSocket, s.receive, kReceiveSize);
-    if (got.failed()) return wouldBlock(*s.server->stack, got.error) ? ReadResult::none : ReadResult::failed;
-    if (got.value == 0) return ReadResult::gone;
-    int keep = 0;
-    int kept = filterTelnet(s, got.value, &keep);
-    // An incomplete Telnet sequence at the end is simply dropped: clients
-    // send them whole, and holding them would let one stall the line.
-    s.receiveCount = kept;
   }
+  std::memmove(s.receive, s.receive + i, size_t(s.receiveCount - i));
+  s.receiveCount -= i;
+  return result;
+}
+
+}  // namespace
+
+void refuseLongLine(ServerSession& s, bool duringTransfer) {
+  if (duringTransfer) return queueLine(s, kMaskNormal, formatText(15079));
+  reply(s, 15079);
+}
+
+// One receive at most per call: a client that streams an endless line is
+// then served piece by piece within the session's time slice.
+ReadResult readCommandLine(ServerSession& s) {
+  if (s.lineHeld) {
+    s.lineHeld = false;
+    return ReadResult::line;
+  }
+  ReadResult taken = takeLine(s);
+  if (taken != ReadResult::none) return taken;
+  StackResult got = stackReceive(*s.server->stack, s.controlSocket, s.receive, kReceiveSize);
+  if (got.failed()) return wouldBlock(*s.server->stack, got.error) ? ReadResult::none : ReadResult::failed;
+  if (got.value == 0) return ReadResult::gone;
+  int keep = 0;
+  // An incomplete Telnet sequence at the end is simply dropped: clients
+  // send them whole, and holding them would let one stall the line.
+  s.receiveCount = filterTelnet(s, got.value, &keep);
+  taken = takeLine(s);
+  return taken == ReadResult::none ? ReadResult::partial : taken;
 }
 
 SendResult sendOutput(ServerSession& s) {

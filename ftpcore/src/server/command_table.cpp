@@ -88,10 +88,6 @@ const char* commandVerb(int index) { return index >= 0 && index < 35 ? kCommands
 int commandCount() { return 35; }
 
 void dispatch(ServerSession& s) {
-  std::string line;
-  for (char c : s.line)
-    if (c != '\r') line += c;
-  s.line = line.substr(0, kLineKeep);
   size_t space = s.line.find(' ');
   std::string verb = s.line.substr(0, space);
   size_t argAt = space == std::string::npos ? s.line.size() : s.line.find_first_not_of(' ', space);

@@ -102,9 +102,14 @@ void closeFileAndMatch(ServerSession& s);
 bool fillListing(ServerSession& s);
 
 // ---- the control connection (command_reader.cpp) ----
-// Reads what arrived; true when a whole line is ready in s.line.
-enum class ReadResult { line, none, gone, failed };
+// Reads what arrived: `line` when a whole line is ready in s.line,
+// `tooLong` when an over-long line has ended (nothing of it is kept),
+// `partial` when bytes came but no line ended yet, `none` when nothing came.
+enum class ReadResult { line, tooLong, partial, none, gone, failed };
 ReadResult readCommandLine(ServerSession& s);
+// The one answer to an over-long line; during a transfer it goes out at
+// once, as STAT's does, and the transfer goes on.
+void refuseLongLine(ServerSession& s, bool duringTransfer);
 // Sends what it can of the output; true when all has gone.
 enum class SendResult { done, partial, blocked, failed };
 SendResult sendOutput(ServerSession& s);

@@ -27,6 +27,10 @@ bool transferring(const ServerSession& s) {
 bool commandDuringTransfer(ServerSession& s) {
   if (!s.output.empty()) return false;
   ReadResult r = readCommandLine(s);
+  if (r == ReadResult::tooLong) {
+    refuseLongLine(s, true);
+    return true;
+  }
   if (r != ReadResult::line) return false;
   std::string verb = s.line.substr(0, s.line.find(' '));
   for (char& c : verb)
@@ -38,12 +42,9 @@ bool commandDuringTransfer(ServerSession& s) {
   } else if (verb == "ABOR") {
     dispatch(s);
   } else {
-    // Put it back for later: it is the first line once the transfer ends.
-    std::string held = s.line + "\r\n";
-    held.append(s.receive, size_t(s.receiveCount));
-    size_t keep = std::min(held.size(), size_t(kReceiveSize));
-    std::copy(held.begin(), held.begin() + long(keep), s.receive);
-    s.receiveCount = int(keep);
+    // Kept whole for later: it is the first line once the transfer ends.
+    s.lineHeld = true;
+    return true;
   }
   s.line.clear();
   return true;
@@ -67,6 +68,11 @@ Step stepOnce(ServerSession& s, DWORD now, bool firstStep) {
     case DataState::readCommands: {
       ReadResult r = readCommandLine(s);
       if (r == ReadResult::none) return Step::idle;
+      if (r == ReadResult::partial) return Step::progress;
+      if (r == ReadResult::tooLong) {
+        refuseLongLine(s, false);
+        return Step::progress;
+      }
       if (r != ReadResult::line) return Step::ended;
       s.stallDeadline = now + s.sessionTimeout;
       dispatch(s);
@@ -121,7 +127,7 @@ void checkLimits(ServerSession& s, DWORD now) {
 // so that a client that vanished without a close is noticed.
 bool nothingToRead(ServerSession& s, WORD eventKind, DWORD now) {
   if (!s.server->eventDriven || eventKind != FTPSRV_SCHEDULE || !s.endedIdle) return false;
-  if (s.state != DataState::readCommands || s.receiveCount > 0) return false;
+  if (s.state != DataState::readCommands || s.receiveCount > 0 || s.lineHeld) return false;
   if (s.recheckPending && int(now - s.recheckDeadline) >= 0) {
     s.recheckPending = false;
     return false;

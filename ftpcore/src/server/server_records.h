@@ -15,7 +15,9 @@ namespace ftpcore::server {
 
 inline constexpr int kSlots = 32;
 inline constexpr int kReceiveSize = 256;
-inline constexpr int kLineKeep = 128;
+// The longest command line taken, without its end; a longer one is refused
+// whole, so that no cut or split line ever runs.
+inline constexpr size_t kLineLimit = kReceiveSize;
 inline constexpr int kReplyLimit = 255;
 
 // One directory entry of a user: the rights byte and the DOS path as
@@ -76,6 +78,9 @@ struct ServerSession {
   char receive[kReceiveSize];
   int receiveCount = 0;
   std::string line;
+  bool lineTooLong = false;   // the line under way is skipped up to its end
+  bool afterCarriageReturn = false;  // a line feed now ends no line
+  bool lineHeld = false;      // `line` waits for the running transfer to end
   size_t argument = 0;
   std::string output;  // reply bytes still to send
   bool stopRequested = false;
