@@ -162,6 +162,42 @@ TEST_F(ServerStore, UsersInheritValuesAndKeepPasswordsScrambled) {
     if (block) GlobalFree(block);
 }
 
+// Only sections with the marker are users; the list of users is none even
+// when a user named like the marker put that key into it, and no user
+// operation can take the list's name and so overwrite or remove the list.
+TEST_F(ServerStore, SectionsThatAreNoUsersReadAsNoSuchUser) {
+  const std::string users =
+      "[FTP Server Users]\nalice=1\nOndrel FTP=0\nplain=0\n\n[alice]\nOndrel FTP=\n\n"
+      "[plain]\nPASSWORD=x\nOWNER=1\nDEFAULT-DIRECTORY=C:\\\n";
+  files("", users);
+  SERVERGLOBAL global{};
+  SERVERREADGLOBAL(&global, 0);
+  const struct {
+    const char* name;
+    bool user;
+  } cases[] = {{"alice", true},           {"ALICE", true},  {"FTP Server Users", false}, {"ftp server users", false},
+               {"FTP SERVER USERS", false}, {"plain", false}, {"Ondrel FTP", false},       {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SERVERUSER user{};
+    std::strcpy(user.name, c.name);
+    ASSERT_EQ(SERVERREADUSER(&user, &global), 0);
+    EXPECT_EQ(user.password[0] == 1, !c.user);
+    EXPECT_EQ(SERVERREADUSERVALUE(c.name, &global, SERVERU_OWNER), c.user ? 0 : -1);
+    if (user.directories) GlobalFree(user.directories);
+  }
+  for (const char* name : {"FTP Server Users", "ftp server USERS"}) {
+    SCOPED_TRACE(name);
+    SERVERUSER user{};
+    std::strcpy(user.name, name);
+    user.values[SERVERU_OWNER] = 1;
+    EXPECT_EQ(SERVERWRITEUSER(&user, &global, nullptr), -1);
+    EXPECT_EQ(SERVERWRITEUSERVALUE(&user, &global, SERVERU_OWNER), -1);
+    EXPECT_EQ(SERVERDELETEUSER(name), -1);
+  }
+  EXPECT_EQ(userText(), users);
+}
+
 TEST_F(ServerStore, StatisticsAddUpInTheUsersSection) {
   files("", "[FTP Server Users]\nalice=2\n");
   ftpcore::server::addStatistics("alice", 30, 400);

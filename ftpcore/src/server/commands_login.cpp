@@ -89,9 +89,8 @@ void commandUser(ServerSession& s, const std::string& arg) {
   std::strcpy(s.status, "[no password]");
   if (isAnonymous(s) && !disabled(s)) {
     reply(s, 15058);
-  } else if (!disabled(s) && storedPassword(s).empty()) {
-    completeLogin(s);
   } else {
+    // Also a user with no password stored is asked for one: none lets it in.
     reply(s, 15057, name.c_str());
   }
 }
@@ -104,8 +103,9 @@ void commandPass(ServerSession& s, const std::string& arg) {
     return completeLogin(s);
   }
   std::string stored = storedPassword(s);
+  if (stored.empty()) return failLogin(s);
   bool plainAllowed = !s.user.values[SERVERU_FORCE_ENCRYPTION];
-  bool ok = plainAllowed && !stored.empty() && sameTextIgnoringCase(arg, stored);
+  bool ok = plainAllowed && sameTextIgnoringCase(arg, stored);
   if (!ok) ok = scrambledPasswordMatches(s, arg, stored);
   if (!ok) return failLogin(s);
   completeLogin(s);

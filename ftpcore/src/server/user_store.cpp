@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "server/config_store.h"
+#include "server/login.h"
 #include "session/result_codes.h"
 #include "settings/scramblers.h"
 
@@ -42,7 +43,18 @@ std::string currentDirectoryPath() {
 
 std::string nameOf(const SERVERUSER& user) { return std::string(user.name, strnlen(user.name, sizeof user.name)); }
 
-bool sectionExists(const std::string& name) { return !profileKeys(name.c_str(), userProfile()).empty(); }
+// The list of users shares the file with the users' sections; no user may
+// take its name, or reading that user would read the list.
+bool reservedName(const std::string& name) { return sameTextIgnoringCase(name, kUsersSection); }
+
+// A user is a section of its own that carries the marker every written user
+// has; a section of other keys, however many, is no user.
+bool isUserSection(const std::string& name) {
+  if (name.empty() || reservedName(name)) return false;
+  for (const std::string& key : profileKeys(name.c_str(), userProfile()))
+    if (sameTextIgnoringCase(key, kMarkerKey)) return true;
+  return false;
+}
 
 std::string rightsText(BYTE rights) {
   std::string letters;
@@ -150,7 +162,7 @@ FTPCORE_API short SERVERREADUSER(SERVERUSER* user, SERVERGLOBAL* global) {
   user->directories = 0;
   std::string name = nameOf(*user);
   std::memset(user->password, 0, sizeof user->password);
-  if (name.empty() || !sectionExists(name)) {
+  if (!isUserSection(name)) {
     user->password[0] = 1;
     for (int i = 0; i < 18; ++i) user->values[i] = userDefault(*global, i);
     return kOk;
@@ -180,14 +192,14 @@ FTPCORE_API short SERVERREADUSER(SERVERUSER* user, SERVERGLOBAL* global) {
 
 FTPCORE_API short SERVERREADUSERVALUE(LPCSTR name, SERVERGLOBAL* global, WORD index) {
   if (index > 17) return kBadIndex;
-  if (!name || !*name || !global || !sectionExists(name)) return -1;
+  if (!name || !global || !isUserSection(name)) return -1;
   return short(profileNumber(name, kUserKeywords[index], userDefault(*global, index), userProfile()));
 }
 
 FTPCORE_API short SERVERWRITEUSER(SERVERUSER* user, SERVERGLOBAL* global, FTPNOTIFY* sink) {
   if (!user || !global) return -1;
   std::string name = nameOf(*user);
-  if (name.empty()) return -1;
+  if (name.empty() || reservedName(name)) return -1;
   if (sink) {
     for (std::string line : {std::string(), "[" + name + "]"})
       if (sink->callback) sink->callback(sink->window, 3, 0, const_cast<char*>(line.c_str()));
@@ -230,12 +242,13 @@ FTPCORE_API short SERVERWRITEUSERVALUE(SERVERUSER* user, SERVERGLOBAL* global, W
   WORD value = user->values[index];
   std::string text = std::to_string(value);
   std::string name = nameOf(*user);
+  if (reservedName(name)) return -1;
   const char* written = value == userDefault(*global, index) ? nullptr : text.c_str();
   return writeProfile(name.c_str(), kUserKeywords[index], written, userProfile()) ? kOk : kWriteFailed;
 }
 
 FTPCORE_API short SERVERDELETEUSER(LPCSTR name) {
-  if (!name || !*name) return -1;
+  if (!name || !*name || reservedName(name)) return -1;
   std::string user = name;
   writeProfile(name, nullptr, nullptr, userProfile());
   for (const std::string& key : {user, user + "-LOGGEDIN-SECONDS", user + "-CPU-MILLI-SECONDS"})
