@@ -37,10 +37,29 @@ int lookUp(const std::string& verb) {
   return kUnknown;
 }
 
-void logCommand(ServerSession& s, int index, const std::string& arg) {
+constexpr size_t kLongestVerb = 4;
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// What a reply and the log show of a line that is no command: its leading
+// letters, no more than a verb has. The rest may be a mistyped password
+// ("PASS<TAB>secret", "PASSsecret", a stray byte inside the verb).
+std::string shownVerb(const std::string& line) {
+  size_t n = 0;
+  while (n < line.size() && n < kLongestVerb && isLetter(line[n])) ++n;
+  return line.substr(0, n);
+}
+
+std::string starredFrom(const std::string& line, size_t from) {
+  return line.substr(0, from) + std::string(line.size() - from, '*');
+}
+
+// An anonymous user's PASS carries the e-mail address, which is logged.
+void logCommand(ServerSession& s, int index) {
   if (!(s.filter & 0x10)) return;
   std::string text = s.line;
-  if (index == kPass && !isAnonymous(s)) text = s.line.substr(0, s.argument) + std::string(arg.size(), '*');
+  if (index == kUnknown) text = starredFrom(s.line, shownVerb(s.line).size());
+  if (index == kPass && !isAnonymous(s)) text = starredFrom(s.line, s.argument);
   logLine(s, FTPSRVN_COMMAND, text);
 }
 
@@ -96,10 +115,10 @@ void dispatch(ServerSession& s) {
   std::string arg = s.line.substr(argAt);
   int index = lookUp(verb);
   s.command = index;
-  logCommand(s, index, arg);
+  logCommand(s, index);
   s.lastCommand = GetTickCount();
   if (index != kRnto) s.renamePending = false;
-  if (index == kUnknown) return reply(s, 15075, verb.c_str());
+  if (index == kUnknown) return reply(s, 15075, shownVerb(verb).c_str());
   const char* entry = kCommands[index];
   char need = entry[0];
   if (need != ' ' && need != s.loginState) {

@@ -32,7 +32,7 @@ void failLogin(ServerSession& s) {
     const BYTE* a = s.clientAddress;
     logLine(s, FTPSRVN_INFO, formatText(15205, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
   }
-  reply(s, 15087, name.c_str());
+  answerWrongPassword(s, name);
 }
 
 void sendWelcome(ServerSession& s) {

@@ -67,6 +67,13 @@ void completeLogin(ServerSession& s);
 void logout(ServerSession& s);
 // Logs the user out and forgets the login, as REIN does, without a reply.
 void forgetLogin(ServerSession& s);
+// Answers a wrong password (login_guard.cpp): the answer waits a while, and
+// after the last allowed try on the connection the session closes.
+void answerWrongPassword(ServerSession& s, const std::string& user);
+// The pause state: the session's work stops until the time has passed,
+// while other sessions are served; then the state it had goes on.
+void pauseSession(ServerSession& s, DWORD milliseconds);
+bool runPause(ServerSession& s, DWORD now);
 // The "220" greeting with the server's clock, as for a new connection.
 void sendConnectionBanner(ServerSession& s);
 void commandCwd(ServerSession& s, const std::string& arg);

@@ -97,6 +97,7 @@ Step stepOnce(ServerSession& s, DWORD now, bool firstStep) {
       finishTransfer(s);
       return Step::progress;
     case DataState::resolving: return runResolving(s, now) ? Step::progress : Step::idle;
+    case DataState::pause: return runPause(s, now) ? Step::progress : Step::idle;
     case DataState::close: return Step::ended;
   }
   return Step::idle;

@@ -37,6 +37,7 @@ enum class DataState {
   receiveFile,
   transferDone,
   resolving,
+  pause,
   close,
 };
 
@@ -68,6 +69,11 @@ struct ServerSession {
   std::string account;
   bool noWelcome = false;
   bool loggedIn = false;
+  // Wrong passwords on this connection; the answer to one waits until
+  // pauseUntil, then the session goes on with afterPause.
+  int failedPasswords = 0;
+  DWORD pauseUntil = 0;
+  DataState afterPause = DataState::readCommands;
   BYTE rights = 0;
   std::string currentDirectory;  // "C:\DIR", as the DOS layer takes it
   std::string driveMemory[26];
