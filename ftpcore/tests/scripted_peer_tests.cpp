@@ -316,6 +316,101 @@ TEST(BadInput, AnEndlessFloodTimesOut) {
   EXPECT_EQ(p.s().timedOut, 1);
 }
 
+// A reply that never ends. Each line comes 20 s after the one before, well
+// within the 30 s session timeout, but the reply as a whole is due within
+// those 30 s: it ends after the second line instead of going on.
+TEST(EndlessReply, ALineAtATimeEndsAtTheSessionTimeout) {
+  std::vector<Peer::Step> script{Peer::send("220-Welcome\r\n")};
+  for (int i = 0; i < 10; ++i) {
+    script.push_back(Peer::awaitRelease());
+    script.push_back(Peer::send("220-still more\r\n"));
+  }
+  PeerSession p(std::move(script));
+  p.f.setTimeouts(30, 30);
+  std::string line;
+  ASSERT_EQ(p.read(&line), -1);
+  short result = -1;
+  int continuations = 1;
+  for (int i = 0; i < 10 && result == -1; ++i) {
+    p.f.whenPumped([&] {
+      p.peer.release();
+      PlatformAdvanceClock(20000);
+    });
+    result = p.read(&line);
+    if (result == -1) ++continuations;
+  }
+  EXPECT_EQ(result, 15);
+  EXPECT_EQ(continuations, 2);
+  EXPECT_EQ(p.s().timedOut, 1);
+  EXPECT_EQ(p.s().pendingReplyCode[0], 0);
+  EXPECT_NE(p.s().controlSocket, -1);  // a timeout keeps the session
+}
+
+// The next reply after one that timed out starts its own time.
+TEST(EndlessReply, TheNextCommandsReplyHasItsOwnTime) {
+  PeerSession p({Peer::send("220-Welcome\r\n"), Peer::expect("NOOP"), Peer::send("200 ok\r\n")});
+  p.f.setTimeouts(30, 30);
+  std::string line;
+  ASSERT_EQ(p.read(&line), -1);
+  p.advanceClockWhenPumped(31000);
+  EXPECT_EQ(p.read(&line), 15);
+  p.advanceClockWhenPumped(600);  // the flush window after the timeout
+  EXPECT_EQ(exchangeCommand(p.s(), &p.f.settings, "NOOP\r", nullptr, 0, nullptr, 0), 0);
+  EXPECT_STREQ(p.s().replyLine, "200 ok");
+}
+
+struct StreamCase {
+  const char* name;
+  std::string line;  // sent over and over after the reply's first line
+};
+
+const StreamCase kStreamCases[] = {
+    {"ShortLines", "211-x\r\n"},
+    {"LongLines", "211-" + std::string(240, 'y') + "\r\n"},
+    {"OverlongLines", "211-" + std::string(2000, 'z') + "\r\n"},
+    {"BlankLinesInside", "\r\n"},
+};
+
+// A reply streamed without end as fast as the connection goes: it is cut
+// at its bounds and the session dropped, before the timeout and before
+// memory fills; nothing past the bound is delivered.
+class EndlessStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(EndlessStream, IsCutAtItsBoundAndTheSessionDropped) {
+  PeerSession p({Peer::send("220 hi\r\n"), Peer::expect("STAT"), Peer::send("211-status\r\n"),
+                 Peer::repeat(GetParam().line, size_t(1) << 20), Peer::close()});
+  std::string line;
+  ASSERT_EQ(p.read(&line), 0);
+  p.f.settings.connected = 1;
+  p.f.setTimeouts(0, 0);  // no timeout at all: the bound alone ends it
+  char collection[4096];
+  EXPECT_EQ(exchangeCommand(p.s(), &p.f.settings, "STAT\r", collection, sizeof collection, nullptr, 0), 53);
+  EXPECT_LE(p.s().reply.lines, kReplyLinesMax + 1);
+  EXPECT_LE(p.s().reply.bytes, kReplyBytesMax + 2 * kReceiveBufferSize);
+  EXPECT_EQ(p.s().state, 0x7B01);
+  EXPECT_EQ(p.s().controlSocket, -1);
+  EXPECT_EQ(p.s().pendingReplyCode[0], 0);
+  EXPECT_EQ(p.f.settings.connected, 0);
+  EXPECT_TRUE(p.f.saw(FTPN_DROPPED));
+}
+
+INSTANTIATE_TEST_SUITE_P(Peer, EndlessStream, ::testing::ValuesIn(kStreamCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A long reply that a real server may send (a status listing of a large
+// folder) stays well within the bounds.
+TEST(LongReply, ThousandsOfLinesStillEndNormally) {
+  std::string reply = "211-status of /\r\n";
+  for (int i = 0; i < 5000; ++i) reply += "-rw-r--r--   1 ftp ftp 12345 Jan 01 12:00 file" + std::to_string(i) + ".txt\r\n";
+  reply += "211 End of status\r\n";
+  PeerSession p({Peer::send("220 hi\r\n"), Peer::expect("STAT"), Peer::send(reply)});
+  std::string line;
+  ASSERT_EQ(p.read(&line), 0);
+  EXPECT_EQ(exchangeCommand(p.s(), &p.f.settings, "STAT\r", nullptr, 0, nullptr, 0), 0);
+  EXPECT_STREQ(p.s().replyLine, "211 End of status");
+  EXPECT_NE(p.s().controlSocket, -1);
+}
+
 TEST(BadInput, ATinyDestinationGetsATerminatedPrefixAndTheRestIsDropped) {
   PeerSession p({Peer::send("220 a long greeting\r\n221 next\r\n")});
   std::string line;

@@ -74,6 +74,7 @@ short sendCommand(Session& s, FTPSETTINGS* settings, const char* command, int le
   if (holdsLineBreak(command, length)) return kCommandSyntaxError;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   flushLateReplies(s, settings);
+  s.reply.open = 0;  // what comes next answers this command
   echoCommand(s, settings, command, length);
   // Socket stacks get CR LF; the caller's text is not touched.
   std::string line(command, size_t(length));

@@ -23,7 +23,8 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 // Cuts one line off the front of receiveBuffer into `line` (at most
 // capacity - 1 characters); false when no complete line is there yet.
-bool takeLine(Session& s, char* line, int capacity, int* length) {
+// `taken` is what the line used of the buffer, its line end included.
+bool takeLine(Session& s, char* line, int capacity, int* length, int* taken) {
   int count = s.receiveCount;
   int end = 0;
   while (end < count && s.receiveBuffer[end] != '\r' && s.receiveBuffer[end] != '\n') ++end;
@@ -39,6 +40,7 @@ bool takeLine(Session& s, char* line, int capacity, int* length) {
   *length = kept;
   std::memmove(s.receiveBuffer, s.receiveBuffer + consumed, size_t(count - consumed));
   s.receiveCount = int16_t(count - consumed);
+  *taken = consumed;
   return true;
 }
 
@@ -105,14 +107,29 @@ void escalate(Session& s) {
   offerDisconnect(s);
 }
 
-}  // namespace
+// A new reply is due within this call's timeout; the next line of a reply
+// already under way keeps the deadline that the reply began with, so that
+// a server cannot stretch one reply past the session timeout line by line.
+void startOrContinueReply(Session& s, WaitLoop& wait) {
+  ReplyProgress& r = s.reply;
+  if (r.open) {
+    if (r.timed) wait.endNoLaterThan(r.deadline);
+    return;
+  }
+  r = ReplyProgress{1, BYTE(wait.hasDeadline()), wait.deadline(), 0, 0};
+}
 
-short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length,
-                    FTPNOTIFY* notify) {
-  if (notify) s.notify = notify;
+// False once the reply has grown past what any server sends.
+bool countReplyLine(Session& s, int taken) {
+  ReplyProgress& r = s.reply;
+  r.lines += 1;
+  r.bytes += DWORD(taken);
+  return r.lines <= kReplyLinesMax && r.bytes <= kReplyBytesMax;
+}
+
+short readLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length) {
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
-  *length = 0;
-  if (!destination || capacity <= 0) return kCommunicationsError;
+  startOrContinueReply(s, wait);
   for (;;) {
     tickStep(s);
     if (s.cancelRequested) {
@@ -124,15 +141,23 @@ short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int ca
     }
     if (s.escalationTime && !s.escalated && LONG(GetTickCount() - s.escalationTime) >= 0) escalate(s);
     if (s.disconnectRequested) return dropSession(s, settings, kCancelled);
+    // Lines that keep arriving do not hold off the end of the reply's time.
+    if (wait.pastDeadline()) return timedOut(s);
     bool producedLine = false;
-    if (takeLine(s, destination, capacity, length)) {
+    int taken = 0;
+    if (takeLine(s, destination, capacity, length, &taken)) {
       producedLine = true;
+      bool insideReply = s.pendingReplyCode[0] != 0;
       translateLine(settings, destination, capacity, length);
+      short kind = 1;
       if (*length >= 3) {
         showLine(s, settings, destination);
-        short kind = classify(s, destination, *length);
-        if (kind != 1) return kind;
+        kind = classify(s, destination, *length);
       }
+      // What follows a reply cut short cannot be told from the rest of it,
+      // so the connection is of no further use.
+      if ((insideReply || kind != 1) && !countReplyLine(s, taken)) return dropSession(s, settings, kReplyTooLong);
+      if (kind != 1) return kind;
       // A dropped line is no progress toward a reply: a server that sends
       // nothing but such lines still meets the deadline and the pump.
       if (wait.expired()) return timedOut(s);
@@ -147,6 +172,20 @@ short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int ca
     if (wait.pollOnce() && !producedLine) return kTimedOut;
     wait.pause();
   }
+}
+
+}  // namespace
+
+void continueReply(Session& s) { s.reply.open = 1; }
+
+short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length,
+                    FTPNOTIFY* notify) {
+  if (notify) s.notify = notify;
+  *length = 0;
+  if (!destination || capacity <= 0) return kCommunicationsError;
+  short result = readLine(s, settings, destination, capacity, length);
+  if (result != kContinuation) s.reply.open = 0;
+  return result;
 }
 
 }  // namespace ftpcore

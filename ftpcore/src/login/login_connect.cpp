@@ -69,6 +69,9 @@ class Connection {
         if (matched.empty() && bannerTypeOf(line, nullptr) != ServerType::Unknown) matched = line;
         if (result == kOk) break;
       }
+      // Preliminary replies and the greeting they precede are one answer
+      // to the connection: a server cannot keep it waiting with one more.
+      if (line[0] == '1') continueReply(c_.s);
     } while (line[0] == '1');
     std::memcpy(c_.s.replyLine, line, sizeof line);
     std::string greeting = matched.empty() ? std::string(line) : matched;

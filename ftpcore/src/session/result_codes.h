@@ -24,6 +24,7 @@ inline constexpr short kStackNotSupported = 44;
 inline constexpr short kJsbNotInstalled = 49;
 inline constexpr short kNoLocalAddress = 50;
 inline constexpr short kCannotResolve = 51;
+inline constexpr short kReplyTooLong = 53;
 inline constexpr short kDosStackNotInstalled = 90;
 inline constexpr short kServerReplyBit = 0x4000;
 inline constexpr short kErrorReplyDuringSend = 0x4003;

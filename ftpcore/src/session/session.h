@@ -69,6 +69,17 @@ struct DateFormat {
   WORD hourLeadingZero;
 };
 
+// The reply being read across readReplyLine calls: when it began to be
+// due and what it has brought so far, so that a server cannot keep one
+// reply going past the session timeout or grow it without end.
+struct ReplyProgress {
+  BYTE open;   // lines of this reply were returned and its end is still to come
+  BYTE timed;  // `deadline` holds (TIMEOUT-SESSION is not 0)
+  DWORD deadline;
+  DWORD lines;
+  DWORD bytes;
+};
+
 struct Session {
   WORD state;
   WORD stackKind;
@@ -100,6 +111,7 @@ struct Session {
   char receiveBuffer[kReceiveBufferSize];
   int16_t receiveCount;
   char pendingReplyCode[3];
+  ReplyProgress reply;
   WORD dosDataCount;
   BYTE interpreterByte2;
   char replyLine[kReplyLineSize];

@@ -30,11 +30,18 @@ WaitLoop::WaitLoop(Session& s, FTPSETTINGS* settings, int timeoutSetting)
 
 bool WaitLoop::expired() const {
   if (controlByte(settings_) & FTPSETTINGS_CONTROL_STOP_WAIT) return true;
-  return hasDeadline_ && LONG(GetTickCount() - deadline_) >= 0;
+  return pastDeadline();
 }
+
+bool WaitLoop::pastDeadline() const { return hasDeadline_ && LONG(GetTickCount() - deadline_) >= 0; }
 
 void WaitLoop::extend(DWORD milliseconds) {
   if (hasDeadline_) deadline_ += milliseconds;
+}
+
+void WaitLoop::endNoLaterThan(DWORD deadline) {
+  if (!hasDeadline_ || LONG(deadline - deadline_) < 0) deadline_ = deadline;
+  hasDeadline_ = true;
 }
 
 bool WaitLoop::pollOnce() const { return controlByte(settings_) & FTPSETTINGS_CONTROL_POLL_ONCE; }

@@ -15,8 +15,15 @@ class WaitLoop {
 
   // The deadline passed, or the caller asked to stop waiting (control bit 2).
   bool expired() const;
+  // The deadline alone, whatever the control byte says.
+  bool pastDeadline() const;
   // Moves the deadline later (a lookup that finished while being cancelled).
   void extend(DWORD milliseconds);
+  // Moves the deadline earlier to `deadline` (a wait that is part of a
+  // longer one, such as the next line of a reply already under way).
+  void endNoLaterThan(DWORD deadline);
+  bool hasDeadline() const { return hasDeadline_; }
+  DWORD deadline() const { return deadline_; }
   // The end of one pass without progress: re-arm on a changed control byte,
   // sleep until something may have moved, then pump unless forbidden.
   void pause();

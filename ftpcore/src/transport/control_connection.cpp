@@ -194,6 +194,7 @@ short closeConnections(Session& s, FTPSETTINGS* settings, bool forced) {
   if (!isSocketStack(s)) return s.stackKind == kStackDos ? kOk : kStackNotSupported;
   closeDataConnection(s, nullptr, forced ? kCloseHard : kCloseAtOnce);
   if (s.controlSocket == kNoSocket) return kOk;
+  s.reply.open = 0;  // a reply under way ends with its connection
   if (s.stackKind == kStackWinsock) {
     stackNonBlocking(s, s.controlSocket, false);
     if (s.stackVendor == 12 && !forced) stackLinger(s, s.controlSocket, false, 10);
@@ -256,6 +257,7 @@ short dropSession(Session& s, FTPSETTINGS* settings, short result) {
   s.state = kStateNotConnected;
   closeConnections(s, settings, true);
   s.pendingReplyCode[0] = 0;
+  s.reply.open = 0;
   if (settings) settings->connected = settings->loggedIn = 0;
   sendNotifyFlag(s, FTPN_DROPPED, wasLoggedIn);
   return result;

@@ -121,6 +121,17 @@ bool ScriptedPeer::runStep(const Step& step) {
         if (!writeAll(block.data(), block.size())) return true;  // the client went away
       return true;
     }
+    case Step::Repeat: {
+      // Whole copies per write, so that the client sees them at full speed.
+      std::string block;
+      size_t perBlock = std::max<size_t>(1, 16384 / std::max<size_t>(1, step.text.size()));
+      for (size_t i = 0; i < perBlock; ++i) block += step.text;
+      for (size_t sent = 0; sent < step.count; sent += perBlock) {
+        size_t copies = std::min(perBlock, step.count - sent);
+        if (!writeAll(block.data(), copies * step.text.size())) return true;  // the client went away
+      }
+      return true;
+    }
     case Step::ConnectData: {
       sockaddr_in to;
       if (!portAddress(lastPort_, &to)) return false;

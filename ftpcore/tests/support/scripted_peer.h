@@ -15,9 +15,9 @@ namespace ftptest {
 class ScriptedPeer {
  public:
   struct Step {
-    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, SendData, EndData } kind;
+    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, SendData, EndData, Repeat } kind;
     std::string text;   // bytes to send, or the start of the expected command
-    size_t count = 0;   // Flood, SendData: bytes
+    size_t count = 0;   // Flood, SendData: bytes; Repeat: times
     bool reset = false;  // EndData: a reset instead of an orderly close
   };
 
@@ -26,6 +26,8 @@ class ScriptedPeer {
   static Step close() { return {Step::Close, {}}; }
   // Line-less filler bytes, `count` of them or until the client goes.
   static Step flood(size_t count) { return {Step::Flood, {}, count}; }
+  // `text` sent `count` times over, or until the client goes.
+  static Step repeat(std::string text, size_t count) { return {Step::Repeat, std::move(text), count}; }
   // Connects to the address of the last PORT command and never reads.
   static Step connectData() { return {Step::ConnectData, {}}; }
   // Waits until the test calls release().

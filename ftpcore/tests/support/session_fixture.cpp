@@ -20,7 +20,9 @@ void recordNotice(HWND, WORD code, WORD, void* data) {
   Notice notice{code, "", reinterpret_cast<uintptr_t>(data)};
   bool textual = code <= 5 || code == FTPN_STATUS_FINAL || code == FTPN_STATUS_PROGRESS || code == FTPN_TICK;
   if (textual && data) notice.text = static_cast<const char*>(data);
-  if (gCurrent) gCurrent->notices.push_back(notice);
+  if (!gCurrent) return;
+  gCurrent->notices.push_back(notice);
+  if (gCurrent->onNotice) gCurrent->onNotice(gCurrent->notices.back());
 }
 
 // The client's window hands the lookup's result to the engine.

@@ -41,6 +41,9 @@ class SessionFixture {
   // a user's click arrives (a cancel, a moved clock).
   void whenPumped(std::function<void()> action);
   std::deque<std::function<void()>> pumpedActions;
+  // Called with each notice as it arrives (to act in step with the lines a
+  // peer sends, for one).
+  std::function<void(const Notice&)> onNotice;
 
  private:
   platform::testing::ScopedPlatformHome home_;
