@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     if (!session.open(options)) return 1;
     std::string line;
     while (readCommandLine(in, interactive, &line)) {
-      if (!interactive) std::printf("ftp> %s\n", toUtf8(maskedEcho(line)).c_str());
+      if (!interactive) std::printf("ftp> %s\n", shownOnTerminal(maskedEcho(line)).c_str());
       std::fflush(stdout);
       if (session.run(line) != 0) status = 1;
     }

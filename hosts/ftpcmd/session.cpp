@@ -16,7 +16,8 @@ CommandSession* gSession = nullptr;
 FTPHANDLE gHandle = 0;
 
 // Output lines, commands and replies to standard output; error lines and
-// the server's errors to standard error.
+// the server's errors to standard error. Any of them may carry a server's
+// text (a reply, a file name), so none reaches the terminal raw.
 void writeNotice(HWND, WORD code, WORD, void* data) {
   if (!data) return;
   const char* text = static_cast<const char*>(data);
@@ -24,13 +25,13 @@ void writeNotice(HWND, WORD code, WORD, void* data) {
     case FTPN_OUTPUT:
     case FTPN_COMMAND_ECHO:
     case FTPN_SERVER_REPLY:
-      std::printf("%s\n", toUtf8(text).c_str());
+      std::printf("%s\n", shownOnTerminal(text).c_str());
       std::fflush(stdout);
       break;
     case FTPN_ERROR_LINE:
     case FTPN_SERVER_ERROR:
       std::fflush(stdout);
-      std::fprintf(stderr, "%s\n", toUtf8(text).c_str());
+      std::fprintf(stderr, "%s\n", shownOnTerminal(text).c_str());
       break;
     default:
       break;

@@ -32,6 +32,11 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+void appendCp1252(std::string& out, unsigned char c) {
+  char32_t wide = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c;
+  appendUtf8(out, wide ? wide : U'?');
+}
+
 char toCp1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
   for (int i = 0; i < 32; ++i)
@@ -43,7 +48,7 @@ bool gInteractive = false;
 
 // Reads an answer from the terminal, without echo when hidden.
 bool askOnTerminal(const std::string& prompt, bool hidden, std::string* answer) {
-  std::fprintf(stderr, "%s ", toUtf8(prompt).c_str());
+  std::fprintf(stderr, "%s ", shownOnTerminal(prompt).c_str());
   std::fflush(stderr);
   termios saved{};
   bool quiet = hidden && tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -70,7 +75,7 @@ void respond(HWND box, void*) {
   if (!input) {
     // A message box: its text is shown and its default button taken.
     PlatformWindowText(box, caption, sizeof caption);
-    std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", shownOnTerminal(caption).c_str(), shownOnTerminal(text, true).c_str());
     HWND ok = GetDlgItem(box, IDOK);
     PlatformClick(ok ? ok : GetDlgItem(box, IDCANCEL));
     return;
@@ -91,9 +96,25 @@ void respond(HWND box, void*) {
 std::string toUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char c : text) {
-    char32_t wide = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c;
-    appendUtf8(out, wide ? wide : U'?');
+  for (unsigned char c : text) appendCp1252(out, c);
+  return out;
+}
+
+std::string shownOnTerminal(const std::string& text, bool lineBreaks) {
+  constexpr unsigned char kFirstPrintable = 0x20, kDelete = 0x7F, kCaretOffset = 0x40;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (lineBreaks && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\t' || (lineBreaks && c == '\n')) {
+      out += char(c);
+    } else if (c < kFirstPrintable || c == kDelete) {
+      out += '^';
+      out += c == kDelete ? '?' : char(c + kCaretOffset);
+    } else {
+      appendCp1252(out, c);
+    }
   }
   return out;
 }

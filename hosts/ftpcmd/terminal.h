@@ -7,6 +7,10 @@
 
 // The engine's code page 1252 as UTF-8.
 std::string toUtf8(const std::string& text);
+// The same for the terminal, with control characters in caret form (ESC
+// as ^[, DEL as ^?) so that text from a server cannot drive the terminal;
+// tabs stay, and so do line breaks when asked for (CR LF becomes LF).
+std::string shownOnTerminal(const std::string& text, bool lineBreaks = false);
 // UTF-8 typed at the terminal as code page 1252 ('?' for what it lacks).
 std::string fromUtf8(const std::string& text);
 
