@@ -231,7 +231,7 @@ TEST_P(CommandPeerTest, PreviewReceivesAPartOfTheServerFile) {
 }
 
 // Long names fill mget's name list; the rest does not fit and the command
-// fails before anything is received.
+// fails before anything is received, saying which limit it met.
 TEST(CommandMget, NamesThatOverflowTheListEndWithNoMemory) {
   std::unique_ptr<CommandPeer> peer = makePeer("vsftpd");
   ASSERT_TRUE(peer->running());
@@ -240,7 +240,9 @@ TEST(CommandMget, NamesThatOverflowTheListEndWithNoMemory) {
   ASSERT_EQ(c.run("open 127.0.0.1 " + peer->user() + " " + peer->password()), 0) << c.errors();
   for (int i = 0; i < 50; ++i) writeHostFile(peer->file(std::to_string(100 + i) + std::string(200, 'n') + ".txt"), "x");
   EXPECT_EQ(c.run("mget *.txt"), 10);
-  EXPECT_EQ(c.errors(), "Cannot allocate memory.\n");
+  EXPECT_EQ(c.errors(),
+            "The names of the files to fetch do not fit mget's list of 8176 bytes; fetch them in smaller groups.\n"
+            "Cannot allocate memory.\n");
   EXPECT_FALSE(c.saw(25));
   EXPECT_EQ(c.run("quit"), 0);
 }

@@ -19,6 +19,7 @@ namespace {
 constexpr DWORD kPreviewByteLimit = 32767;
 constexpr int kListingTries = 4;
 constexpr DWORD kNameBufferFirst = 8192, kNameBufferStep = 256, kNameBufferLast = 256;
+constexpr unsigned kStrNameListFull = 29954;
 
 // The head of the mget name list; names follow it, each with its zero.
 struct NameList {
@@ -178,6 +179,10 @@ short runMget(Command& c) {
       result = FTPGETHOSTDIRECTORY(c.handle, &c.settings, FTPDIRECTORY_NAMES, words.source, &collector);
     }
     std::memcpy(&head, list, sizeof head);
+    // "Cannot allocate memory." alone would not tell which memory: say
+    // that it is the name list and how much it holds.
+    if (head.error)
+      notifyCaller(c, kNoteError, withArgument(tableText(kStrNameListFull), std::to_string(head.capacity)).c_str());
     if (result == 0 && head.error) result = short(head.error);
     for (WORD at = 0; result == 0 || c.continueMode();) {
       if (at >= head.used) break;
