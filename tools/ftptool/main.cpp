@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "block_cuts.h"
+
 namespace {
 
 struct Options {
@@ -42,25 +44,30 @@ bool parse(int argc, char** argv, Options& o) {
   return o.command == "translate" ? o.flags >= 0 : o.command == "lines" ? o.value >= 0 : false;
 }
 
-// The buffer call carries text: blocks end after a line end, so that no
-// character is cut, and fit its 16-bit lengths with room to grow.
+// The buffer call carries text in blocks that fit its 16-bit lengths with
+// room to grow; the cutter keeps characters and Kanji shifts whole across
+// the cuts. Each block's output waits for the next one, to be joined.
 bool translateInBlocks(const std::string& in, const Options& o) {
   constexpr size_t kBlock = 8000;
   std::vector<char> out(65535);
+  ftptool::BlockCutter cutter(WORD(o.flags), WORD(o.set));
+  std::string resume, earlier;
   for (size_t at = 0; at < in.size();) {
-    size_t end = std::min(in.size(), at + kBlock);
-    if (end < in.size()) {
-      size_t lf = in.rfind('\n', end - 1);
-      if (lf != std::string::npos && lf >= at) end = lf + 1;
-    }
-    if (short r = QFILETRANSLATEBUFFER(in.data() + at, short(end - at), out.data(), WORD(out.size()),
-                                       WORD(o.flags), WORD(o.set))) {
+    ftptool::BlockCut cut = cutter.next(in, at, kBlock);
+    std::string block = resume + in.substr(at, cut.end - at);
+    if (short r = QFILETRANSLATEBUFFER(block.data(), short(block.size()), out.data(), WORD(out.size()), WORD(o.flags),
+                                       WORD(o.set))) {
       std::fprintf(stderr, "ftptool: translation failed with file error %d\n", r);
       return false;
     }
-    std::fwrite(out.data(), 1, std::strlen(out.data()), stdout);
-    at = end;
+    std::string later(out.data());
+    cutter.join(earlier, later);
+    std::fwrite(earlier.data(), 1, earlier.size(), stdout);
+    earlier = std::move(later);
+    resume = cut.resume;
+    at = cut.end;
   }
+  std::fwrite(earlier.data(), 1, earlier.size(), stdout);
   return true;
 }
 
