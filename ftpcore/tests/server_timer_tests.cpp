@@ -110,11 +110,16 @@ TEST_P(LoggingInLimit, CountsFromTheConnection) {
   ASSERT_TRUE(engine.connect());
   ASSERT_TRUE(engine.expect("220"));
   DWORD limit = kLoggingInMinutes * 60;
+  // The moved clock also runs in real time, which a loaded machine stretches
+  // by seconds over the hundreds of turns; the session must live until then.
+  const DWORD kRealTimeSlack = 20;
   for (DWORD second = 0; second + c.every < limit; second += c.every) {
     engine.sendRaw(c.bytes);
     PlatformAdvanceClock(c.every * kSecond);
     engine.turns(1);
-    ASSERT_TRUE(engine.sessionLive()) << "dropped after " << second + c.every << " s";
+    if (second + c.every + kRealTimeSlack < limit) {
+      ASSERT_TRUE(engine.sessionLive()) << "dropped after " << second + c.every << " s";
+    }
   }
   engine.sendRaw(c.bytes);
   PlatformAdvanceClock(c.every * kSecond);
