@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/control_channel.h"
+#include "control/data_steps.h"
 #include "listing/held_links.h"
 #include "listing/line_fields.h"
 #include "listing/parse_listing_line.h"

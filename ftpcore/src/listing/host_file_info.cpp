@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/control_channel.h"
+#include "control/data_steps.h"
 #include "listing/line_fields.h"
 #include "listing/parse_listing_line.h"
 #include "listing/retrieval.h"
