@@ -17,7 +17,6 @@
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/record_access.h"
-#include "transfer/transfer_codes.h"
 #include "transport/data_connection.h"
 
 namespace ftpcore::listing {

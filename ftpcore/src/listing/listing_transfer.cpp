@@ -10,7 +10,6 @@
 #include "session/result_codes.h"
 #include "session/session_values.h"
 #include "settings/record_access.h"
-#include "transfer/transfer_codes.h"
 #include "transport/data_connection.h"
 
 namespace ftpcore::listing {
