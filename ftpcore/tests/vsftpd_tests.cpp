@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/control_channel.h"
+#include "control/data_steps.h"
 #include "session/bracket.h"
 #include "support/session_fixture.h"
 #include "support/vsftpd_server.h"

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "session/result_codes.h"
 #include "settings/record_access.h"
 
 namespace ftpcore::command {

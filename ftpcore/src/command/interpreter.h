@@ -15,7 +15,6 @@ namespace ftpcore::command {
 inline constexpr int kMaxTokens = 10;
 
 // Result codes of the interpreter (their texts are the string table's).
-inline constexpr short kNotLoggedIn = 2;
 inline constexpr short kNoClientFile = 4;
 inline constexpr short kNoMemory = 10;
 inline constexpr short kCancelled = 26;
@@ -29,7 +28,6 @@ inline constexpr short kCannotQuote = 34;
 inline constexpr short kSyntaxError = 35;
 inline constexpr short kNotUnique = 36;
 inline constexpr short kUnterminatedQuote = 37;
-inline constexpr short kServerError = 38;
 inline constexpr short kShownServerError = 0x4000 | 38;
 inline constexpr short kInProgress = 39;
 inline constexpr short kAlreadyLoggedIn = 42;

@@ -1,4 +1,4 @@
-// sendCommand, exchangeCommand, setTransferType and abortTransfer.
+// sendCommand, exchangeCommand and setTransferType.
 #include <platform/kernel.h>
 #include <uikit.h>
 
@@ -20,9 +20,6 @@ namespace ftpcore {
 namespace {
 
 constexpr DWORD kFlushWindow = 500;
-constexpr int kAbortLineCapacity = 80;
-constexpr WORD kAbortTimeoutSeconds = 10;
-constexpr WORD kStatusTimeEstimate = 15;
 constexpr short kCommandSyntaxError = 35;  // "Syntax error."
 
 // After a cancel or a timeout, late replies to the abandoned command are
@@ -140,47 +137,6 @@ short setTransferType(Session& s, FTPSETTINGS* settings, char letter, FTPNOTIFY*
   if (s.replyLine[0] != '2') return kCannotSetType;
   s.transferParams[0] = letter;
   return kOk;
-}
-
-short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
-  if (notify) s.notify = notify;
-  // The remaining time means nothing once the transfer is being cut short.
-  if (s.statusWindow) STATUSWINDOWSET(s.statusWindow, kStatusTimeEstimate, nullptr);
-  if (!(s.serverTraits & kTraitAbortWorks)) {
-    closeDataConnection(s, settings, kCloseAbort);
-    return kOk;
-  }
-  bool urgent = (s.serverTraits & kTraitUrgentAbort) && !s.dataCancel;
-  if (urgent && s.listingStyle == kStyleUnix && s.receiveCount == 0) {
-    short failure = 0;
-    if (receiveControlBytes(s, &failure) == ReadOutcome::Data) urgent = false;
-  }
-  if (urgent && s.controlSocket != kNoSocket) {
-    static const char kInterrupt[] = {char(0xFF), char(0xF4)};
-    static const char kDataMark[] = {char(0xFF), char(0xF2)};
-    stackSend(s, s.controlSocket, kInterrupt, 2, false);
-    if (stackSend(s, s.controlSocket, kDataMark, 2, true).failed())
-      stackSend(s, s.controlSocket, kDataMark, 2, false);
-  }
-  short sent = sendCommand(s, settings, "ABOR\r", 5, nullptr);
-  if (sent != kOk) return sent;
-  bool accepted = s.dataAccepted;
-  closeDataConnection(s, settings, kCloseAbort);
-  if (serverRow(s.serverType).answersAbortLater()) {
-    s.flushPending = 1;
-    s.cancelTime = GetTickCount();
-    return kOk;
-  }
-  WORD saved = settings ? settingNumber(*settings, FTPNUM_TIMEOUT_SESSION) : 0;
-  bool lowered = settings && accepted && (saved == 0 || saved > kAbortTimeoutSeconds);
-  if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, kAbortTimeoutSeconds);
-  char line[kAbortLineCapacity];
-  int length = 0;
-  short result;
-  while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
-  }
-  if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, saved);
-  return result;
 }
 
 }  // namespace ftpcore

@@ -28,6 +28,5 @@ inline constexpr WORD kExchangeClearStatus = 0x0001;
 short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, char* collection,
                       int collectionCapacity, FTPNOTIFY* notify, WORD flags);
 short setTransferType(Session& s, FTPSETTINGS* settings, char letter, FTPNOTIFY* notify);
-short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
 
 }  // namespace ftpcore

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/control_channel.h"
+#include "control/data_steps.h"
 #include "listing/held_links.h"
 #include "listing/line_fields.h"
 #include "listing/parse_listing_line.h"
@@ -17,7 +18,6 @@
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/record_access.h"
-#include "transfer/transfer_codes.h"
 #include "transport/data_connection.h"
 
 namespace ftpcore::listing {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/control_channel.h"
+#include "control/data_steps.h"
 #include "listing/line_fields.h"
 #include "listing/parse_listing_line.h"
 #include "listing/retrieval.h"
@@ -16,7 +17,6 @@
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/record_access.h"
-#include "transfer/transfer_codes.h"
 #include "transport/data_connection.h"
 
 namespace ftpcore::listing {

@@ -1,16 +1,15 @@
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <filekit.h>
 
 #include "control/control_channel.h"
+#include "control/data_steps.h"
 #include "listing/retrieval.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session_values.h"
 #include "settings/record_access.h"
-#include "transfer/transfer_codes.h"
 #include "transport/data_connection.h"
 
 namespace ftpcore::listing {
@@ -18,17 +17,6 @@ namespace ftpcore::listing {
 bool loggedIn(const Session& s) { return (s.state & 0xFF) == kLoggedIn; }
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
-short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
-  if (short opened = openDataListener(s, 0)) return opened;
-  char command[64];
-  std::snprintf(command, sizeof command, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1],
-                s.localAddress[2], s.localAddress[3], s.dataPort >> 8, s.dataPort & 0xFF);
-  short result = exchangeCommand(s, settings, command, nullptr, 0, notify, 0);
-  if (result == kOk && s.replyLine[0] != '2') result = kCannotConnect;
-  if (result != kOk) closeDataConnection(s, settings, kCloseAtOnce);
-  return result;
-}
 
 namespace {
 

@@ -1,6 +1,5 @@
-// Pieces shared by directory retrieval and file information: the data
-// connection's PORT announcement, the listing-line reader and the steps
-// that end a listing transfer.
+// Pieces shared by directory retrieval and file information: the
+// listing-line reader and the steps that end a listing transfer.
 #pragma once
 
 #include "session/session.h"
@@ -18,10 +17,6 @@ inline constexpr unsigned kStrGettingFileData = 30057;
 inline constexpr unsigned kStrAssuming = 30073;
 inline constexpr unsigned kStrCannotDetermineType = 30120;
 inline constexpr unsigned kStrGettingCurrentDirectory = 30146;
-
-// Opens the data listener and announces it; 0, an error, or 16 when the
-// server refuses the PORT.
-short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
 
 // The next non-empty line of the listing (line feed and one carriage return
 // dropped, zero-terminated, cut to the buffer): its length, kListingEnd at

@@ -12,7 +12,6 @@ using namespace ftpcore::login;
 
 namespace {
 
-constexpr short kNotLoggedIn = 2;
 constexpr short kNotConnected = 28;
 constexpr unsigned kStrLoggingOut = 30050;
 

@@ -16,7 +16,6 @@ using namespace ftpcore::paths;
 
 namespace {
 
-constexpr short kNotLoggedIn = 2;
 constexpr short kNoDirectory = 18;
 constexpr short kChangeRefused = kServerReplyBit | 18;
 constexpr int kCompletePath = 100;

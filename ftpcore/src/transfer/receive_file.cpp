@@ -6,7 +6,7 @@
 #include <string>
 
 #include "control/control_channel.h"
-#include "listing/retrieval.h"
+#include "control/data_steps.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/setting_access.h"
@@ -249,7 +249,7 @@ short Receive::run(const char* localName, const char* localDirectory, const char
     return endWith(kNoStatusWindow);
   }
   transferStatusText(s_, kStrReceiving, path_.c_str(), serverName);
-  short ported = listing::sendPortCommand(s_, &settings_, notify_);
+  short ported = sendPortCommand(s_, &settings_, notify_);
   if (ported != kOk) {
     discardLocalFile();
     statusText(s_, 0);

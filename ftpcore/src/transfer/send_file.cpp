@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control/control_channel.h"
-#include "listing/retrieval.h"
+#include "control/data_steps.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session_values.h"
@@ -232,7 +232,7 @@ short Send::run(const char* localName, const char* localDirectory, const char* s
   // want of one leaves the server file as it was.
   if (openStatusWindow(handle_, s_, settings_, notify_) != 0) return endWith(kNoStatusWindow);
   transferStatusText(s_, kStrSending, localPath_.c_str(), serverPath_.c_str());
-  failed = listing::sendPortCommand(s_, &settings_, notify_);
+  failed = sendPortCommand(s_, &settings_, notify_);
   if (failed) return endWith(failed);
   std::string line = command + serverPath_ + "\r";
   short answered = exchangeCommand(s_, &settings_, line.c_str(), nullptr, 0, notify_, 0);

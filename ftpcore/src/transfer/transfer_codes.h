@@ -5,18 +5,15 @@
 
 namespace ftpcore {
 
-inline constexpr short kNotLoggedIn = 2;
 inline constexpr short kClientFileMissing = 4;
 inline constexpr short kFileWriteError = 5;
 inline constexpr short kNoStatusWindow = 6;
 inline constexpr short kServerFileMissing = 7;
-inline constexpr short kServerFileNotOpened = 8;
 inline constexpr short kFileReadError = 9;
 inline constexpr short kInvalidMethod = 12;
 inline constexpr short kInvalidDisposition = 23;
 inline constexpr short kNoServerPath = 24;
 inline constexpr short kServerFileExists = 27;
-inline constexpr short kServerError = 38;
 inline constexpr short kNotMacBinary = 43;
 inline constexpr short kClientFileReadOnly = 47;
 inline constexpr short kFileKitError = 0x2004;

@@ -28,11 +28,6 @@ bool unusableAddress(DWORD address) {
   return false;
 }
 
-void markCancelled(Session& s) {
-  s.flushPending = 1;
-  s.cancelTime = GetTickCount();
-}
-
 // Takes the first address of a lookup answer; 51 when there is none fit.
 short firstAddress(const HOSTENT* host, DWORD* address) {
   if (!host || !host->h_addr_list || !host->h_addr_list[0] || host->h_length != 4) return kCannotResolve;
@@ -261,6 +256,11 @@ short dropSession(Session& s, FTPSETTINGS* settings, short result) {
   if (settings) settings->connected = settings->loggedIn = 0;
   sendNotifyFlag(s, FTPN_DROPPED, wasLoggedIn);
   return result;
+}
+
+void markCancelled(Session& s) {
+  s.flushPending = 1;
+  s.cancelTime = GetTickCount();
 }
 
 void discardControlBytes(Session& s) {

@@ -25,4 +25,8 @@ short dropSession(Session& s, FTPSETTINGS* settings, short result);
 // Discards control bytes without blocking (the flush after a cancel).
 void discardControlBytes(Session& s);
 
+// After a cancel, the late replies to the abandoned command are thrown
+// away before the next command is sent.
+void markCancelled(Session& s);
+
 }  // namespace ftpcore

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "control/control_channel.h"
 #include "session/bracket.h"
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
@@ -40,13 +39,6 @@ bool allocateTransferBuffer(Session& s) {
     return true;
   }
   return false;
-}
-
-void setCount(Session& s, WORD count) { std::memcpy(s.dataBuffer, &count, 2); }
-
-void markCancelled(Session& s) {
-  s.flushPending = 1;
-  s.cancelTime = GetTickCount();
 }
 
 void closeDataSocket(Session& s, bool hard) {
@@ -107,17 +99,6 @@ short drain(Session& s, FTPSETTINGS* settings) {
   }
 }
 
-// A receive ended by a cancel or a timeout aborts the transfer. The abort
-// reads one of the two replies that follow (the transfer's own, then
-// ABOR's); the other is for the caller's final reply read, or else for
-// the flush before the next command.
-short abortReceive(Session& s, FTPSETTINGS* settings, short ending) {
-  short aborted = abortTransfer(s, settings, s.notify);
-  if (aborted != kOk) return aborted;
-  markCancelled(s);
-  return ending;
-}
-
 short acceptPass(Session& s) {
   StackResult accepted = stackAccept(s, s.dataSocket);
   if (!accepted.failed()) {
@@ -142,6 +123,8 @@ WORD dataBlockCount(const Session& s) {
   if (s.dataBuffer) std::memcpy(&count, s.dataBuffer, 2);
   return count;
 }
+
+void setDataBlockCount(Session& s, WORD count) { std::memcpy(s.dataBuffer, &count, 2); }
 
 short openDataListener(Session& s, BYTE mode) {
   if (s.dataSetUp) return kDataInUse;
@@ -218,38 +201,6 @@ short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify)
       releaseDataConnection(s);
       markCancelled(s);
       return kCancelled;
-    }
-    wait.pause();
-  }
-}
-
-short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
-  if (notify) s.notify = notify;
-  if (s.dataSocket == kNoSocket || !s.dataBuffer) return kCommunicationsError;
-  WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
-  for (;;) {
-    tickStep(s);
-    // The cancel is looked at before reading: on a fast link every read
-    // brings data, and a cancel seen only when the data pauses would never
-    // be seen before the end of the file.
-    if (s.cancelRequested == 2) {
-      s.cancelRequested = 0;
-      return kDataEnded;
-    }
-    if (s.cancelRequested) {
-      endBusyState(s);
-      return abortReceive(s, settings, kCancelled);
-    }
-    StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
-    if (!got.failed() && got.value > 0) {
-      setCount(s, WORD(got.value));
-      return kOk;
-    }
-    if (!got.failed()) return kDataEnded;
-    if (!wouldBlock(s, got.error)) return foldError(s, got.error);
-    if (wait.expired()) {
-      s.timedOut = 1;
-      return abortReceive(s, settings, kTimedOut);
     }
     wait.pause();
   }

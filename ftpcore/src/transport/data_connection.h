@@ -10,14 +10,8 @@ inline constexpr WORD kCloseAtOnce = 1;
 inline constexpr WORD kCloseAbort = 2;
 inline constexpr WORD kCloseHard = 4;
 
-// receiveDataBlock: the server ended the data connection in order. A
-// connection that failed (a reset) gives the stack's error instead, so
-// that a cut transfer is never taken for a complete one.
-inline constexpr short kDataEnded = 3;
-
 short openDataListener(Session& s, BYTE mode);
 short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
-short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
 short sendDataBlock(Session& s, FTPSETTINGS* settings, WORD count);
 short waitDataSent(Session& s, FTPSETTINGS* settings);
 short closeDataConnection(Session& s, FTPSETTINGS* settings, WORD mode);
@@ -26,5 +20,6 @@ void releaseTransferBuffer(Session& s);
 
 // The byte count in the first word of the transfer buffer.
 WORD dataBlockCount(const Session& s);
+void setDataBlockCount(Session& s, WORD count);
 
 }  // namespace ftpcore

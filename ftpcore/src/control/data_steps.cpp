@@ -1,0 +1,126 @@
+// The data connection's steps that talk over the control channel: the
+// listener announced with PORT, the ABOR that cuts a transfer short, and
+// the block receive that aborts a cancelled or stalled transfer.
+#include "control/data_steps.h"
+
+#include <platform/kernel.h>
+#include <uikit.h>
+
+#include <cstdio>
+
+#include "control/control_channel.h"
+#include "servertypes/server_table.h"
+#include "session/bracket.h"
+#include "session/result_codes.h"
+#include "session/wait_loop.h"
+#include "settings/setting_access.h"
+#include "transport/control_connection.h"
+#include "transport/data_connection.h"
+#include "transport/stack_calls.h"
+
+namespace ftpcore {
+
+namespace {
+
+constexpr int kAbortLineCapacity = 80;
+constexpr WORD kAbortTimeoutSeconds = 10;
+constexpr WORD kStatusTimeEstimate = 15;
+
+// A receive ended by a cancel or a timeout aborts the transfer. The abort
+// reads one of the two replies that follow (the transfer's own, then
+// ABOR's); the other is for the caller's final reply read, or else for
+// the flush before the next command.
+short abortReceive(Session& s, FTPSETTINGS* settings, short ending) {
+  short aborted = abortTransfer(s, settings, s.notify);
+  if (aborted != kOk) return aborted;
+  markCancelled(s);
+  return ending;
+}
+
+}  // namespace
+
+short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  if (short opened = openDataListener(s, 0)) return opened;
+  char command[64];
+  std::snprintf(command, sizeof command, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1],
+                s.localAddress[2], s.localAddress[3], s.dataPort >> 8, s.dataPort & 0xFF);
+  short result = exchangeCommand(s, settings, command, nullptr, 0, notify, 0);
+  if (result == kOk && s.replyLine[0] != '2') result = kCannotConnect;
+  if (result != kOk) closeDataConnection(s, settings, kCloseAtOnce);
+  return result;
+}
+
+short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  if (notify) s.notify = notify;
+  // The remaining time means nothing once the transfer is being cut short.
+  if (s.statusWindow) STATUSWINDOWSET(s.statusWindow, kStatusTimeEstimate, nullptr);
+  if (!(s.serverTraits & kTraitAbortWorks)) {
+    closeDataConnection(s, settings, kCloseAbort);
+    return kOk;
+  }
+  bool urgent = (s.serverTraits & kTraitUrgentAbort) && !s.dataCancel;
+  if (urgent && s.listingStyle == kStyleUnix && s.receiveCount == 0) {
+    short failure = 0;
+    if (receiveControlBytes(s, &failure) == ReadOutcome::Data) urgent = false;
+  }
+  if (urgent && s.controlSocket != kNoSocket) {
+    static const char kInterrupt[] = {char(0xFF), char(0xF4)};
+    static const char kDataMark[] = {char(0xFF), char(0xF2)};
+    stackSend(s, s.controlSocket, kInterrupt, 2, false);
+    if (stackSend(s, s.controlSocket, kDataMark, 2, true).failed())
+      stackSend(s, s.controlSocket, kDataMark, 2, false);
+  }
+  short sent = sendCommand(s, settings, "ABOR\r", 5, nullptr);
+  if (sent != kOk) return sent;
+  bool accepted = s.dataAccepted;
+  closeDataConnection(s, settings, kCloseAbort);
+  if (serverRow(s.serverType).answersAbortLater()) {
+    s.flushPending = 1;
+    s.cancelTime = GetTickCount();
+    return kOk;
+  }
+  WORD saved = settings ? settingNumber(*settings, FTPNUM_TIMEOUT_SESSION) : 0;
+  bool lowered = settings && accepted && (saved == 0 || saved > kAbortTimeoutSeconds);
+  if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, kAbortTimeoutSeconds);
+  char line[kAbortLineCapacity];
+  int length = 0;
+  short result;
+  while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
+  }
+  if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, saved);
+  return result;
+}
+
+short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  if (notify) s.notify = notify;
+  if (s.dataSocket == kNoSocket || !s.dataBuffer) return kCommunicationsError;
+  WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
+  for (;;) {
+    tickStep(s);
+    // The cancel is looked at before reading: on a fast link every read
+    // brings data, and a cancel seen only when the data pauses would never
+    // be seen before the end of the file.
+    if (s.cancelRequested == 2) {
+      s.cancelRequested = 0;
+      return kDataEnded;
+    }
+    if (s.cancelRequested) {
+      endBusyState(s);
+      return abortReceive(s, settings, kCancelled);
+    }
+    StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
+    if (!got.failed() && got.value > 0) {
+      setDataBlockCount(s, WORD(got.value));
+      return kOk;
+    }
+    if (!got.failed()) return kDataEnded;
+    if (!wouldBlock(s, got.error)) return foldError(s, got.error);
+    if (wait.expired()) {
+      s.timedOut = 1;
+      return abortReceive(s, settings, kTimedOut);
+    }
+    wait.pause();
+  }
+}
+
+}  // namespace ftpcore
