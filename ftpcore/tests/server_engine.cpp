@@ -4,6 +4,7 @@
 #include <platform/kernel.h>
 #include <platform/winsock.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "server_client_socket.h"
@@ -111,6 +112,20 @@ bool ServerEngine::expect(const std::string& code) {
     if (closed_) return false;
   }
   return false;
+}
+
+std::string ServerEngine::nextReply() {
+  size_t seen = lines.size();
+  for (int i = 0; i < kTurnLimit; ++i) {
+    turn();
+    readClient(kClientWait);
+    for (; seen < lines.size(); ++seen) {
+      const std::string& line = lines[seen];
+      if (line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) && line[3] == ' ') return line;
+    }
+    if (closed_) return "";
+  }
+  return "";
 }
 
 void ServerEngine::turns(int count) {

@@ -33,6 +33,9 @@ class ServerEngine {
   // space has come (true), the client's connection closed, or the bounded
   // number of turns ran out. Every line received is kept in `lines`.
   bool expect(const std::string& code);
+  // Runs the engine until the next reply has ended and returns its last
+  // line; "" when none came. The lines of a multi-line reply are in `lines`.
+  std::string nextReply();
   // Runs the engine for a few turns; the session may end meanwhile.
   void turns(int count);
   // True once the server closed the client's connection.
