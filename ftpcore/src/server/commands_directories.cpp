@@ -1,4 +1,4 @@
-// CWD, PWD, MKD, RMD, DELE, RNFR and RNTO.
+// CWD, CDUP, PWD, MKD, RMD, DELE, RNFR and RNTO.
 #include <cstdio>
 #include <platform/dos.h>
 
@@ -31,7 +31,9 @@ void commandCwd(ServerSession& s, const std::string& arg) {
   reply(s, 15052, shown(s, path).c_str());
 }
 
-void commandPwd(ServerSession& s) {
+void commandCdup(ServerSession& s, const std::string&) { commandCwd(s, ".."); }
+
+void commandPwd(ServerSession& s, const std::string&) {
   std::string path = shown(s, s.currentDirectory);
   if (!s.user.values[SERVERU_UNIX_STYLE]) return reply(s, 15054, path.c_str());
   std::string drive = path.substr(0, 2);

@@ -1,4 +1,4 @@
-// USER, PASS, ACCT, REIN and what a completed login sets up.
+// USER, PASS, ACCT, REIN, QUIT and what a completed login sets up.
 #include <cstdio>
 #include <platform/dos.h>
 #include <platform/kernel.h>
@@ -26,7 +26,7 @@ bool disabled(const ServerSession& s) { return noSuchUser(s) || s.user.values[SE
 
 void failLogin(ServerSession& s) {
   std::string name = userName(s);
-  s.loginState = 'u';
+  s.loginState = LoginState::expectingUser;
   std::strcpy(s.status, "[no user]");
   if (countFailedLogin(s.clientAddress, s.global) && (s.filter & 0x10)) {
     const BYTE* a = s.clientAddress;
@@ -85,7 +85,7 @@ void commandUser(ServerSession& s, const std::string& arg) {
   SERVERREADGLOBAL(&s.global, 0);
   SERVERREADUSER(&s.user, &s.global);
   s.directories = directoriesOf(s.user);
-  s.loginState = 'p';
+  s.loginState = LoginState::expectingPass;
   std::strcpy(s.status, "[no password]");
   if (isAnonymous(s) && !disabled(s)) {
     reply(s, 15058);
@@ -113,7 +113,7 @@ void commandPass(ServerSession& s, const std::string& arg) {
 
 void commandAcct(ServerSession& s, const std::string& arg) {
   if (s.loggedIn) return reply(s, 15012, "ACCT");
-  if (s.loginState != 'a') return reply(s, 15081, "ACCT");
+  if (s.loginState != LoginState::expectingAccount) return reply(s, 15081, "ACCT");
   if (arg.empty()) return reply(s, 15092);
   s.account = arg.substr(0, kNameLimit);
   completeLogin(s);
@@ -123,24 +123,24 @@ void completeLogin(ServerSession& s) {
   ServerRecord& server = *s.server;
   std::string name = userName(s);
   if (s.user.values[SERVERU_REQUEST_ACCOUNT] && s.account.empty()) {
-    s.loginState = 'a';
+    s.loginState = LoginState::expectingAccount;
     std::strcpy(s.status, "[no account]");
     return reply(s, 15059, name.c_str());
   }
   if (s.user.values[SERVERU_RESOLVE_IP_ADDRESS] && !s.clientName[0]) return checkClientName(s);
   if (s.directories.empty() || !enterDefaultDirectory(s)) {
-    s.loginState = 'u';
+    s.loginState = LoginState::expectingUser;
     return reply(s, DataState::close, kMaskNormal, 15088);
   }
   if (!isOwner(s) && server.loggedIn >= s.global.values[SERVERG_MAX_USERS]) {
-    s.loginState = 'u';
+    s.loginState = LoginState::expectingUser;
     return reply(s, DataState::close, kMaskNormal, 15094, LONG(server.loggedIn));
   }
   if (isAnonymous(s) && server.anonymous >= s.global.values[SERVERG_MAX_ANON_USERS]) {
-    s.loginState = 'u';
+    s.loginState = LoginState::expectingUser;
     return reply(s, DataState::close, kMaskNormal, 15095, LONG(server.anonymous));
   }
-  s.loginState = 's';
+  s.loginState = LoginState::loggedIn;
   s.loggedIn = true;
   s.loginTime = GetTickCount();
   s.cpuMilliseconds = 0;
@@ -183,7 +183,7 @@ void forgetLogin(ServerSession& s) {
     event(FTPSRVN_USERS, WORD(s.server->loggedIn));
     event(FTPSRVN_LOGGED_OUT, 0);
   }
-  s.loginState = 'u';
+  s.loginState = LoginState::expectingUser;
   if (s.user.directories) GlobalFree(s.user.directories);
   std::memset(&s.user, 0, sizeof s.user);
   s.directories.clear();
@@ -192,9 +192,11 @@ void forgetLogin(ServerSession& s) {
   std::strcpy(s.status, "[no user]");
 }
 
-void commandRein(ServerSession& s) {
+void commandRein(ServerSession& s, const std::string&) {
   forgetLogin(s);
   reply(s, 15041);
 }
+
+void commandQuit(ServerSession& s, const std::string&) { reply(s, DataState::close, kMaskNormal, 15042); }
 
 }  // namespace ftpcore::server

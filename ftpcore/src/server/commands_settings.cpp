@@ -1,10 +1,12 @@
-// TYPE, ALLO, ABOR, HELP and STAT.
+// TYPE, MODE, STRU, ALLO, ABOR, NOOP, SYST, HELP and STAT.
 #include <cstdio>
 #include <platform/dos.h>
+#include <platform/shared/text_case.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "server/command_table.h"
 #include "server/engine.h"
 
 namespace ftpcore::server {
@@ -53,6 +55,15 @@ void commandType(ServerSession& s, const std::string& arg) {
   reply(s, id);
 }
 
+// Stream mode and file structure are the only ones.
+void commandMode(ServerSession& s, const std::string& arg) {
+  reply(s, platform::equalsIgnoreCase(arg, "S") ? 15008 : 15085);
+}
+
+void commandStru(ServerSession& s, const std::string& arg) {
+  reply(s, platform::equalsIgnoreCase(arg, "F") ? 15009 : 15086);
+}
+
 void commandAllo(ServerSession& s, const std::string& arg) {
   char* end = nullptr;
   unsigned long count = std::strtoul(arg.c_str(), &end, 10);
@@ -65,7 +76,7 @@ void commandAllo(ServerSession& s, const std::string& arg) {
   reply(s, 15003, "ALLO");
 }
 
-void commandAbor(ServerSession& s) {
+void commandAbor(ServerSession& s, const std::string&) {
   if (s.state == DataState::sendFile || s.state == DataState::receiveFile || s.state == DataState::listing ||
       s.state == DataState::waitData || s.dataSocket >= 0) {
     if (s.sending || s.receiving || s.state == DataState::listing || s.state == DataState::waitData) {
@@ -77,6 +88,12 @@ void commandAbor(ServerSession& s) {
   reply(s, 15003, "ABOR");
 }
 
+void commandNoop(ServerSession& s, const std::string&) { reply(s, 15003, "NOOP"); }
+
+void commandSyst(ServerSession& s, const std::string&) {
+  reply(s, s.user.values[SERVERU_UNIX_STYLE] ? 15038 : 15039);
+}
+
 void commandHelp(ServerSession& s, const std::string& arg) {
   std::string topic = arg.substr(0, arg.find(' '));
   std::vector<std::string> lines = topic.empty() ? std::vector<std::string>() : helpTopic(topic);
@@ -86,11 +103,11 @@ void commandHelp(ServerSession& s, const std::string& arg) {
   }
   queueLine(s, 7, formatText(15036));
   std::string row;
-  for (int i = 0; i < commandCount(); ++i) {
+  for (int i = 0; i < kCommandCount; ++i) {
     char cell[12];
-    std::snprintf(cell, sizeof cell, "%-8s", commandVerb(i));
+    std::snprintf(cell, sizeof cell, "%-8s", serverCommand(i).verb);
     row += cell;
-    if (i % 8 == 7 || i + 1 == commandCount()) {
+    if (i % 8 == 7 || i + 1 == kCommandCount) {
       queueLine(s, 7, "214-   " + row);
       row.clear();
     }

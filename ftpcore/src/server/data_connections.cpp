@@ -123,7 +123,7 @@ void commandPort(ServerSession& s, const std::string& arg) {
   reply(s, 15003, "PORT");
 }
 
-void commandPasv(ServerSession& s) {
+void commandPasv(ServerSession& s, const std::string&) {
   Session& stack = stackOf(s);
   closeData(s);
   if (!ensureBuffer(s)) return reply(s, 15068);

@@ -57,12 +57,15 @@ bool inUse(ServerSession& s, const std::string& qualifiedPath, bool forWriting);
 bool isOwner(const ServerSession& s);
 bool isAnonymous(const ServerSession& s);
 
-// ---- commands (command families) ----
+// ---- commands (command_table.cpp and the command families) ----
+// Runs the command line in s.line by its entry in the command table.
 void dispatch(ServerSession& s);
+// Every command is run with its argument, whether it takes one or not.
 void commandUser(ServerSession& s, const std::string& arg);
 void commandPass(ServerSession& s, const std::string& arg);
 void commandAcct(ServerSession& s, const std::string& arg);
-void commandRein(ServerSession& s);
+void commandRein(ServerSession& s, const std::string& arg);
+void commandQuit(ServerSession& s, const std::string& arg);
 void completeLogin(ServerSession& s);
 void logout(ServerSession& s);
 // Logs the user out and forgets the login, as REIN does, without a reply.
@@ -77,7 +80,8 @@ bool runPause(ServerSession& s, DWORD now);
 // The "220" greeting with the server's clock, as for a new connection.
 void sendConnectionBanner(ServerSession& s);
 void commandCwd(ServerSession& s, const std::string& arg);
-void commandPwd(ServerSession& s);
+void commandCdup(ServerSession& s, const std::string& arg);
+void commandPwd(ServerSession& s, const std::string& arg);
 void commandMkd(ServerSession& s, const std::string& arg);
 void commandRmd(ServerSession& s, const std::string& arg);
 void commandDele(ServerSession& s, const std::string& arg);
@@ -87,15 +91,21 @@ void commandSite(ServerSession& s, const std::string& arg);
 void commandHelp(ServerSession& s, const std::string& arg);
 void commandStat(ServerSession& s, const std::string& arg);
 void commandType(ServerSession& s, const std::string& arg);
+void commandMode(ServerSession& s, const std::string& arg);
+void commandStru(ServerSession& s, const std::string& arg);
 void commandAllo(ServerSession& s, const std::string& arg);
-void commandAbor(ServerSession& s);
+void commandAbor(ServerSession& s, const std::string& arg);
+void commandNoop(ServerSession& s, const std::string& arg);
+void commandSyst(ServerSession& s, const std::string& arg);
 
 // ---- data connections, transfers and listings ----
 void commandPort(ServerSession& s, const std::string& arg);
-void commandPasv(ServerSession& s);
+void commandPasv(ServerSession& s, const std::string& arg);
 void commandRetr(ServerSession& s, const std::string& arg);
-void commandStore(ServerSession& s, const std::string& arg, bool append);
-void commandList(ServerSession& s, const std::string& arg, bool namesOnly);
+void commandStor(ServerSession& s, const std::string& arg);
+void commandAppe(ServerSession& s, const std::string& arg);
+void commandList(ServerSession& s, const std::string& arg);
+void commandNlst(ServerSession& s, const std::string& arg);
 void statListing(ServerSession& s, const std::string& arg);
 // Starts the data connection for the pending transfer or listing.
 void openDataConnection(ServerSession& s);
@@ -139,7 +149,5 @@ bool runResolving(ServerSession& s, DWORD now);
 
 // ---- help texts (help_texts.cpp) ----
 std::vector<std::string> helpTopic(const std::string& topic);
-const char* commandVerb(int index);
-int commandCount();
 
 }  // namespace ftpcore::server

@@ -166,15 +166,18 @@ bool nextLine(ServerSession& s, bool namesOnly, std::string* line) {
   return false;
 }
 
-}  // namespace
-
-void commandList(ServerSession& s, const std::string& arg, bool namesOnly) {
+void listDirectory(ServerSession& s, const std::string& arg, bool namesOnly) {
   std::string directory;
   if (!startMatch(s, arg, namesOnly, &directory)) return;
   s.pending = namesOnly ? Pending::nlst : Pending::list;
   reply(s, DataState::waitData, kMaskNormal, 15000, shown(s, directory).c_str());
   openDataConnection(s);
 }
+
+}  // namespace
+
+void commandList(ServerSession& s, const std::string& arg) { listDirectory(s, arg, false); }
+void commandNlst(ServerSession& s, const std::string& arg) { listDirectory(s, arg, true); }
 
 // Lines for the data connection, as many whole lines as fit the buffer.
 bool fillListing(ServerSession& s) {

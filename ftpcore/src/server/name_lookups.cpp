@@ -29,7 +29,7 @@ void armed(ServerSession& s, HANDLE request, Lookup kind) {
 }
 
 void emailRefused(ServerSession& s, unsigned id) {
-  s.loginState = 'u';
+  s.loginState = LoginState::expectingUser;
   std::strcpy(s.status, "[no user]");
   reply(s, id);
 }
@@ -49,7 +49,7 @@ void refuseUnknownAddress(ServerSession& s) {
   std::vector<std::string> lines = blockToLines(lists.unknownAddress);
   if (lists.unknownAddress) GlobalFree(lists.unknownAddress);
   if (lines.empty()) lines.push_back(formatText(15210));
-  s.loginState = 'u';
+  s.loginState = LoginState::expectingUser;
   for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(15093, lines[i].c_str()));
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }

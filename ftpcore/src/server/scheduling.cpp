@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "server/command_table.h"
 #include "server/engine.h"
 #include "server/server_sockets.h"
 #include "session/result_codes.h"
@@ -22,8 +23,9 @@ bool transferring(const ServerSession& s) {
   return s.state == DataState::sendFile || s.state == DataState::receiveFile || s.state == DataState::listing;
 }
 
-// During a transfer only STAT and ABOR are taken at once; other commands
-// wait in the receive buffer until the transfer is over.
+// During a transfer only the commands whose entry says so (STAT and ABOR)
+// are taken at once; other commands wait in the receive buffer until the
+// transfer is over.
 bool commandDuringTransfer(ServerSession& s) {
   if (!s.output.empty()) return false;
   ReadResult r = readCommandLine(s);
@@ -32,14 +34,13 @@ bool commandDuringTransfer(ServerSession& s) {
     return true;
   }
   if (r != ReadResult::line) return false;
-  std::string verb = s.line.substr(0, s.line.find(' '));
-  for (char& c : verb)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  if (verb == "STAT") {
+  const ServerCommand* command = findServerCommand(verbOf(s.line));
+  WORD flags = command ? command->flags : 0;
+  if (flags & kFlagProgressDuringTransfer) {
     if (s.sending) queueLine(s, kMaskNormal, formatText(15030, LONG(s.transferred)));
     else if (s.receiving) queueLine(s, kMaskNormal, formatText(15029, LONG(s.transferred)));
     else queueLine(s, kMaskNormal, formatText(15031, LONG(s.listFiles + s.listDirs)));
-  } else if (verb == "ABOR") {
+  } else if (flags & kFlagRunsDuringTransfer) {
     dispatch(s);
   } else {
     // Kept whole for later: it is the first line once the transfer ends.

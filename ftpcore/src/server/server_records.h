@@ -19,6 +19,10 @@ inline constexpr int kReceiveSize = 256;
 // whole, so that no cut or split line ever runs.
 inline constexpr size_t kLineLimit = kReceiveSize;
 inline constexpr int kReplyLimit = 255;
+// Command indexes run through the command table; a line that names no
+// command has the index past its end.
+inline constexpr int kCommandCount = 35;
+inline constexpr int kUnknownCommand = kCommandCount;
 
 // One directory entry of a user: the rights byte and the DOS path as
 // configured, plus the qualified form the rights are matched on.
@@ -41,6 +45,9 @@ enum class DataState {
   close,
 };
 
+// The login step a session is at, by its letter.
+enum class LoginState : char { expectingUser = 'u', expectingPass = 'p', expectingAccount = 'a', loggedIn = 's' };
+
 enum class DataMode { none, active, passive };
 enum class Lookup { none, clientName, email };
 enum class Pending { none, list, nlst, retr, stor, appe };
@@ -58,8 +65,8 @@ struct ServerSession {
   DataState state = DataState::readCommands;
   DataState afterReply = DataState::readCommands;
   Pending pending = Pending::none;
-  char loginState = 'u';
-  int command = 35;
+  LoginState loginState = LoginState::expectingUser;
+  int command = kUnknownCommand;
   char type = 'A', format = 'N', structure = 'F', mode = 'S';
 
   // The user.

@@ -94,7 +94,9 @@ void commandRetr(ServerSession& s, const std::string& arg) {
   openDataConnection(s);
 }
 
-void commandStore(ServerSession& s, const std::string& arg, bool append) {
+namespace {
+
+void storeFile(ServerSession& s, const std::string& arg, bool append) {
   std::string path = resolvePath(s, arg);
   if (path.empty()) return reply(s, 15105, arg.c_str());
   std::string parent = parentOf(path);
@@ -128,6 +130,11 @@ void commandStore(ServerSession& s, const std::string& arg, bool append) {
   reply(s, DataState::waitData, kMaskNormal, 15002, shown(s, path).c_str());
   openDataConnection(s);
 }
+
+}  // namespace
+
+void commandStor(ServerSession& s, const std::string& arg) { storeFile(s, arg, false); }
+void commandAppe(ServerSession& s, const std::string& arg) { storeFile(s, arg, true); }
 
 // Sends what waits in the buffer, refilling it from the file or the
 // listing first; false when nothing could move this turn.
