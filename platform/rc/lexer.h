@@ -15,6 +15,7 @@ enum class TokenKind { Word, Number, String, Comma, Or, End };
 struct Token {
   TokenKind kind = TokenKind::End;
   std::string text;  // words upper-cased; strings decoded to code page 1252
+  std::string spelling;  // a word as the script writes it
   long number = 0;
   int line = 0;
 };
@@ -60,7 +61,9 @@ class Lexer {
       token.number = readNumber();
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '{' || c == '}') {
       token.kind = TokenKind::Word;
+      size_t start = pos_;
       token.text = readWord();
+      token.spelling = text_.substr(start, pos_ - start);
     } else {
       fail(std::string("unexpected character '") + c + "'");
     }

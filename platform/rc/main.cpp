@@ -1,6 +1,9 @@
-// ondrel_rc: compiles a module's resource script into a C++ source file.
+// ondrel_rc: compiles a module's resource script into a C++ source file,
+// and the names of its strings into a header for the module's code.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -9,7 +12,9 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: ondrel_rc --module NAME --output FILE.cpp [--depfile FILE.d] SCRIPT.rc\n", stderr);
+  std::fputs("usage: ondrel_rc [--module NAME --output FILE.cpp [--depfile FILE.d]]\n"
+             "                [--strings-header FILE.h --namespace NAME] SCRIPT.rc\n",
+             stderr);
   return 2;
 }
 
@@ -17,6 +22,16 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   if (!out.flush()) throw std::runtime_error(path + ": cannot write");
+}
+
+// The header is left alone when it would not change, so that editing a text
+// recompiles only the resource source, not every file that names a string.
+void writeFileIfChanged(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream old;
+  if (in) old << in.rdbuf();
+  if (in && old.str() == text) return;
+  writeFile(path, text);
 }
 
 std::string depfileText(const std::string& output, const rc::Script& script) {
@@ -28,7 +43,7 @@ std::string depfileText(const std::string& output, const rc::Script& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string module, output, depfile, scriptPath;
+  std::string module, output, depfile, header, nameSpace, scriptPath;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--module" && i + 1 < argc) {
@@ -37,16 +52,26 @@ int main(int argc, char** argv) {
       output = argv[++i];
     } else if (arg == "--depfile" && i + 1 < argc) {
       depfile = argv[++i];
+    } else if (arg == "--strings-header" && i + 1 < argc) {
+      header = argv[++i];
+    } else if (arg == "--namespace" && i + 1 < argc) {
+      nameSpace = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
       scriptPath = arg;
     } else {
       return usage();
     }
   }
-  if (module.empty() || output.empty() || scriptPath.empty()) return usage();
+  bool writesSource = !output.empty(), writesHeader = !header.empty();
+  if (scriptPath.empty() || (!writesSource && !writesHeader)) return usage();
+  if (writesSource ? module.empty() : !depfile.empty()) return usage();
+  if (writesHeader != !nameSpace.empty()) return usage();
   try {
     rc::Script script = rc::readScript(scriptPath);
-    writeFile(output, rc::writeModuleSource(script, module));
+    if (writesSource) writeFile(output, rc::writeModuleSource(script, module));
+    if (writesHeader)
+      writeFileIfChanged(header, rc::writeStringNames(script, nameSpace,
+                                                      std::filesystem::path(scriptPath).filename().string()));
     if (!depfile.empty()) writeFile(depfile, depfileText(output, script));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ondrel_rc: %s\n", error.what());

@@ -25,6 +25,7 @@ struct Resource {
 
 struct Script {
   std::map<uint16_t, std::string> strings;  // texts already in code page 1252
+  std::map<uint16_t, std::string> stringNames;  // the names code knows entries by
   std::vector<Resource> resources;
   std::vector<std::string> dependencies;  // files read besides the script
 };
@@ -34,5 +35,9 @@ Script readScript(const std::string& path);
 
 // Writes the C++ source that registers the script's resources for `module`.
 std::string writeModuleSource(const Script& script, const std::string& module);
+
+// Writes the header that gives the named strings' ids to code, as constants
+// in `nameSpace`; `scriptName` only goes into its opening comment.
+std::string writeStringNames(const Script& script, const std::string& nameSpace, const std::string& scriptName);
 
 }  // namespace rc

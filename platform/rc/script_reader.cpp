@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,6 +50,8 @@ class Reader {
     return token;
   }
 
+  // Entries are `id, "text"` or `id name, "text"`: the name is what code
+  // calls the entry by (see writeStringNames); the comma is optional.
   void readStringTable() {
     expectBegin();
     for (Token token = lexer_.next();; token = lexer_.next()) {
@@ -57,11 +60,25 @@ class Reader {
         lexer_.fail("expected a string id");
       auto id = static_cast<uint16_t>(token.number);
       Token text = lexer_.next();
+      if (text.kind == TokenKind::Word) {
+        nameString(id, text);
+        text = lexer_.next();
+      }
       if (text.kind == TokenKind::Comma) text = lexer_.next();
       if (text.kind != TokenKind::String) lexer_.fail("expected a string");
       if (!script_.strings.emplace(id, text.text).second)
         lexer_.fail("string " + std::to_string(id) + " defined twice");
     }
+  }
+
+  void nameString(uint16_t id, const Token& name) {
+    if (!isIdentifier(name.spelling)) lexer_.fail("expected a string name or a string");
+    if (!stringNames_.insert(name.spelling).second) lexer_.fail("string name " + name.spelling + " defined twice");
+    script_.stringNames.emplace(id, name.spelling);  // a second use of the id fails as the text is read
+  }
+
+  static bool isIdentifier(const std::string& word) {
+    return !word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_');
   }
 
   static ResourceKey typeKey(const Token& token) {
@@ -140,6 +157,7 @@ class Reader {
   Lexer& lexer_;
   Script& script_;
   std::filesystem::path folder_;
+  std::set<std::string> stringNames_;
 };
 
 }  // namespace
