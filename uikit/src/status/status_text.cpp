@@ -5,6 +5,7 @@
 #include <platform/format.h>
 #include <platform/kernel.h>
 #include <platform/module.h>
+#include <uikit_strings.h>
 
 namespace uikit {
 namespace {
@@ -50,30 +51,33 @@ std::string timeText(DWORD seconds) {
 }
 
 std::string nameLine(const StatusRecord& r, LPCSTR name) {
-  return withText(byDirection(r.direction, 900, 901, 902), name ? name : "");
+  return withText(byDirection(r.direction, kStrSendingName, kStrReceivingName, kStrTransferringName), name ? name : "");
 }
 
 std::string secondLine(const StatusRecord& r, LPCSTR text) {
   if (!text || !text[0]) return {};
-  return withText(byDirection(r.direction, 903, 904, 911), text);
+  return withText(byDirection(r.direction, kStrToName, kStrFromName, kStrQuotedText), text);
 }
 
 std::string bytesText(const StatusRecord& r) {
   if (!r.bytes) return {};
-  return withText(byDirection(r.direction, 906, 907, 912), numberText(r.bytes));
+  return withText(byDirection(r.direction, kStrBytesSent, kStrBytesReceived, kStrPlainText), numberText(r.bytes));
 }
 
 std::string totalText(const StatusRecord& r) {
-  if (r.sizeKind == kSizeUnknown) return libraryString(913);
+  if (r.sizeKind == kSizeUnknown) return libraryString(kStrUnknownSize);
   if (!r.total) return {};
-  UINT id = r.sizeKind == 1 ? 908 : r.sizeKind == 2 ? 909 : r.sizeKind == 3 ? 910 : 912;
+  UINT id = r.sizeKind == 1   ? kStrTotalRecords
+            : r.sizeKind == 2 ? kStrTotalCharacters
+            : r.sizeKind == 3 ? kStrTotalEstimated
+                              : kStrPlainText;
   return withText(id, numberText(r.total));
 }
 
 std::string remainingText(const StatusRecord& r) {
-  if (r.remainingShown == kRemainingStalled) return libraryString(914);
+  if (r.remainingShown == kRemainingStalled) return libraryString(kStrStalled);
   if (r.remainingShown < 0) return {};
-  return withText(905, timeText((DWORD(r.remainingShown) + 999) / 1000));
+  return withText(kStrTimeRemaining, timeText((DWORD(r.remainingShown) + 999) / 1000));
 }
 
 }  // namespace uikit
