@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include <ftpcore_strings.h>
+
 #include "session/result_codes.h"
 #include "settings/record_access.h"
 
@@ -58,8 +60,10 @@ constexpr CommandEntry kCommands[kEntryCount] = {
     {"(newservers)", nullptr, N, runNewServers},
 };
 
-constexpr unsigned kHelpBase = 29000;
-constexpr unsigned kHeaderFirst = 29900, kFooterFirst = 29910, kFooterEnd = 29999;
+// Each command's help lines are the ids from kStrHelpTexts plus ten times
+// its index; the list's header and footer come after the last command's.
+constexpr unsigned kHelpLinesPerCommand = 10;
+constexpr unsigned kHelpTextsEnd = 29999;
 
 bool matches(std::string_view word, int index) {
   std::string_view name = kCommands[index].name;
@@ -98,12 +102,12 @@ bool isDriveChange(std::string_view word) {
 
 void helpRange(int index, unsigned* first, unsigned* end) {
   if (index == cmReserved) {
-    *first = kHeaderFirst, *end = kFooterFirst;
+    *first = kStrHelpHeader, *end = kStrHelpFooter;
   } else if (index == cmNewServers) {
-    *first = kFooterFirst, *end = kFooterEnd;
+    *first = kStrHelpFooter, *end = kHelpTextsEnd;
   } else {
-    *first = kHelpBase + 10 * unsigned(index);
-    *end = index + 1 == cmReserved ? kHeaderFirst : *first + 10;
+    *first = kStrHelpTexts + kHelpLinesPerCommand * unsigned(index);
+    *end = index + 1 == cmReserved ? kStrHelpHeader : *first + kHelpLinesPerCommand;
   }
 }
 

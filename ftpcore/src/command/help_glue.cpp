@@ -9,12 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 
 namespace {
 
 constexpr WPARAM kHelpCommand = 50;
-constexpr unsigned kStrClientHelp = 2000, kStrServerHelp = 2001;
 constexpr int kHelpFileMax = 144;
 
 HHOOK gFilter = 0;
@@ -53,7 +54,7 @@ FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which)
   char directory[kHelpFileMax] = "";
   GETINSTANCEDIRECTORY(module, directory, sizeof directory);
   char name[32] = "";
-  ftpcore::engineString(which == 1 ? kStrClientHelp : kStrServerHelp, name, sizeof name);
+  ftpcore::engineString(which == 1 ? ftpcore::kStrClientHelpFile : ftpcore::kStrServerHelpFile, name, sizeof name);
   std::string path = std::string(directory) + "\\" + name;
   size_t length = std::min<size_t>(path.size(), kHelpFileMax - 1);
   std::memcpy(buffer, path.data(), length);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "command/interpreter.h"
 #include "command/prompt.h"
 #include "login/login_run.h"
@@ -19,10 +21,6 @@ namespace {
 
 using login::loginState;
 
-constexpr unsigned kAskServer = 30163, kAskUser = 30164, kAskPassword = 30165, kAskAccount = 30166,
-                   kAskEmail = 30167, kAskPassthroughServer = 30168, kAskPassthroughUser = 30169,
-                   kAskPassthroughPassword = 30170;
-constexpr unsigned kStrUnknownServerType = 30065, kStrCaption = 30141;
 constexpr WORD kStagePassthroughUser = 0x02, kStagePassthroughPass = 0x04, kStageSite = 0x08, kStageUser = 0x10,
                kStagePass = 0x20, kStageAccount = 0x40;
 constexpr DWORD kMessageOk = 0x00000000;
@@ -47,12 +45,12 @@ short login(Command& c, WORD stage, const std::string& text) {
 unsigned promptFor(WORD stage, bool anonymous, bool* hidden) {
   *hidden = false;
   switch (stage) {
-    case kStagePassthroughUser: return kAskPassthroughUser;
-    case kStagePassthroughPass: *hidden = !anonymous; return anonymous ? kAskEmail : kAskPassthroughPassword;
-    case kStageSite: return kAskServer;
-    case kStageUser: return kAskUser;
-    case kStagePass: *hidden = !anonymous; return anonymous ? kAskEmail : kAskPassword;
-    default: return kAskAccount;
+    case kStagePassthroughUser: return kPromptPassthroughUser;
+    case kStagePassthroughPass: *hidden = !anonymous; return anonymous ? kPromptEmail : kPromptPassthroughPassword;
+    case kStageSite: return kPromptServer;
+    case kStageUser: return kPromptUser;
+    case kStagePass: *hidden = !anonymous; return anonymous ? kPromptEmail : kPromptPassword;
+    default: return kPromptAccount;
   }
 }
 
@@ -129,7 +127,7 @@ class UserLogin {
   short unknownType() {
     if (settings::isOn(c_.settings, FTPB_PROMPT_USER)) {
       HWND owner = c_.notify ? c_.notify->window : HWND(0);
-      _QMESSAGEBOXF(owner, PlatformModuleInstance(), kMessageOk, 0, kStrCaption, kStrUnknownServerType);
+      _QMESSAGEBOXF(owner, PlatformModuleInstance(), kMessageOk, 0, kStrMessageCaption, kStrUnknownServerType);
     }
     return 0;
   }
@@ -156,7 +154,7 @@ short runOpen(Command& c) {
   std::string server;
   if (c.hasArgument()) {
     server = c.tokens[1];
-  } else if (!askText(c, passthrough ? kAskPassthroughServer : kAskServer, false, &server) || server.empty()) {
+  } else if (!askText(c, passthrough ? kPromptPassthroughServer : kPromptServer, false, &server) || server.empty()) {
     return 0;
   }
   c.settings.connected = 0;

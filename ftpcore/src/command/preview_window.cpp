@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <map>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "settings/record_access.h"
 #include "settings/setting_access.h"
@@ -21,8 +23,6 @@ namespace {
 constexpr UINT kDialog = 200;
 constexpr int kEdit = 201, kNextFile = 202, kExit = 203, kCopy = 204;
 constexpr WORD kReadShared = 0x20;
-constexpr unsigned kStrOutOfMemory = 30059, kStrNoFile = 30060, kStrClientTitle = 30061, kStrServerTitle = 30062,
-                   kStrPartial = 30063;
 constexpr char kCtrlZ = 0x1A;
 
 struct PreviewRequest {
@@ -62,8 +62,8 @@ bool readBlock(PreviewRequest& r, std::string* text) {
 std::string titleOf(const PreviewRequest& r) {
   WORD kind = r.flags & (kPreviewClientFile | kPreviewServerFile);
   if (!kind) return r.name;
-  std::string title = tableTextOf(kind & kPreviewClientFile ? kStrClientTitle : kStrServerTitle);
-  if (r.partial || (r.flags & kPreviewPartial)) title += tableTextOf(kStrPartial);
+  std::string title = tableTextOf(kind & kPreviewClientFile ? kStrPreviewClientTitle : kStrPreviewServerTitle);
+  if (r.partial || (r.flags & kPreviewPartial)) title += tableTextOf(kStrPreviewPartial);
   return title + " - " + r.name;
 }
 
@@ -96,10 +96,10 @@ void initialise(HWND dialog, PreviewRequest& r) {
   SendMessage(edit, EM_SETTABSTOPS, 1, LPARAM(&tab));
   std::string text;
   if (r.flags & kPreviewGivenText) text = r.source;
-  else if (!readBlock(r, &text)) text = tableTextOf(kStrNoFile);
+  else if (!readBlock(r, &text)) text = tableTextOf(kStrPreviewNoFile);
   text = cleanPreviewText(text, !fixed);
   SendMessage(edit, EM_LIMITTEXT, WPARAM(kPreviewBlock), 0);
-  if (!SetWindowText(edit, text.c_str())) SetWindowText(edit, tableTextOf(kStrOutOfMemory).c_str());
+  if (!SetWindowText(edit, text.c_str())) SetWindowText(edit, tableTextOf(kStrPreviewOutOfMemory).c_str());
   SetWindowText(dialog, titleOf(r).c_str());
   placeWindow(dialog, owner, *r.settings);
   fitEdit(dialog);

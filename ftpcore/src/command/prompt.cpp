@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "settings/record_access.h"
 
 namespace ftpcore::command {
@@ -18,7 +20,6 @@ constexpr DWORD kStartEmpty = 0x02000000;
 constexpr DWORD kHideInput = 0x04000000;
 constexpr DWORD kNoHelp = 0x08000000;
 constexpr int kChoseOk = 1;
-constexpr UINT kCaption = 30141;
 
 }  // namespace
 
@@ -28,7 +29,7 @@ bool askText(const Command& c, unsigned promptId, bool hidden, std::string* answ
   char input[kAnswerMax + 1] = "";
   DWORD style = kOkCancel | kNoIcon | kStartEmpty | kNoHelp | (hidden ? kHideInput : 0);
   HWND owner = c.notify ? c.notify->window : HWND(0);
-  int chosen = _QACCEPTBOXF(owner, PlatformModuleInstance(), style, 0, input, kAnswerMax, kCaption, UINT(promptId));
+  int chosen = _QACCEPTBOXF(owner, PlatformModuleInstance(), style, 0, input, kAnswerMax, kStrMessageCaption, UINT(promptId));
   if (chosen == kChoseOk) answer->assign(input, strnlen(input, kAnswerMax));
   // A password does not stay behind on the stack.
   std::fill(input, input + sizeof input, '\0');

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "command/local_text.h"
 #include "command/transfer_words.h"
 #include "settings/setting_access.h"
@@ -19,7 +21,6 @@ namespace {
 constexpr DWORD kPreviewByteLimit = 32767;
 constexpr int kListingTries = 4;
 constexpr DWORD kNameBufferFirst = 8192, kNameBufferStep = 256, kNameBufferLast = 256;
-constexpr unsigned kStrNameListFull = 29954;
 
 // The head of the mget name list; names follow it, each with its zero.
 struct NameList {

@@ -2,20 +2,20 @@
 
 #include <platform/shared/text_case.h>
 
+#include <ftpcore_strings.h>
+
 #include "settings/setting_access.h"
 
 namespace ftpcore::command {
 
 namespace {
 
-constexpr unsigned kWordCancel = 30010, kWordAppend = 30011, kWordOverwrite = 30012;
-
 char dispositionWord(const std::string& word) {
   struct Choice {
     unsigned text;
     char disposition;
   };
-  static constexpr Choice kChoices[] = {{kWordCancel, 'C'}, {kWordAppend, 'A'}, {kWordOverwrite, 'D'}};
+  static constexpr Choice kChoices[] = {{kStrWordCancel, 'C'}, {kStrWordAppend, 'A'}, {kStrWordOverwrite, 'D'}};
   for (const Choice& choice : kChoices)
     if (platform::equalsIgnoreCase(word, tableText(choice.text).c_str())) return choice.disposition;
   return 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "command/local_text.h"
 #include "session/bracket.h"
 #include "settings/record_access.h"
@@ -17,7 +19,6 @@ namespace {
 
 constexpr WORD kReadShared = 0x20;
 constexpr int kBlock = 255;
-constexpr unsigned kStrLinesLimited = 29952;
 constexpr BYTE kNoYield = 0x02;
 
 std::string expandTabs(const std::string& line, WORD spacesPerTab) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "command/command_table.h"
 #include "command/interpreter.h"
 #include "command/prompt.h"
@@ -19,8 +21,6 @@ namespace ftpcore::command {
 
 namespace {
 
-constexpr unsigned kStrExecuting = 30149;
-constexpr unsigned kAskAccount = 30166;
 constexpr size_t kRememberedMax = 59;
 
 const char* const kRefusedQuotes[] = {"LIST", "NLST", "RETR", "STOR", "STOU", "APPE"};
@@ -53,7 +53,7 @@ std::string verbLine(Command& c, bool* cancelled) {
   if (c.hasArgument()) return verb + " " + c.tokens[1];
   if (c.entry != cmAccount) return verb;
   std::string account;
-  if (!askText(c, kAskAccount, false, &account) || account.empty()) *cancelled = true;
+  if (!askText(c, kPromptAccount, false, &account) || account.empty()) *cancelled = true;
   return verb + " " + account;
 }
 

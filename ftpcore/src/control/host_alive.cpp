@@ -1,6 +1,8 @@
 // FTPHOSTALIVE: is the idle control connection still there?
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"

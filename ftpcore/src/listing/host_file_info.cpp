@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "control/data_steps.h"
 #include "listing/line_fields.h"

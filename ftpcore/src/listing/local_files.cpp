@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "listing/local_entry.h"
 #include "listing/session_state.h"
 #include "session/bracket.h"

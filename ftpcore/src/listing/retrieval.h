@@ -12,12 +12,6 @@ inline constexpr short kDirectoryUnreadable = 40;
 inline constexpr short kNoDirectoryInformation = 14;
 inline constexpr short kNoFileInformation = 41;
 
-inline constexpr unsigned kStrGettingDirectory = 30053;
-inline constexpr unsigned kStrGettingFileData = 30057;
-inline constexpr unsigned kStrAssuming = 30073;
-inline constexpr unsigned kStrCannotDetermineType = 30120;
-inline constexpr unsigned kStrGettingCurrentDirectory = 30146;
-
 // The next non-empty line of the listing (line feed and one carriage return
 // dropped, zero-terminated, cut to the buffer): its length, kListingEnd at
 // the end of the data, or a negated error. position is -1 before the first

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "listing/listing_session.h"
 #include "login/host_fields.h"
@@ -24,14 +26,6 @@ using settings::Group;
 
 constexpr short kTypeNotDetermined = -991;
 constexpr size_t kPwdReplyKept = 69;
-
-constexpr unsigned kStrLoggedIn = 30046;
-constexpr unsigned kStrLoginFailed = 30049;
-constexpr unsigned kStrAssuming = 30073;
-constexpr unsigned kStrCannotDetermine = 30120;
-constexpr unsigned kStrGettingType = 30145;
-constexpr unsigned kStrGettingDirectory = 30146;
-constexpr unsigned kStrCheckingCancel = 30147;
 
 // Without DISPLAY-USER-COMMANDS the probes run unseen: no status, no echo,
 // no replies.
@@ -118,7 +112,7 @@ class Identification {
 
   short askDirectory() {
     if (serverRow(s_.serverType).has(kQuirkDirectoryHeader)) return kOk;
-    statusText(s_, kStrGettingDirectory);
+    statusText(s_, kStrGettingCurrentDirectory);
     short result = exchange("PWD\r", notify_);
     if (result != kOk) return result;
     pwdReply_ = std::string(s_.replyLine).substr(0, kPwdReplyKept);
@@ -180,7 +174,7 @@ class Identification {
     if (!s_.notify || !s_.notify->callback) return;
     char pattern[64];
     if (s_.serverType == ServerType::Unknown) {
-      engineString(kStrCannotDetermine, pattern, sizeof pattern);
+      engineString(kStrCannotDetermineType, pattern, sizeof pattern);
       textOutput(s_, &set_, FTPN_ERROR_LINE, pattern);
       return;
     }
@@ -202,7 +196,7 @@ class Identification {
   short failAfterLogin(short result) {
     if (loginState(s_) != lsNotConnected) closeAfterFailure(s_, set_);
     set_.loggedIn = 0;
-    statusText(s_, result == kCancelled ? 30070 : kStrLoginFailed);
+    statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrLoginFailed);
     sendNotify(s_, FTPN_FINISHED, nullptr);
     endBracket(s_);
     return result;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "listing/listing_session.h"
 #include "listing/server_layout.h"
 #include "login/server_profiles.h"
@@ -9,12 +11,6 @@
 #include "settings/record_access.h"
 
 namespace ftpcore::login {
-
-namespace {
-
-constexpr unsigned kStrVersionSuffix = 30072;
-
-}  // namespace
 
 void applyHostFields(Session& s, FTPSETTINGS* settings) {
   listing::ListingSession view;

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "login/identification.h"
 #include "login/login_prompt.h"
@@ -19,12 +21,6 @@ constexpr short kNoServer = 16;
 constexpr short kGreetingRefused = kServerReplyBit | 16;
 constexpr size_t kTextMax = 63;
 
-constexpr unsigned kStrConnected = 30043;
-constexpr unsigned kStrConnectFailed = 30044;
-constexpr unsigned kStrWaiting = 30058;
-constexpr unsigned kStrLoginCancelled = 30070;
-constexpr unsigned kAskServer = 30163, kAskPassthroughServer = 30168;
-
 class Connection {
  public:
   explicit Connection(LoginContext& c) : c_(c) {}
@@ -34,7 +30,7 @@ class Connection {
     std::string host = c_.passthrough ? c_.given(c_.texts.passthroughServer, FTPS_PASSTHROUGH_SERVERNAME)
                                        : c_.given(c_.texts.server, FTPS_SERVERNAME);
     if (host.empty() && c_.flags == kLoginAllWithPrompts &&
-        !askLoginText(c_.s, c_.passthrough ? kAskPassthroughServer : kAskServer, false, &host))
+        !askLoginText(c_.s, c_.passthrough ? kPromptPassthroughServer : kPromptServer, false, &host))
       return c_.endOnly(kCancelled);
     host = trimmedRight(host);
     if (host.size() > kTextMax) host.resize(kTextMax);

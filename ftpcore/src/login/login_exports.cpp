@@ -1,6 +1,8 @@
 // FTPLOGIN, FTPLOGOUT and FTPDISCONNECT.
 #include <ftpcore.h>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "login/login_run.h"
 #include "session/bracket.h"
@@ -13,7 +15,6 @@ using namespace ftpcore::login;
 namespace {
 
 constexpr short kNotConnected = 28;
-constexpr unsigned kStrLoggingOut = 30050;
 
 void markClosed(Session& s, FTPSETTINGS* settings) {
   setLoginState(s, lsNotConnected);

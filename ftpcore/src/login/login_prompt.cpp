@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "session/result_codes.h"
 
 namespace ftpcore::login {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "login/identification.h"
 #include "login/login_prompt.h"
@@ -25,17 +27,6 @@ constexpr short kWrongState = 28;
 constexpr short kLoginRefused = kServerReplyBit | 17;
 constexpr size_t kTextMax = 63;
 constexpr int kMaxAsks = 3;
-
-constexpr unsigned kStrSendingUser = 30045;
-constexpr unsigned kStrSendingSite = 30047;
-constexpr unsigned kStrSendingPassthroughUser = 30048;
-constexpr unsigned kStrConnected = 30043;
-constexpr unsigned kStrLoginFailed = 30049;
-constexpr unsigned kStrLoginCancelled = 30070;
-constexpr unsigned kStrReplyLines = 30172;
-constexpr unsigned kAskServer = 30163, kAskUser = 30164, kAskPassword = 30165, kAskAccount = 30166,
-                   kAskEmail = 30167, kAskPassthroughServer = 30168, kAskPassthroughUser = 30169,
-                   kAskPassthroughPassword = 30170, kAskPassthroughAccount = 30171;
 
 enum Step { stPassthroughUser, stPassthroughPass, stPassthroughAccount, stSite, stUser, stPass, stAccount, kSteps };
 
@@ -101,33 +92,33 @@ class LoginRun {
     StepText t;
     switch (step) {
       case stPassthroughUser:
-        t = {given(texts_.passthroughUser, FTPS_PASSTHROUGH_USERNAME), kAskPassthroughUser};
+        t = {given(texts_.passthroughUser, FTPS_PASSTHROUGH_USERNAME), kPromptPassthroughUser};
         break;
       case stPassthroughPass: {
         bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) == 2 ||
                          platform::equalsIgnoreCase(lastUser, "anonymous");
         t = {given(texts_.passthroughPassword, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSTHROUGH_PASSWORD),
-             anonymous ? kAskEmail : kAskPassthroughPassword, anonymous, !anonymous};
+             anonymous ? kPromptEmail : kPromptPassthroughPassword, anonymous, !anonymous};
         break;
       }
       case stPassthroughAccount:
-        t = {"", kAskPassthroughAccount};
+        t = {"", kPromptPassthroughAccount};
         break;
       case stSite:
-        t = {given(texts_.server, FTPS_SERVERNAME), kAskServer};
+        t = {given(texts_.server, FTPS_SERVERNAME), kPromptServer};
         break;
       case stUser:
-        t = {given(texts_.user, FTPS_USERNAME), kAskUser};
+        t = {given(texts_.user, FTPS_USERNAME), kPromptUser};
         break;
       case stPass: {
         bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) != 0 ||
                          platform::equalsIgnoreCase(lastUser, "anonymous");
-        t = {given(texts_.password, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSWORD), anonymous ? kAskEmail : kAskPassword,
+        t = {given(texts_.password, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSWORD), anonymous ? kPromptEmail : kPromptPassword,
              anonymous, !anonymous};
         break;
       }
       default:
-        t = {given(texts_.account, FTPS_ACCOUNT), kAskAccount};
+        t = {given(texts_.account, FTPS_ACCOUNT), kPromptAccount};
         break;
     }
     return t;
@@ -247,7 +238,7 @@ class LoginRun {
     if (!completeText(step, t)) return kCancelled;
     if (step == stPassthroughUser || step == stUser) copyField(set_.userName, sizeof set_.userName, t.text);
     if (step == stPassthroughUser) statusText(s_, kStrSendingPassthroughUser);
-    if (step == stSite) statusText(s_, kStrSendingSite);
+    if (step == stSite) statusText(s_, kStrConnectingToTarget);
     if (step == stUser) statusText(s_, kStrSendingUser);
     bool password = step == stPassthroughPass || step == stPass;
     // Spaces at the end of a password belong to it; an empty one goes as "PASS ".

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <ftpcore_strings.h>
+
 #include "control/control_channel.h"
 #include "paths/path_family.h"
 #include "session/bracket.h"
@@ -19,7 +21,6 @@ namespace {
 constexpr short kNoDirectory = 18;
 constexpr short kChangeRefused = kServerReplyBit | 18;
 constexpr int kCompletePath = 100;
-constexpr unsigned kStrChangingDirectory = 30052;
 constexpr WORD kAskExists = 2;  // FTPHOSTFILEINFO: a name list is enough
 
 // "<USER>" with ".SUB" before the closing character: "<USER.SUB>".

@@ -46,7 +46,6 @@ enum class ServerType : WORD {
 };
 
 inline constexpr int kServerTypeCount = 31;
-inline constexpr unsigned kStrServerTypeNames = 28000;
 
 // serverType while login loads the session part of the layout.
 inline constexpr WORD kTypeSettingUp = 256;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "session/result_codes.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session.h"

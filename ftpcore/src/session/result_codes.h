@@ -33,22 +33,4 @@ inline constexpr short kServerReplyBit = 0x4000;
 inline constexpr short kErrorReplyDuringSend = 0x4003;
 inline constexpr short kFileErrorCode = 0x2000;  // plus FILEKIT's code
 
-// Strings of the engine's table that these Parts show.
-inline constexpr unsigned kStrWinsockPrefix = 2048;
-inline constexpr unsigned kStrJsbPrefix = 1024;
-inline constexpr unsigned kStrUnknownCode = 30040;
-inline constexpr unsigned kStrConnecting = 30042;
-inline constexpr unsigned kStrDisconnected = 30051;
-inline constexpr unsigned kStrUnsupportedStack = 30066;
-inline constexpr unsigned kStrMissingJsbEntry = 30068;
-inline constexpr unsigned kStrResolving = 30069;
-inline constexpr unsigned kStrMissingWinsockEntry = 30071;
-inline constexpr unsigned kStrMessageCaption = 30141;
-inline constexpr unsigned kStrSettingType = 30144;
-inline constexpr unsigned kStrDisconnect = 30161;
-inline constexpr unsigned kStrVendorNames = 28100;
-inline constexpr unsigned kStrNoMatchingFiles = 29950;
-inline constexpr unsigned kStrListingSummary = 29951;
-inline constexpr unsigned kStrDirectoryOf = 29953;
-
 }  // namespace ftpcore

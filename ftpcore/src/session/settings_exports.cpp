@@ -8,6 +8,8 @@
 #include <platform/kernel.h>
 #include <platform/module.h>
 
+#include <ftpcore_strings.h>
+
 #include "session/session.h"
 #include "settings/record_access.h"
 #include "settings/setting_values.h"
@@ -81,7 +83,7 @@ FTPCORE_API short FTPCONFIGEXISTS(LPCSTR fileName, WORD quiet, HWND owner) {
   if (settingsFileState(fileName) != FileState::Missing) return 0;
   if (!quiet) {
     char text[256] = "";
-    LoadString(PlatformModuleInstance(), 30131, text, sizeof text);
+    LoadString(PlatformModuleInstance(), ftpcore::kStrCannotOpenSettings, text, sizeof text);
     showSettingsWarning(owner, std::string(text) + fileName);
   }
   return kConfigMissing;

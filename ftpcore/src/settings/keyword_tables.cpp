@@ -1,6 +1,7 @@
 #include "settings/keyword_tables.h"
 
 #include <platform/shared/text_case.h>
+#include <ftpcore_strings.h>
 
 
 namespace ftpcore::settings {
@@ -129,19 +130,19 @@ constexpr ValueWord kPassthroughStyle[] = {{"SITE-servername", 0}, {"username@se
 
 constexpr Keyword kEnumerations[] = {
     {nullptr, 0, false, 0, {}, 0},
-    {"WINDOW-SAVED", 0x5D, false, 2, kWindowSaved, 30122},
-    {"TRANSFER-METHOD", 0x5D, false, 'A', kTransferMethod, 30123},
-    {"TRANSFER-DISPOSITION", 0x5D, false, 'D', kTransferDisposition, 30124},
-    {"WINDOW-VIEW", 0x7D, false, 'D', kWindowView, 30126},
-    {"ASCII-CLIENT-TYPE", 0x5D, false, 'W', kClientType, 30127},
-    {"ASCII-SERVER-TYPE", 0x5D, false, 'I', kServerType, 30128},
-    {"NATIONAL-REPLACEMENT-SET", 0x5D, false, 0, kNationalSets, 30129},
-    {"SAVE-SETTINGS-ON-CLOSE", 0x5D, false, 2, kSaveOnClose, 30132},
-    {"CLIENT-SORT-ORDER", 0x5E, false, 0, kSortOrder, 30133},
-    {"SERVER-SORT-ORDER", 0x5D, false, 0, kSortOrder, 30133},
-    {"SERVER-DIRECTORY-STYLE", 0x5F, true, 0, kDirectoryStyle, 30135},
-    {"SERVER-DATE-STYLE", 0x5F, true, 0, kDateStyle, 30140},
-    {"PASSTHROUGH-SERVER-STYLE", 0x5E, false, 0, kPassthroughStyle, 30136},
+    {"WINDOW-SAVED", 0x5D, false, 2, kWindowSaved, kStrBadWindowSaved},
+    {"TRANSFER-METHOD", 0x5D, false, 'A', kTransferMethod, kStrBadTransferMethod},
+    {"TRANSFER-DISPOSITION", 0x5D, false, 'D', kTransferDisposition, kStrBadDisposition},
+    {"WINDOW-VIEW", 0x7D, false, 'D', kWindowView, kStrBadWindowView},
+    {"ASCII-CLIENT-TYPE", 0x5D, false, 'W', kClientType, kStrBadClientType},
+    {"ASCII-SERVER-TYPE", 0x5D, false, 'I', kServerType, kStrBadServerType},
+    {"NATIONAL-REPLACEMENT-SET", 0x5D, false, 0, kNationalSets, kStrBadCountry},
+    {"SAVE-SETTINGS-ON-CLOSE", 0x5D, false, 2, kSaveOnClose, kStrBadSaveOption},
+    {"CLIENT-SORT-ORDER", 0x5E, false, 0, kSortOrder, kStrBadSortOrder},
+    {"SERVER-SORT-ORDER", 0x5D, false, 0, kSortOrder, kStrBadSortOrder},
+    {"SERVER-DIRECTORY-STYLE", 0x5F, true, 0, kDirectoryStyle, kStrBadDirectoryStyle},
+    {"SERVER-DATE-STYLE", 0x5F, true, 0, kDateStyle, kStrBadDateStyle},
+    {"PASSTHROUGH-SERVER-STYLE", 0x5E, false, 0, kPassthroughStyle, kStrBadPassthroughStyle},
 };
 
 static_assert(std::size(kStatus) == 7 && std::size(kTexts) == 9 && std::size(kBooleans) == 44 &&

@@ -8,6 +8,8 @@
 #include <platform/module.h>
 #include <platform/shared/text_case.h>
 
+#include <ftpcore_strings.h>
+
 #include "settings/international.h"
 #include "settings/record_access.h"
 
@@ -57,7 +59,7 @@ std::string speedText(DWORD bytesPerSecond, const International& intl) {
   std::string parts = fraction(bytesPerSecond, intl.decimalDigits, 1000);
   if (!parts.empty()) text += intl.decimalSeparator + parts;
   char unit[32] = "Kb/sec";
-  LoadString(PlatformModuleInstance(), 30064, unit, sizeof unit);
+  LoadString(PlatformModuleInstance(), kStrKbPerSecond, unit, sizeof unit);
   return text + " " + unit;
 }
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <ftpcore_strings.h>
+
 #include "settings/settings_files.h"
 
 #include <cctype>
@@ -96,7 +98,7 @@ void readOne(FTPSETTINGS& settings, const Target& target, Group group, int index
       if (strcasecmp(value.c_str(), "YES") == 0 || strcasecmp(value.c_str(), "NO") == 0)
         setWordValue(settings, group, index, strcasecmp(value.c_str(), "YES") == 0);
       else
-        warnValue(warn, flags, 30125, entry.name, value);
+        warnValue(warn, flags, kStrBadYesNo, entry.name, value);
       break;
     case Group::Number:
       setWordValue(settings, group, index,
@@ -217,7 +219,7 @@ short readConnectionFile(FTPSETTINGS& settings, Snapshots snapshots, const char*
   if (flags & kReadDefaultsOnly || !fileName || !*fileName) {
     target = {false, kAbsent, kGlobalFile};
   } else if (FileState state = settingsFileState(fileName); state != FileState::Good) {
-    if (!(flags & kReadQuiet)) warn(loadString(state == FileState::Missing ? 30131 : 30130) + fileName);
+    if (!(flags & kReadQuiet)) warn(loadString(state == FileState::Missing ? kStrCannotOpenSettings : kStrNotSettingsFile) + fileName);
     result = 26;
     target = {false, kAbsent, kGlobalFile};
   } else {

@@ -1,6 +1,8 @@
 // The status-window exports and the window's cancel button.
 #include <platform/user.h>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session_values.h"

@@ -19,17 +19,6 @@ inline constexpr short kClientFileReadOnly = 47;
 inline constexpr short kFileKitError = 0x2004;
 inline constexpr WORD kFileKitExists = 2;
 
-inline constexpr unsigned kStrProtocol = 30021;
-inline constexpr unsigned kStrAsciiTransfer = 30034;
-inline constexpr unsigned kStrBinaryTransfer = 30035;
-inline constexpr unsigned kStrTenexTransfer = 30036;
-inline constexpr unsigned kStrSending = 30054;
-inline constexpr unsigned kStrReceiving = 30055;
-inline constexpr unsigned kStrCancelling = 30142;
-inline constexpr unsigned kStrAborting = 30143;
-inline constexpr unsigned kStrPreallocating = 30148;
-inline constexpr unsigned kStrCancelButton = 30150;
-
 // Size modes of the status window.
 inline constexpr WORD kSizeKnown = 2;
 inline constexpr WORD kSizeEstimated = 3;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "settings/setting_access.h"
 #include "transfer/transfer_codes.h"
 

@@ -18,7 +18,8 @@ struct TransferOptions {
 // 0, 12 or 23; fills the options.
 short readTransferOptions(const Session& s, const FTPSETTINGS& settings, TransferOptions* options);
 
-// The status window's text for the method (30034, 30035 or 30036).
+// The status window's text for the method: kStrAsciiTransfer, kStrBinaryTransfer or
+// kStrTenexTransfer.
 unsigned methodTextId(char method);
 
 // FTPSETTINGS status values are packed: copied, never referenced.

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "settings/setting_access.h"
 #include "transfer/status_window.h"

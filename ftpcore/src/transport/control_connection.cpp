@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/wait_loop.h"

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
 #include "session/session.h"
