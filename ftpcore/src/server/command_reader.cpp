@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 #include "server/server_sockets.h"
 
@@ -77,8 +79,8 @@ ReadResult takeLine(ServerSession& s) {
 }  // namespace
 
 void refuseLongLine(ServerSession& s, bool duringTransfer) {
-  if (duringTransfer) return queueLine(s, kMaskNormal, formatText(15079));
-  reply(s, 15079);
+  if (duringTransfer) return queueLine(s, kMaskNormal, formatText(kReplyLineTooLong));
+  reply(s, kReplyLineTooLong);
 }
 
 // One receive at most per call: a client that streams an endless line is

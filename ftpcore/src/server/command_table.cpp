@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 
 namespace ftpcore::server {
@@ -123,12 +125,12 @@ void dispatch(ServerSession& s) {
   logCommand(s, command);
   s.lastCommand = GetTickCount();
   if (!command || !(command->flags & kFlagTakesRename)) s.renamePending = false;
-  if (!command) return reply(s, 15075, shownVerb(verb).c_str());
+  if (!command) return reply(s, kReplyUnknownCommand, shownVerb(verb).c_str());
   if (!takenIn(command->state, s.loginState)) {
-    if (s.loggedIn || command->state != StateRule::loggedIn) return reply(s, 15081, command->verb);
-    return reply(s, 15089);
+    if (s.loggedIn || command->state != StateRule::loggedIn) return reply(s, kReplyBadSequence, command->verb);
+    return reply(s, kReplyNotLoggedIn);
   }
-  if (command->argument == ArgumentRule::required && arg.empty()) return reply(s, 15077, command->verb);
+  if (command->argument == ArgumentRule::required && arg.empty()) return reply(s, kReplyArgumentMissing, command->verb);
   if (s.loggedIn) std::snprintf(s.status, sizeof s.status, "%s", command->verb);
   command->run(s, arg);
 }

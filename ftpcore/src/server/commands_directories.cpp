@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <platform/dos.h>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 
 namespace ftpcore::server {
@@ -24,78 +26,78 @@ void commandCwd(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, target);
   BYTE rights = path.empty() ? 0 : rightsOf(s, path);
   if (path.empty() || !(rights & kExplicit) || !isDirectory(path))
-    return reply(s, 15099, shown(s, path.empty() ? arg : path).c_str());
+    return reply(s, kReplyDirectoryNotFound, shown(s, path.empty() ? arg : path).c_str());
   s.currentDirectory = path;
   s.rights = rights;
   s.driveMemory[path[0] - 'A'] = path;
-  reply(s, 15052, shown(s, path).c_str());
+  reply(s, kReplyDirectoryChanged, shown(s, path).c_str());
 }
 
 void commandCdup(ServerSession& s, const std::string&) { commandCwd(s, ".."); }
 
 void commandPwd(ServerSession& s, const std::string&) {
   std::string path = shown(s, s.currentDirectory);
-  if (!s.user.values[SERVERU_UNIX_STYLE]) return reply(s, 15054, path.c_str());
+  if (!s.user.values[SERVERU_UNIX_STYLE]) return reply(s, kReplyCurrentDirectory, path.c_str());
   std::string drive = path.substr(0, 2);
   std::string rest = path.substr(2);
-  reply(s, 15055, rest.c_str(), drive.c_str());
+  reply(s, kReplyCurrentDirectoryOnDrive, rest.c_str(), drive.c_str());
 }
 
 void commandMkd(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, arg);
-  if (path.empty() || isDriveRoot(path)) return reply(s, 15098, arg.c_str());
+  if (path.empty() || isDriveRoot(path)) return reply(s, kReplyCannotCreateDirectory, arg.c_str());
   std::string parent = parentOf(path);
   BYTE rights = rightsOf(s, parent);
   if ((rights & (kWrite | kSubdirectories)) != (kWrite | kSubdirectories))
-    return reply(s, 15108, shown(s, parent).c_str());
+    return reply(s, kReplyNoMakeDirectoryAccess, shown(s, parent).c_str());
   if (QFILEEXISTS(path.c_str()) || isDirectory(path) || !QFILECREATEDIR(path.c_str()))
-    return reply(s, 15098, shown(s, path).c_str());
-  reply(s, 15056, shown(s, path).c_str());
+    return reply(s, kReplyCannotCreateDirectory, shown(s, path).c_str());
+  reply(s, kReplyDirectoryCreated, shown(s, path).c_str());
 }
 
 void commandRmd(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, arg);
-  if (path.empty() || isDriveRoot(path)) return reply(s, 15107, arg.c_str());
+  if (path.empty() || isDriveRoot(path)) return reply(s, kReplyCannotRemoveDirectory, arg.c_str());
   std::string parent = parentOf(path);
   BYTE rights = rightsOf(s, parent);
   if ((rights & (kDelete | kSubdirectories)) != (kDelete | kSubdirectories))
-    return reply(s, 15109, shown(s, parent).c_str());
-  if (!isDirectory(path) || DosRemoveDir(path.c_str()) != DOSERR_NONE) return reply(s, 15107, shown(s, path).c_str());
-  reply(s, 15051, shown(s, path).c_str());
+    return reply(s, kReplyNoRemoveDirectoryAccess, shown(s, parent).c_str());
+  if (!isDirectory(path) || DosRemoveDir(path.c_str()) != DOSERR_NONE) return reply(s, kReplyCannotRemoveDirectory, shown(s, path).c_str());
+  reply(s, kReplyDirectoryRemoved, shown(s, path).c_str());
 }
 
 void commandDele(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, arg);
-  if (path.empty()) return reply(s, 15106, arg.c_str());
+  if (path.empty()) return reply(s, kReplyCannotDeleteFile, arg.c_str());
   std::string parent = parentOf(path);
-  if (!(rightsOf(s, parent) & kDelete)) return reply(s, 15103, shown(s, parent).c_str());
-  if (inUse(s, qualified(path), true)) return reply(s, 15071, shown(s, path).c_str());
+  if (!(rightsOf(s, parent) & kDelete)) return reply(s, kReplyNoDeleteAccess, shown(s, parent).c_str());
+  if (inUse(s, qualified(path), true)) return reply(s, kReplyFileInUse, shown(s, path).c_str());
   if (isProtected(s, path) || isDirectory(path) || !QFILEDELETE(path.c_str()))
-    return reply(s, 15106, shown(s, path).c_str());
-  reply(s, 15050, shown(s, path).c_str());
+    return reply(s, kReplyCannotDeleteFile, shown(s, path).c_str());
+  reply(s, kReplyFileDeleted, shown(s, path).c_str());
 }
 
 void commandRnfr(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, arg);
   std::string parent = path.empty() ? s.currentDirectory : parentOf(path);
-  if (path.empty() || !(rightsOf(s, parent) & kDelete)) return reply(s, 15103, shown(s, parent).c_str());
+  if (path.empty() || !(rightsOf(s, parent) & kDelete)) return reply(s, kReplyNoDeleteAccess, shown(s, parent).c_str());
   s.renameFrom = path;
   s.renamePending = true;
-  reply(s, 15060, shown(s, path).c_str());
+  reply(s, kReplySendRenameTo, shown(s, path).c_str());
 }
 
 void commandRnto(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, arg);
   std::string parent = path.empty() ? s.currentDirectory : parentOf(path);
-  if (path.empty() || !(rightsOf(s, parent) & kWrite)) return reply(s, 15102, shown(s, parent).c_str());
+  if (path.empty() || !(rightsOf(s, parent) & kWrite)) return reply(s, kReplyNoPutAccess, shown(s, parent).c_str());
   bool pending = s.renamePending;
   s.renamePending = false;
   if (pending && (inUse(s, qualified(path), true) || inUse(s, qualified(s.renameFrom), true)))
-    return reply(s, 15071, shown(s, path).c_str());
+    return reply(s, kReplyFileInUse, shown(s, path).c_str());
   if (!pending || isProtected(s, path) || isProtected(s, s.renameFrom) ||
       !QFILERENAME(s.renameFrom.c_str(), path.c_str()))
-    return reply(s, 15104, shown(s, pending ? s.renameFrom : path).c_str());
-  reply(s, 15053, shown(s, s.renameFrom).c_str(), shown(s, path).c_str());
+    return reply(s, kReplyRenameFailed, shown(s, pending ? s.renameFrom : path).c_str());
+  reply(s, kReplyFileRenamed, shown(s, s.renameFrom).c_str(), shown(s, path).c_str());
 }
 
 }  // namespace ftpcore::server

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/config_store.h"
 #include "server/engine.h"
 #include "server/login.h"
@@ -30,7 +32,7 @@ void failLogin(ServerSession& s) {
   std::strcpy(s.status, "[no user]");
   if (countFailedLogin(s.clientAddress, s.global) && (s.filter & 0x10)) {
     const BYTE* a = s.clientAddress;
-    logLine(s, FTPSRVN_INFO, formatText(15205, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
+    logLine(s, FTPSRVN_INFO, formatText(kLogRejected, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
   }
   answerWrongPassword(s, name);
 }
@@ -50,11 +52,11 @@ void sendWelcome(ServerSession& s) {
                  {isAnonymous(s) && !s.user.values[SERVERU_DISABLE_WELCOME_ANON], lists.welcomeAnon}};
     for (auto& part : parts) {
       if (part.wanted)
-        for (const std::string& line : blockToLines(part.block)) queueLine(s, kMaskNormal, formatText(15049, line.c_str()));
+        for (const std::string& line : blockToLines(part.block)) queueLine(s, kMaskNormal, formatText(kReplyLoggedInLine, line.c_str()));
       if (part.block) GlobalFree(part.block);
     }
   }
-  reply(s, 15048, name.c_str());
+  reply(s, kReplyLoggedIn, name.c_str());
 }
 
 bool enterDefaultDirectory(ServerSession& s) {
@@ -88,10 +90,10 @@ void commandUser(ServerSession& s, const std::string& arg) {
   s.loginState = LoginState::expectingPass;
   std::strcpy(s.status, "[no password]");
   if (isAnonymous(s) && !disabled(s)) {
-    reply(s, 15058);
+    reply(s, kReplyGuestNeedsEmail);
   } else {
     // Also a user with no password stored is asked for one: none lets it in.
-    reply(s, 15057, name.c_str());
+    reply(s, kReplyNeedPassword, name.c_str());
   }
 }
 
@@ -112,9 +114,9 @@ void commandPass(ServerSession& s, const std::string& arg) {
 }
 
 void commandAcct(ServerSession& s, const std::string& arg) {
-  if (s.loggedIn) return reply(s, 15012, "ACCT");
-  if (s.loginState != LoginState::expectingAccount) return reply(s, 15081, "ACCT");
-  if (arg.empty()) return reply(s, 15092);
+  if (s.loggedIn) return reply(s, kReplySuperfluousNow, "ACCT");
+  if (s.loginState != LoginState::expectingAccount) return reply(s, kReplyBadSequence, "ACCT");
+  if (arg.empty()) return reply(s, kReplyAccountBlank);
   s.account = arg.substr(0, kNameLimit);
   completeLogin(s);
 }
@@ -125,20 +127,20 @@ void completeLogin(ServerSession& s) {
   if (s.user.values[SERVERU_REQUEST_ACCOUNT] && s.account.empty()) {
     s.loginState = LoginState::expectingAccount;
     std::strcpy(s.status, "[no account]");
-    return reply(s, 15059, name.c_str());
+    return reply(s, kReplyNeedAccount, name.c_str());
   }
   if (s.user.values[SERVERU_RESOLVE_IP_ADDRESS] && !s.clientName[0]) return checkClientName(s);
   if (s.directories.empty() || !enterDefaultDirectory(s)) {
     s.loginState = LoginState::expectingUser;
-    return reply(s, DataState::close, kMaskNormal, 15088);
+    return reply(s, DataState::close, kMaskNormal, kReplyNoDefaultDirectory);
   }
   if (!isOwner(s) && server.loggedIn >= s.global.values[SERVERG_MAX_USERS]) {
     s.loginState = LoginState::expectingUser;
-    return reply(s, DataState::close, kMaskNormal, 15094, LONG(server.loggedIn));
+    return reply(s, DataState::close, kMaskNormal, kReplyTooManyUsers, LONG(server.loggedIn));
   }
   if (isAnonymous(s) && server.anonymous >= s.global.values[SERVERG_MAX_ANON_USERS]) {
     s.loginState = LoginState::expectingUser;
-    return reply(s, DataState::close, kMaskNormal, 15095, LONG(server.anonymous));
+    return reply(s, DataState::close, kMaskNormal, kReplyTooManyAnonymous, LONG(server.anonymous));
   }
   s.loginState = LoginState::loggedIn;
   s.loggedIn = true;
@@ -153,7 +155,7 @@ void completeLogin(ServerSession& s) {
   s.maxIdle = DWORD(s.user.values[SERVERU_MAX_IDLE_TIME]) * 60000;
   s.maxLogin = DWORD(s.user.values[SERVERU_MAX_LOGIN_TIME]) * 60000;
   s.driveMemory[s.currentDirectory[0] - 'A'] = s.currentDirectory;
-  if (s.filter & 0x08) logLine(s, FTPSRVN_INFO, formatText(15202, shown(s, s.currentDirectory).c_str()));
+  if (s.filter & 0x08) logLine(s, FTPSRVN_INFO, formatText(kLogDefaultDirectory, shown(s, s.currentDirectory).c_str()));
   ++server.loggedIn;
   if (isAnonymous(s)) ++server.anonymous;
   std::snprintf(s.status, sizeof s.status, "[idle]");
@@ -194,9 +196,9 @@ void forgetLogin(ServerSession& s) {
 
 void commandRein(ServerSession& s, const std::string&) {
   forgetLogin(s);
-  reply(s, 15041);
+  reply(s, kReplyServiceReady);
 }
 
-void commandQuit(ServerSession& s, const std::string&) { reply(s, DataState::close, kMaskNormal, 15042); }
+void commandQuit(ServerSession& s, const std::string&) { reply(s, DataState::close, kMaskNormal, kReplyClosing); }
 
 }  // namespace ftpcore::server

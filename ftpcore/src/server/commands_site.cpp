@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/config_store.h"
 #include "server/engine.h"
 
@@ -31,7 +33,7 @@ std::string nextWord(const std::string& text, size_t* at) {
 }
 
 void listUsers(ServerSession& s) {
-  queueLine(s, kMaskNormal, formatText(15032));
+  queueLine(s, kMaskNormal, formatText(kReplyUsersHeader));
   for (ServerSession* other : s.server->slots) {
     if (!other) continue;
     char line[100];
@@ -53,9 +55,9 @@ void stopUser(ServerSession& s, const std::string& number) {
     if (!other || number.empty() || *end || other->processId != id) continue;
     other->stopRequested = true;
     std::string name(other->user.name, strnlen(other->user.name, 31));
-    return reply(s, 15011, name.c_str());
+    return reply(s, kReplyRemovingUser, name.c_str());
   }
-  reply(s, 15096);
+  reply(s, kReplyNoSuchUser);
 }
 
 // The first directory of PATH (DOS form, ';' between entries) that holds
@@ -88,32 +90,32 @@ void commandSite(ServerSession& s, const std::string& arg) {
   bool owner = isOwner(s);
   if (word == "UNIXSTYLE") {
     s.user.values[SERVERU_UNIX_STYLE] = 1;
-    return reply(s, 15014);
+    return reply(s, kReplyUnixStyleOn);
   }
   if (word == "DOSSTYLE") {
     s.user.values[SERVERU_UNIX_STYLE] = 0;
-    return reply(s, 15015);
+    return reply(s, kReplyUnixStyleOff);
   }
   if (owner && word == "QAMODE") {
     s.server->qaMode = true;
-    return reply(s, 15003, "SITE");
+    return reply(s, kReplyCommandAccepted, "SITE");
   }
   if (owner && word == "PASSTHRUMODE") {
     std::string mode = upperCase(nextWord(arg, &at));
-    if (mode != "A" && mode != "B") return reply(s, 15076, "SITE");
+    if (mode != "A" && mode != "B") return reply(s, kReplyBadParameters, "SITE");
     s.server->passthrough = mode == "A" ? 0 : 1;
-    return reply(s, 15003, "SITE");
+    return reply(s, kReplyCommandAccepted, "SITE");
   }
   if (owner && word == "USERMODE") {
     s.server->qaMode = false;
     s.server->passthrough = -1;
-    return reply(s, 15003, "SITE");
+    return reply(s, kReplyCommandAccepted, "SITE");
   }
   if (owner && word == "LISTUSERS") return listUsers(s);
   if (owner && word == "STOPUSER") return stopUser(s, nextWord(arg, &at));
   if (owner && word == "SHUTDOWN") {
     event(FTPSRVN_SHUTDOWN, 0);
-    return reply(s, 15010);
+    return reply(s, kReplyShuttingDown);
   }
   if (owner && (word == "QNAPPSDIR" || word == "USERDIR" || word == "WINDIR")) {
     std::string folder = word == "QNAPPSDIR" ? folderOf(globalProfile()) : word == "USERDIR" ? folderOf(userProfile()) : "";
@@ -126,7 +128,7 @@ void commandSite(ServerSession& s, const std::string& arg) {
   }
   if (owner && word == "QNSDIR") {
     std::string folder = toolsFolder();
-    if (folder.empty()) return reply(s, 15099, "qntask.exe");
+    if (folder.empty()) return reply(s, kReplyDirectoryNotFound, "qntask.exe");
     return commandCwd(s, folder);
   }
   // A passthrough client names its target server with SITE: the emulation
@@ -135,7 +137,7 @@ void commandSite(ServerSession& s, const std::string& arg) {
     forgetLogin(s);
     return sendConnectionBanner(s);
   }
-  reply(s, 15078, word.c_str());
+  reply(s, kReplySiteBadParameter, word.c_str());
 }
 
 }  // namespace ftpcore::server

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 #include "server/server_sockets.h"
 #include "session/result_codes.h"
@@ -74,7 +76,7 @@ void failData(ServerSession& s, short error) {
   closeFileAndMatch(s);
   closeData(s);
   s.pending = Pending::none;
-  reply(s, 15068);
+  reply(s, kReplyCannotOpenData);
 }
 
 void connected(ServerSession& s, int socket, DWORD now) {
@@ -107,7 +109,7 @@ void commandPort(ServerSession& s, const std::string& arg) {
   for (int i = 0; i < 6; ++i) {
     size_t comma = i < 5 ? arg.find(',', at) : arg.size();
     if (comma == std::string::npos || !parseNumber(arg.substr(at, comma - at), &numbers[i]) || numbers[i] > 255)
-      return reply(s, 15076, "PORT");
+      return reply(s, kReplyBadParameters, "PORT");
     at = comma + 1;
   }
   BYTE address[4] = {BYTE(numbers[0]), BYTE(numbers[1]), BYTE(numbers[2]), BYTE(numbers[3])};
@@ -115,18 +117,18 @@ void commandPort(ServerSession& s, const std::string& arg) {
   // Data goes only back to the client itself, and never to a privileged
   // port: anything else would let a client aim this server at others.
   if (std::memcmp(address, s.clientAddress, 4) != 0 || port < kFirstUnprivilegedPort)
-    return reply(s, 15076, "PORT");
+    return reply(s, kReplyBadParameters, "PORT");
   closeData(s);
   std::memcpy(s.portAddress, address, 4);
   s.portNumber = port;
   s.dataMode = DataMode::active;
-  reply(s, 15003, "PORT");
+  reply(s, kReplyCommandAccepted, "PORT");
 }
 
 void commandPasv(ServerSession& s, const std::string&) {
   Session& stack = stackOf(s);
   closeData(s);
-  if (!ensureBuffer(s)) return reply(s, 15068);
+  if (!ensureBuffer(s)) return reply(s, kReplyCannotOpenData);
   StackResult made = stackSocket(stack);
   int socket = made.value;
   StackResult step = made;
@@ -141,12 +143,12 @@ void commandPasv(ServerSession& s, const std::string&) {
   if (step.failed()) {
     if (socket >= 0) stackClose(stack, socket);
     logError(s, foldError(stack, step.error));
-    return reply(s, 15068);
+    return reply(s, kReplyCannotOpenData);
   }
   s.listenSocket = socket;
   s.dataMode = DataMode::passive;
   const BYTE* a = s.serverAddress;
-  reply(s, 15047, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3]), LONG(port >> 8), LONG(port & 0xFF));
+  reply(s, kReplyPassive, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3]), LONG(port >> 8), LONG(port & 0xFF));
 }
 
 // Called by a command once its 150 reply is queued: after the reply has

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/config_store.h"
 #include "session/result_codes.h"
 #include "settings/scramblers.h"
@@ -28,8 +30,8 @@ constexpr ListKey kLists[] = {
     {SERVERREAD_WELCOME_ALL, "WELCOME-ALL", &SERVERGLOBAL::welcomeAll, 0},
     {SERVERREAD_WELCOME_USER, "WELCOME-USER", &SERVERGLOBAL::welcomeUser, 0},
     {SERVERREAD_WELCOME_ANON, "WELCOME-ANON", &SERVERGLOBAL::welcomeAnon, 0},
-    {SERVERREAD_UNKNOWN_ADDRESS, "UNKNOWN-ADDRESS", &SERVERGLOBAL::unknownAddress, 15210},
-    {SERVERREAD_INVALID_ADDRESS, "INVALID-ADDRESS", &SERVERGLOBAL::invalidAddress, 15211},
+    {SERVERREAD_UNKNOWN_ADDRESS, "UNKNOWN-ADDRESS", &SERVERGLOBAL::unknownAddress, kStrUnknownAddress},
+    {SERVERREAD_INVALID_ADDRESS, "INVALID-ADDRESS", &SERVERGLOBAL::invalidAddress, kStrInvalidAddress},
 };
 
 void copyText(char* to, size_t capacity, const std::string& text) {
@@ -142,7 +144,7 @@ FTPCORE_API short SERVERWRITEGLOBALVALUE(SERVERGLOBAL* global, WORD index) {
 
 FTPCORE_API short SERVERGETDEFAULTSTRING(WORD type, LPSTR buffer, WORD size) {
   if (!buffer || !size) return 0;
-  UINT id = type == 1 ? 15211 : type == 2 ? 15210 : 0;
+  UINT id = type == 1 ? kStrInvalidAddress : type == 2 ? kStrUnknownAddress : 0;
   std::string text = id ? engineText(id) : "";
   copyText(buffer, size, text);
   return short(std::strlen(buffer));

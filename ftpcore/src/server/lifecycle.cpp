@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include <ftpcore_strings.h>
+
 #include "server/config_store.h"
 #include "server/engine.h"
 #include "server/server_sockets.h"
@@ -82,7 +84,7 @@ void sendBanner(ServerSession& s) {
   s.greetingClock[3] = BYTE(now.hour);
   s.greetingClock[4] = BYTE(now.minute);
   s.greetingClock[5] = BYTE(now.second);
-  reply(s, DataState::readCommands, kMaskNormal, 15040, "4", "00", kWeekdays[now.dayOfWeek % 7], when.c_str());
+  reply(s, DataState::readCommands, kMaskNormal, kReplyGreetingVersion, "4", "00", kWeekdays[now.dayOfWeek % 7], when.c_str());
 }
 
 void refuseAddress(ServerSession& s) {
@@ -91,10 +93,10 @@ void refuseAddress(ServerSession& s) {
   if (s.global.invalidAddress) GlobalFree(s.global.invalidAddress);
   s.global.invalidAddress = 0;
   if (lines.empty()) {
-    queueReply(s, DataState::close, kMaskNormal, "530 " + formatText(15211));
+    queueReply(s, DataState::close, kMaskNormal, "530 " + formatText(kStrInvalidAddress));
     return;
   }
-  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(15093, lines[i].c_str()));
+  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(kReplyRefusedLine, lines[i].c_str()));
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }
 
@@ -110,7 +112,7 @@ int sessionsFrom(const ServerRecord& server, const BYTE address[4]) {
 // in a fresh socket's send buffer, so the one short line goes at once.
 void refuseConnection(ServerRecord& server, int socket, int current) {
   Session& stack = *server.stack;
-  std::string text = formatText(15094, LONG(current));
+  std::string text = formatText(kReplyTooManyUsers, LONG(current));
   if (server.global.values[SERVERG_LOGGING_FILTER] & kMaskNormal) logServer(server, FTPSRVN_REPLY, text);
   text += "\r\n";
   stackNonBlocking(stack, socket, true);
@@ -183,7 +185,7 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
   std::snprintf(server->startText, sizeof server->startText, "%s %s", kWeekdays[now.dayOfWeek % 7],
                 dateText(now).c_str());
   logServer(*server, FTPSRVN_INFO, server->startText);
-  logServer(*server, FTPSRVN_INFO, formatText(15203, clockText(now).c_str()));
+  logServer(*server, FTPSRVN_INFO, formatText(kLogServerStarting, clockText(now).c_str()));
   event(FTPSRVN_STARTED, 0);
   event(FTPSRVN_REFRESH, 0);
   if (sink && sink->window) PostMessage(sink->window, FTPSRVMSG_STATE, 1, 0);
@@ -249,7 +251,7 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   PlatformGetLocalTime(&s->connectedAt);
   if (s->filter & 0x10)
     logLine(*s, FTPSRVN_INFO,
-            formatText(peer[0] == 127 ? 15201 : 15200, LONG(peer[0]), LONG(peer[1]), LONG(peer[2]), LONG(peer[3]),
+            formatText(peer[0] == 127 ? kLogLoopbackConnection : kLogConnection, LONG(peer[0]), LONG(peer[1]), LONG(peer[2]), LONG(peer[3]),
                        LONG(s->processId)));
   if (!addressAllowed(peer)) {
     refuseAddress(*s);
@@ -277,7 +279,7 @@ FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION 
   closeFileAndMatch(*s);
   cancelLookup(*s);
   if (s->lastError) logError(*s, s->lastError);
-  static const unsigned kReasonReply[] = {0, 15065, 0, 15067, 15043};
+  static const unsigned kReasonReply[] = {0, kReplyServerGoingDown, 0, kReplyLoggedOutByManager, kReplyUserDisconnected};
   unsigned id = reason < 5 ? kReasonReply[reason] : 0;
   if (id) {
     std::string text = formatText(id) + "\r\n";
@@ -290,7 +292,7 @@ FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION 
   if (wasLoggedIn) logout(*s);
   std::strcpy(s->status, "[remove]");
   event(FTPSRVN_SESSION_CHANGED, 0);
-  if (s->filter & 0x10) logLine(*s, FTPSRVN_INFO, formatText(15213, LONG(s->processId)));
+  if (s->filter & 0x10) logLine(*s, FTPSRVN_INFO, formatText(kLogProcessRemoved, LONG(s->processId)));
   if (s->user.directories) GlobalFree(s->user.directories);
   server->slots[s->slot] = nullptr;
   --server->sessions;
@@ -316,7 +318,7 @@ FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE handle, FTPNOTIFY* sink) {
   PLATFORMTIME now{};
   PlatformGetLocalTime(&now);
   event(FTPSRVN_STOPPED, 0);
-  logServer(*server, FTPSRVN_INFO, formatText(15204, clockText(now).c_str()));
+  logServer(*server, FTPSRVN_INFO, formatText(kLogServerStopped, clockText(now).c_str()));
   event(FTPSRVN_STOPPED, 0);
   event(FTPSRVN_REFRESH, 0);
   if (sink && sink->window) PostMessage(sink->window, FTPSRVMSG_STATE, 0, 0);

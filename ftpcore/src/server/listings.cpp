@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 
 namespace ftpcore::server {
@@ -123,12 +125,12 @@ bool listingTarget(ServerSession& s, std::string arg, std::string* pattern, std:
 bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::string* directory) {
   std::string pattern;
   if (!listingTarget(s, arg, &pattern, directory)) {
-    reply(s, 15097);
+    reply(s, kReplyDirectoryError);
     return false;
   }
   s.listRights = rightsOf(s, *directory);
   if (!(s.listRights & kList)) {
-    reply(s, 15100, shown(s, *directory).c_str());
+    reply(s, kReplyNoListAccess, shown(s, *directory).c_str());
     return false;
   }
   bool hidden = isOwner(s) || s.user.values[SERVERU_SHOW_HIDDEN_FILES];
@@ -139,7 +141,7 @@ bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::s
   s.listDirectories = !namesOnly;
   s.listEnded = false;
   if (!s.match && QFILEERRORVAL() != QFILE_ERR_NONE && QFILEERRORVAL() != QFILE_ERR_INVALID_NAME) {
-    reply(s, 15097);
+    reply(s, kReplyDirectoryError);
     return false;
   }
   return true;
@@ -170,7 +172,7 @@ void listDirectory(ServerSession& s, const std::string& arg, bool namesOnly) {
   std::string directory;
   if (!startMatch(s, arg, namesOnly, &directory)) return;
   s.pending = namesOnly ? Pending::nlst : Pending::list;
-  reply(s, DataState::waitData, kMaskNormal, 15000, shown(s, directory).c_str());
+  reply(s, DataState::waitData, kMaskNormal, kReplyListingStarted, shown(s, directory).c_str());
   openDataConnection(s);
 }
 
@@ -208,12 +210,12 @@ bool fillListing(ServerSession& s) {
 void statListing(ServerSession& s, const std::string& arg) {
   std::string directory;
   if (!startMatch(s, arg, false, &directory)) return;
-  queueLine(s, kMaskNormal, formatText(15033, shown(s, directory).c_str()));
+  queueLine(s, kMaskNormal, formatText(kReplyDirectoryStatusHeader, shown(s, directory).c_str()));
   std::string line;
-  while (nextLine(s, false, &line)) s.output += formatText(15034, line.c_str()).substr(0, kReplyLimit) + "\r\n";
+  while (nextLine(s, false, &line)) s.output += formatText(kReplyDirectoryStatusLine, line.c_str()).substr(0, kReplyLimit) + "\r\n";
   if (s.match) QFILEDONEMATCH(s.match);
   s.match = 0;
-  reply(s, 15035, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));
+  reply(s, kReplyDirectoryStatusEnd, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));
 }
 
 }  // namespace ftpcore::server

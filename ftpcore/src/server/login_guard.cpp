@@ -3,6 +3,8 @@
 // meanwhile), and a connection ends after a few wrong passwords.
 #include <platform/kernel.h>
 
+#include <ftpcore_strings.h>
+
 #include "server/config_store.h"
 #include "server/engine.h"
 
@@ -26,9 +28,9 @@ WORD globalSetting(const char* key, WORD fallback) {
 
 void answerWrongPassword(ServerSession& s, const std::string& user) {
   ++s.failedPasswords;
-  reply(s, 15087, user.c_str());
+  reply(s, kReplyLoginRefused, user.c_str());
   WORD tries = globalSetting(kTriesKey, kDefaultTries);
-  if (tries && s.failedPasswords >= tries) reply(s, DataState::close, kMaskNormal, 15080);
+  if (tries && s.failedPasswords >= tries) reply(s, DataState::close, kMaskNormal, kReplyTooManyFailedLogins);
   pauseSession(s, DWORD(globalSetting(kDelayKey, kDefaultDelay)) * kMillisecondsPerSecond);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/config_store.h"
 #include "server/engine.h"
 
@@ -36,8 +38,8 @@ void emailRefused(ServerSession& s, unsigned id) {
 
 // RESOLVE-PASSWORD: the e-mail host must name the client's own address.
 void emailChecked(ServerSession& s) {
-  if (!s.lookupFound) return emailRefused(s, 15090);
-  if (std::memcmp(s.lookupAddress, s.clientAddress, 4) != 0) return emailRefused(s, 15091);
+  if (!s.lookupFound) return emailRefused(s, kReplyEmailNotResolved);
+  if (std::memcmp(s.lookupAddress, s.clientAddress, 4) != 0) return emailRefused(s, kReplyEmailNotYourAddress);
   completeLogin(s);
 }
 
@@ -48,9 +50,9 @@ void refuseUnknownAddress(ServerSession& s) {
   SERVERREADGLOBAL(&lists, SERVERREAD_LISTS_ONLY | SERVERREAD_UNKNOWN_ADDRESS);
   std::vector<std::string> lines = blockToLines(lists.unknownAddress);
   if (lists.unknownAddress) GlobalFree(lists.unknownAddress);
-  if (lines.empty()) lines.push_back(formatText(15210));
+  if (lines.empty()) lines.push_back(formatText(kStrUnknownAddress));
   s.loginState = LoginState::expectingUser;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(15093, lines[i].c_str()));
+  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(kReplyRefusedLine, lines[i].c_str()));
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }
 
@@ -94,7 +96,7 @@ void checkEmailHost(ServerSession& s) {
     auto start = reinterpret_cast<WSA_WSAASYNCGETHOSTBYNAME>(stackOf(s).winsockEntries[wsAsyncGetHostByName]);
     request = start(s.server->window, FTPSRVMSG_CLIENT_NAME, host.c_str(), s.lookupAnswer, sizeof s.lookupAnswer);
   }
-  if (!request) return emailRefused(s, 15090);
+  if (!request) return emailRefused(s, kReplyEmailNotResolved);
   armed(s, request, Lookup::email);
   s.state = DataState::resolving;
 }

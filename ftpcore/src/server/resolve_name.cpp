@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 #include "session/result_codes.h"
 #include "session/session.h"
@@ -35,7 +37,7 @@ bool waitForLookup(Session& session, FTPHANDLE handle, HWND window, const char* 
   while (!*completion && !session.cancelRequested && GetTickCount() - start < kLongest) {
     if (!status && GetTickCount() - start >= kQuietFor) {
       status = STATUSWINDOWCREATE(window, kStatusLinesOnly, 0x8000, 0, cancelPressed, handle);
-      STATUSWINDOWSET(status, kNameLine, formatText(15212, name).c_str());
+      STATUSWINDOWSET(status, kNameLine, formatText(kStrResolvingClient, name).c_str());
       if (window) EnableWindow(window, FALSE);
     }
     MSG msg;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <ftpcore_strings.h>
+
 #include "server/command_table.h"
 #include "server/engine.h"
 #include "server/server_sockets.h"
@@ -37,9 +39,9 @@ bool commandDuringTransfer(ServerSession& s) {
   const ServerCommand* command = findServerCommand(verbOf(s.line));
   WORD flags = command ? command->flags : 0;
   if (flags & kFlagProgressDuringTransfer) {
-    if (s.sending) queueLine(s, kMaskNormal, formatText(15030, LONG(s.transferred)));
-    else if (s.receiving) queueLine(s, kMaskNormal, formatText(15029, LONG(s.transferred)));
-    else queueLine(s, kMaskNormal, formatText(15031, LONG(s.listFiles + s.listDirs)));
+    if (s.sending) queueLine(s, kMaskNormal, formatText(kReplyBytesSent, LONG(s.transferred)));
+    else if (s.receiving) queueLine(s, kMaskNormal, formatText(kReplyBytesReceived, LONG(s.transferred)));
+    else queueLine(s, kMaskNormal, formatText(kReplyFilesProcessed, LONG(s.listFiles + s.listDirs)));
   } else if (flags & kFlagRunsDuringTransfer) {
     dispatch(s);
   } else {
@@ -112,15 +114,15 @@ void checkLimits(ServerSession& s, DWORD now) {
   if (transferring(s) && s.stallDeadline && int(now - s.stallDeadline) >= 0) {
     closeFileAndMatch(s);
     closeData(s);
-    return reply(s, DataState::close, kMaskNormal, 15064, LONG(s.sessionTimeout / 1000));
+    return reply(s, DataState::close, kMaskNormal, kReplyTimeout, LONG(s.sessionTimeout / 1000));
   }
   if (busy) return;
   if (s.loggedIn && s.maxIdle && idle >= s.maxIdle)
-    return reply(s, DataState::close, kMaskNormal, 15061, LONG(s.maxIdle / 60000));
+    return reply(s, DataState::close, kMaskNormal, kReplyIdleLoggedOut, LONG(s.maxIdle / 60000));
   if (!s.loggedIn && s.maxLoggingIn && now - s.loggingInSince >= s.maxLoggingIn)
-    return reply(s, DataState::close, kMaskNormal, 15062);
+    return reply(s, DataState::close, kMaskNormal, kReplyIdleDisconnected);
   if (s.loggedIn && s.maxLogin && now - s.loginTime >= s.maxLogin)
-    return reply(s, DataState::close, kMaskNormal, 15063, LONG(s.maxLogin / 60000));
+    return reply(s, DataState::close, kMaskNormal, kReplyLoginTimeExceeded, LONG(s.maxLogin / 60000));
 }
 
 // A plain call for a session that waits for its next command, in

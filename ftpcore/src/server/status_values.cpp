@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 
 namespace ftpcore::server {
@@ -17,19 +19,19 @@ std::string durationText(DWORD milliseconds) {
   char number[32];
   if (seconds < 60) {
     std::snprintf(number, sizeof number, "%lu", (unsigned long)seconds);
-    return "_S" + formatText(15208, number);
+    return "_S" + formatText(kStrSeconds, number);
   }
   if (seconds < 120) {
     std::snprintf(number, sizeof number, "%lu%s%02lu", (unsigned long)(seconds / 60), sep, (unsigned long)(seconds % 60));
-    return "_S" + formatText(15207, number);
+    return "_S" + formatText(kStrMinutes, number);
   }
   if (seconds < 3600) {
     std::snprintf(number, sizeof number, "%lu", (unsigned long)(seconds / 60));
-    return "_M" + formatText(15207, number);
+    return "_M" + formatText(kStrMinutes, number);
   }
   std::snprintf(number, sizeof number, "%lu%s%02lu", (unsigned long)(seconds / 3600), sep,
                 (unsigned long)(seconds / 60 % 60));
-  return "_M" + formatText(15206, number);
+  return "_M" + formatText(kStrHours, number);
 }
 
 std::string addressText(const BYTE a[4]) {
@@ -62,7 +64,7 @@ std::string textOf(ServerSession& s, WORD type) {
       DWORD left = 0xFFFFFFFF;
       if (s.maxIdle) left = std::min<DWORD>(left, s.maxIdle - std::min(s.maxIdle, now - s.lastCommand));
       if (s.maxLogin && s.loggedIn) left = std::min<DWORD>(left, s.maxLogin - std::min(s.maxLogin, now - s.loginTime));
-      return left == 0xFFFFFFFF ? formatText(15209) : durationText(left);
+      return left == 0xFFFFFFFF ? formatText(kStrNoLimit) : durationText(left);
     }
     default: return "";
   }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "server/engine.h"
 #include "server/server_sockets.h"
 
@@ -27,10 +29,10 @@ bool endsWith(const std::string& name, const char* tail) {
 
 void refuseOpen(ServerSession& s, const std::string& path) {
   short error = QFILEERRORVAL();
-  if (error == QFILE_ERR_SHARING) return reply(s, 15071, shown(s, path).c_str());
-  if (error == QFILE_ERR_TOO_MANY_FILES || error == QFILE_ERR_NO_HANDLE) return reply(s, 15072);
+  if (error == QFILE_ERR_SHARING) return reply(s, kReplyFileInUse, shown(s, path).c_str());
+  if (error == QFILE_ERR_TOO_MANY_FILES || error == QFILE_ERR_NO_HANDLE) return reply(s, kReplyNoFileHandles);
   if (s.filter & 0x10) logError(s, short(0x2000 + error));
-  reply(s, 15105, shown(s, path).c_str());
+  reply(s, kReplyCannotOpenFile, shown(s, path).c_str());
 }
 
 std::string nameShown(ServerSession& s, const std::string& path) {
@@ -55,7 +57,7 @@ void failWrite(ServerSession& s) {
   logError(s, short(0x2000 + QFILEERRORVAL()));
   closeFileAndMatch(s);
   closeData(s);
-  reply(s, 15073);
+  reply(s, kReplyWriteError);
 }
 
 }  // namespace
@@ -73,12 +75,12 @@ void closeFileAndMatch(ServerSession& s) {
 
 void commandRetr(ServerSession& s, const std::string& arg) {
   std::string path = resolvePath(s, arg);
-  if (path.empty()) return reply(s, 15105, arg.c_str());
+  if (path.empty()) return reply(s, kReplyCannotOpenFile, arg.c_str());
   std::string parent = parentOf(path);
-  if (!(rightsOf(s, parent) & kRead)) return reply(s, 15101, shown(s, parent).c_str());
+  if (!(rightsOf(s, parent) & kRead)) return reply(s, kReplyNoGetAccess, shown(s, parent).c_str());
   std::string key = qualified(path);
-  if (inUse(s, key, false)) return reply(s, 15071, shown(s, path).c_str());
-  if (isProtected(s, path) || isDirectory(path)) return reply(s, 15105, shown(s, path).c_str());
+  if (inUse(s, key, false)) return reply(s, kReplyFileInUse, shown(s, path).c_str());
+  if (isProtected(s, path) || isDirectory(path)) return reply(s, kReplyCannotOpenFile, shown(s, path).c_str());
   bool share = s.user.values[SERVERU_ENFORCE_FILE_SHARE] && !endsWith(path, ".exe") && !endsWith(path, ".dll");
   QFILEERRORCLEAR();
   QFILEHANDLE file = QFILEOPEN(path.c_str(), share ? kDenyWrite : 0);
@@ -90,7 +92,7 @@ void commandRetr(ServerSession& s, const std::string& arg) {
   s.sending = true;
   s.pending = Pending::retr;
   s.shownName = nameShown(s, path);
-  reply(s, DataState::waitData, kMaskNormal, 15001, shown(s, path).c_str(), LONG(s.fileSize));
+  reply(s, DataState::waitData, kMaskNormal, kReplySendingFile, shown(s, path).c_str(), LONG(s.fileSize));
   openDataConnection(s);
 }
 
@@ -98,16 +100,16 @@ namespace {
 
 void storeFile(ServerSession& s, const std::string& arg, bool append) {
   std::string path = resolvePath(s, arg);
-  if (path.empty()) return reply(s, 15105, arg.c_str());
+  if (path.empty()) return reply(s, kReplyCannotOpenFile, arg.c_str());
   std::string parent = parentOf(path);
   BYTE rights = rightsOf(s, parent);
   bool exists = QFILEEXISTS(path.c_str());
   // Replacing an existing file needs the delete right as well.
   if (exists && !append && !(rights & kDelete)) rights = 0;
-  if (!(rights & kWrite)) return reply(s, 15102, shown(s, parent).c_str());
+  if (!(rights & kWrite)) return reply(s, kReplyNoPutAccess, shown(s, parent).c_str());
   std::string key = qualified(path);
-  if (inUse(s, key, true)) return reply(s, 15071, shown(s, path).c_str());
-  if (isProtected(s, path) || isDirectory(path)) return reply(s, 15105, shown(s, path).c_str());
+  if (inUse(s, key, true)) return reply(s, kReplyFileInUse, shown(s, path).c_str());
+  if (isProtected(s, path) || isDirectory(path)) return reply(s, kReplyCannotOpenFile, shown(s, path).c_str());
   QFILEERRORCLEAR();
   QFILEHANDLE file = 0;
   if (append) {
@@ -127,7 +129,7 @@ void storeFile(ServerSession& s, const std::string& arg, bool append) {
   s.truncatePending = exists && !append;
   s.pending = append ? Pending::appe : Pending::stor;
   s.shownName = nameShown(s, path);
-  reply(s, DataState::waitData, kMaskNormal, 15002, shown(s, path).c_str());
+  reply(s, DataState::waitData, kMaskNormal, kReplyReceivingFile, shown(s, path).c_str());
   openDataConnection(s);
 }
 
@@ -148,7 +150,7 @@ bool runSendData(ServerSession& s, DWORD now) {
         logError(s, short(0x2000 + QFILEERRORVAL()));
         closeFileAndMatch(s);
         closeData(s);
-        reply(s, 15069);
+        reply(s, kReplyTransferAborted);
         return true;
       }
       if (got == 0) {
@@ -179,7 +181,7 @@ bool runSendData(ServerSession& s, DWORD now) {
     logError(s, sent.failed() ? foldError(stack, sent.error) : 0);
     closeFileAndMatch(s);
     closeData(s);
-    reply(s, 15069);
+    reply(s, kReplyTransferAborted);
     return true;
   }
 }
@@ -193,7 +195,7 @@ bool runReceiveFile(ServerSession& s, DWORD now) {
     logError(s, foldError(stack, got.error));
     closeFileAndMatch(s);
     closeData(s);
-    reply(s, 15069);
+    reply(s, kReplyTransferAborted);
     return true;
   }
   if (got.value == 0) {
@@ -218,10 +220,10 @@ void finishTransfer(ServerSession& s) {
   if (s.file && writing) closedCleanly = QFILECLOSE(s.file) != FALSE, s.file = 0;
   closeFileAndMatch(s);
   closeData(s);
-  if (!closedCleanly) return reply(s, 15073);
-  if (!listing) return reply(s, 15046);
-  if (names) return reply(s, 15044, LONG(s.listFiles));
-  reply(s, 15045, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));
+  if (!closedCleanly) return reply(s, kReplyWriteError);
+  if (!listing) return reply(s, kReplyTransferComplete);
+  if (names) return reply(s, kReplyNameListComplete, LONG(s.listFiles));
+  reply(s, kReplyListComplete, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));
 }
 
 }  // namespace ftpcore::server
