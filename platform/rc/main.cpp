@@ -34,8 +34,11 @@ void writeFileIfChanged(const std::string& path, const std::string& text) {
   writeFile(path, text);
 }
 
-std::string depfileText(const std::string& output, const rc::Script& script) {
-  std::string text = output + ":";
+// The script itself heads the list: the build tool takes an empty list of
+// dependencies for a missing depfile and would compile the script again on
+// every build.
+std::string depfileText(const std::string& output, const std::string& scriptPath, const rc::Script& script) {
+  std::string text = output + ": " + scriptPath;
   for (const std::string& dep : script.dependencies) text += " " + dep;
   return text + "\n";
 }
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
     if (writesHeader)
       writeFileIfChanged(header, rc::writeStringNames(script, nameSpace,
                                                       std::filesystem::path(scriptPath).filename().string()));
-    if (!depfile.empty()) writeFile(depfile, depfileText(output, script));
+    if (!depfile.empty()) writeFile(depfile, depfileText(output, scriptPath, script));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ondrel_rc: %s\n", error.what());
     return 1;
