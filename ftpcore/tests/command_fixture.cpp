@@ -107,9 +107,7 @@ WORD CommandSession::enumeration(int index) const { return ftpcore::settingEnum(
 
 namespace {
 
-const char* const kUsers =
-    "[FTP Server Users]\nalice=0\n\n"
-    "[alice]\nOndrel FTP=\nPASSWORD=wonder\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n";
+const char* const kUsers = servertest::kAliceUsers;
 
 class OwnServer : public CommandPeer {
  public:

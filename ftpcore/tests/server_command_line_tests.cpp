@@ -17,9 +17,7 @@ namespace {
 
 using platform::testing::writeFile;
 
-const char* const kUsers =
-    "[FTP Server Users]\nalice=0\n\n"
-    "[alice]\nOndrel FTP=\nPASSWORD=wonder\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n";
+const char* const kUsers = kAliceUsers;
 
 const char* const kLoggedIn = R"PY(
 import re, socket, sys, time

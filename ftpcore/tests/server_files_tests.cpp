@@ -23,9 +23,7 @@ namespace {
 using platform::testing::readFile;
 using platform::testing::writeFile;
 
-const char* const kUsers =
-    "[FTP Server Users]\nalice=0\n\n"
-    "[alice]\nOndrel FTP=\nPASSWORD=wonder\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n";
+const char* const kUsers = kAliceUsers;
 
 class ServerFiles : public ::testing::Test {
  protected:

@@ -11,6 +11,12 @@
 
 namespace servertest {
 
+// One user, alice (password "wonder"), with every right in C:\pub: the
+// users file most server tests start from.
+inline constexpr const char* kAliceUsers =
+    "[FTP Server Users]\nalice=0\n\n"
+    "[alice]\nOndrel FTP=\nPASSWORD=wonder\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n";
+
 struct CommandResult {
   int status;
   std::string output;
