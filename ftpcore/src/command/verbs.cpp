@@ -11,6 +11,7 @@
 #include "command/interpreter.h"
 #include "command/prompt.h"
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "settings/record_access.h"
@@ -35,7 +36,7 @@ short exchange(Command& c, const std::string& line) {
   statusText(c.s, kStrExecuting);
   std::string command = line + "\r";
   short result = exchangeCommand(c.s, &c.settings, command.c_str(), nullptr, 0, nullptr, 0);
-  if (result == 0 && c.s.replyLine[0] != '2') result = kShownServerError;
+  if (result == 0 && !isCompletion(c.s.replyLine)) result = kShownServerError;
   return result;
 }
 

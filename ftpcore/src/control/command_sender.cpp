@@ -8,6 +8,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
@@ -136,7 +137,7 @@ short setTransferType(Session& s, FTPSETTINGS* settings, char letter, FTPNOTIFY*
   statusText(s, kStrSettingType);
   short result = exchangeCommand(s, settings, command.c_str(), nullptr, 0, notify, kExchangeClearStatus);
   if (result != kOk) return result;
-  if (s.replyLine[0] != '2') return kCannotSetType;
+  if (!isCompletion(s.replyLine)) return kCannotSetType;
   s.transferParams[0] = letter;
   return kOk;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
@@ -45,7 +46,7 @@ short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   std::snprintf(command, sizeof command, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1],
                 s.localAddress[2], s.localAddress[3], s.dataPort >> 8, s.dataPort & 0xFF);
   short result = exchangeCommand(s, settings, command, nullptr, 0, notify, 0);
-  if (result == kOk && s.replyLine[0] != '2') result = kCannotConnect;
+  if (result == kOk && !isCompletion(s.replyLine)) result = kCannotConnect;
   if (result != kOk) closeDataConnection(s, settings, kCloseAtOnce);
   return result;
 }

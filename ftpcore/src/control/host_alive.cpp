@@ -4,6 +4,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "transport/control_connection.h"
@@ -38,7 +39,7 @@ FTPCORE_API short FTPHOSTALIVE(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIF
   do read = readReplyLine(*s, settings, s->replyLine, kReplyLineSize, &length, nullptr);
   while (read == kContinuation);
   if (read == kSessionStopped) result = kOk;  // the reader has already dropped the session
-  else if (read == kOk && s->replyLine[0] > '2') result = short(result | kServerReplyBit);
+  else if (read == kOk && isAboveCompletion(s->replyLine)) result = short(result | kServerReplyBit);
   if (s->flushPending) {
     result = short(result & ~kServerReplyBit);
     s->flushPending = 0;

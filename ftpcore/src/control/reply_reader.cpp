@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "session/bracket.h"
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
@@ -62,9 +63,10 @@ void translateLine(const FTPSETTINGS* settings, char* line, int capacity, int* l
   *length = int(std::strlen(line));
 }
 
+// A line inside an open reply is shown as that reply's class.
 bool errorLine(const Session& s, const char* line) {
-  char first = s.pendingReplyCode[0] ? s.pendingReplyCode[0] : line[0];
-  return first == '4' || first == '5';
+  const char* reply = s.pendingReplyCode[0] ? s.pendingReplyCode : line;
+  return isTransientRefusal(reply) || isRefusal(reply);
 }
 
 void showLine(Session& s, const FTPSETTINGS* settings, const char* line) {
@@ -79,7 +81,7 @@ void showLine(Session& s, const FTPSETTINGS* settings, const char* line) {
 // The multi-line rule: -1 continuation, 0 final, 1 ignore the line.
 short classify(Session& s, const char* line, int length) {
   if (s.pendingReplyCode[0]) {
-    bool closes = length >= 4 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]) && line[3] == ' ';
+    bool closes = length >= 4 && hasReplyCode(line) && line[3] == ' ';
     if (!closes) return kContinuation;
     s.pendingReplyCode[0] = 0;
     return kOk;

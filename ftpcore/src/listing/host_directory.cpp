@@ -10,6 +10,7 @@
 
 #include "control/control_channel.h"
 #include "control/data_steps.h"
+#include "control/reply_code.h"
 #include "listing/held_links.h"
 #include "listing/line_fields.h"
 #include "listing/parse_listing_line.h"
@@ -97,7 +98,7 @@ short DirectoryListing::currentDirectory() {
   const char* command = (s_.serverTraits & kTraitXCommands) ? "XPWD\r" : "PWD\r";
   if (short r = exchangeCommand(s_, settings_, command, nullptr, 0, nullptr, 0)) return r;
   ListingSession state = listingStateOf(s_);
-  if (s_.replyLine[0] == '2')
+  if (isCompletion(s_.replyLine))
     parseServerPath(s_.notify, s_.replyLine, int(std::strlen(s_.replyLine)), type_, settings_, state);
   else
     parseServerPath(s_.notify, s_.currentDirectory, -1, type_, settings_, state);
@@ -316,7 +317,7 @@ short DirectoryListing::checkHeldLinks() {
     } else {
       const std::string into = std::string("CWD ") + link.name + "\r";
       if (short r = exchangeCommand(s_, settings_, into.c_str(), nullptr, 0, nullptr, 0)) return r;
-      if (s_.replyLine[0] == '2') {
+      if (isCompletion(s_.replyLine)) {
         link.flags |= FTPDIR_DIRECTORY;
         const std::string back = std::string("CWD ") + s_.currentDirectory + "\r";
         if (short r = exchangeCommand(s_, settings_, back.c_str(), nullptr, 0, nullptr, 0)) return r;
@@ -336,7 +337,7 @@ short DirectoryListing::run() {
   if (short r = sendPortCommand(s_, settings_, nullptr)) return r;
   const std::string command = listingCommand();
   short r = exchangeCommand(s_, settings_, command.c_str(), nullptr, 0, nullptr, 0);
-  if (r != kOk || s_.replyLine[0] != '1') {
+  if (r != kOk || !isPreliminary(s_.replyLine)) {
     if (r == kTimedOut || r == kCancelled) abortListing(s_, settings_, style_, nullptr);
     else closeDataConnection(s_, settings_, kCloseAtOnce);
     return r != kOk ? r : refusedListing(s_, style_, false);
@@ -352,7 +353,8 @@ short DirectoryListing::run() {
   if (kept_ == kOk && exchange == kOk && loop != kRepeatListing) kept_ = checkHeldLinks();
   if (kept_ != kOk) return kept_;
   if (loop == kRepeatListing) return kRepeatListing;
-  if (exchange == -1) return s_.replyLine[0] > '2' ? short(kCommunicationsError | kServerReplyBit) : kCommunicationsError;
+  if (exchange == -1)
+    return isAboveCompletion(s_.replyLine) ? short(kCommunicationsError | kServerReplyBit) : kCommunicationsError;
   return exchange;
 }
 

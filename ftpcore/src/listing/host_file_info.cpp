@@ -11,6 +11,7 @@
 
 #include "control/control_channel.h"
 #include "control/data_steps.h"
+#include "control/reply_code.h"
 #include "listing/line_fields.h"
 #include "listing/parse_listing_line.h"
 #include "listing/retrieval.h"
@@ -180,7 +181,7 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
   if (q.mode == kModeExists) entry.name[0] = '\0';
   command += argumentFor(q) + "\r";
   short r = exchangeCommand(s, q.settings, command.c_str(), nullptr, 0, nullptr, 0);
-  if (r != kOk || s.replyLine[0] != '1') {
+  if (r != kOk || !isPreliminary(s.replyLine)) {
     if (r == kTimedOut || r == kCancelled) abortListing(s, q.settings, q.style, nullptr);
     else closeDataConnection(s, q.settings, kCloseAtOnce);
     return r != kOk ? r : refusedListing(s, q.style, true);
@@ -196,7 +197,7 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
   }
   const short final = readFinalReply(s, q.settings, nullptr);
   if (final > 0) return final;
-  if (s.replyLine[0] > '2') return kServerError | kServerReplyBit;
+  if (isAboveCompletion(s.replyLine)) return kServerError | kServerReplyBit;
   return found ? kOk : kServerFileNotOpened;
 }
 

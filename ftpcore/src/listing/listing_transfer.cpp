@@ -5,6 +5,7 @@
 
 #include "control/control_channel.h"
 #include "control/data_steps.h"
+#include "control/reply_code.h"
 #include "listing/retrieval.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
@@ -87,8 +88,8 @@ short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
 }
 
 short refusedListing(const Session& s, WORD style, bool fileInformation) {
-  if (fileInformation) return s.replyLine[0] >= '3' ? short(kServerError | kServerReplyBit) : kServerError;
-  if (s.replyLine[0] == '4') return kNoDirectoryInformation | kServerReplyBit;
+  if (fileInformation) return isAboveCompletion(s.replyLine) ? short(kServerError | kServerReplyBit) : kServerError;
+  if (isTransientRefusal(s.replyLine)) return kNoDirectoryInformation | kServerReplyBit;
   if (style == kStyleVms && startsWith(s.replyLine, "550 %RMS-E-PRV")) return kDirectoryUnreadable | kServerReplyBit;
   return kOk;
 }

@@ -8,6 +8,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "listing/listing_session.h"
 #include "login/host_fields.h"
 #include "login/identification.h"
@@ -116,12 +117,12 @@ class Identification {
     short result = exchange("PWD\r", notify_);
     if (result != kOk) return result;
     pwdReply_ = std::string(s_.replyLine).substr(0, kPwdReplyKept);
-    if (pwdReply_[0] != '5') return kOk;
+    if (!isRefusal(pwdReply_.c_str())) return kOk;
     statusText(s_, kStrGettingType);
     result = exchange("XPWD\r", notify_);
     if (result != kOk) return result;
     pwdReply_ = std::string(s_.replyLine).substr(0, kPwdReplyKept);
-    if (pwdReply_[0] == '2') s_.serverTraits |= kTraitXCommands;
+    if (isCompletion(pwdReply_.c_str())) s_.serverTraits |= kTraitXCommands;
     return kOk;
   }
 
@@ -147,7 +148,7 @@ class Identification {
     statusText(s_, kStrCheckingCancel);
     short result = exchange("ABOR\r", quiet.notify());
     if (result != kOk) return result;
-    if (s_.replyLine[0] == '2')
+    if (isCompletion(s_.replyLine))
       s_.serverTraits |= kTraitAbortWorks;
     else
       s_.serverTraits &= WORD(~kTraitAbortWorks);

@@ -5,6 +5,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "login/identification.h"
 #include "login/login_prompt.h"
 #include "login/login_run.h"
@@ -67,13 +68,13 @@ class Connection {
       }
       // Preliminary replies and the greeting they precede are one answer
       // to the connection: a server cannot keep it waiting with one more.
-      if (line[0] == '1') continueReply(c_.s);
-    } while (line[0] == '1');
+      if (isPreliminary(line)) continueReply(c_.s);
+    } while (isPreliminary(line));
     std::memcpy(c_.s.replyLine, line, sizeof line);
     std::string greeting = matched.empty() ? std::string(line) : matched;
     if (c_.s.workArea) copyField(c_.s.workArea + kWorkAreaGreeting, kReplyLineSize, greeting);
     sendNotify(c_.s, FTPN_FINISHED, nullptr);
-    if (line[0] != '2') {
+    if (!isCompletion(line)) {
       closeConnections(c_.s, &c_.set, false);
       setLoginState(c_.s, lsNotConnected);
       statusText(c_.s, kStrConnectFailed);

@@ -8,6 +8,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "login/identification.h"
 #include "login/login_prompt.h"
 #include "login/login_run.h"
@@ -254,7 +255,7 @@ class LoginRun {
     const char* reply = s_.replyLine;
     bool target = step > stPassthroughAccount;
     *next = step + 1;
-    if (reply[0] == '2') {
+    if (isCompletion(reply)) {
       if (step == stSite) {
         setLoginState(s_, lsTargetReady);
       } else if (step == stAccount) {
@@ -270,11 +271,11 @@ class LoginRun {
       }
       return kOk;
     }
-    if (std::strncmp(reply, "331", 3) == 0) {
+    if (replyCode(reply) == replies::kNeedPassword) {
       setLoginState(s_, target ? lsTargetPassword : lsPassthroughPassword);
       return kOk;
     }
-    if (std::strncmp(reply, "332", 3) == 0) {
+    if (replyCode(reply) == replies::kNeedAccount) {
       setLoginState(s_, target ? lsTargetAccount : lsPassthroughAccount);
       return kOk;
     }

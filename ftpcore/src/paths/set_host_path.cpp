@@ -9,6 +9,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "paths/path_family.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
@@ -75,7 +76,7 @@ class PathMove {
     std::string moved = newDirectory(relative, name);
     short result = send(command);
     if (result != kOk) return result;
-    if (s_.replyLine[0] != '2') return refused(moved);
+    if (!isCompletion(s_.replyLine)) return refused(moved);
     if (moved.size() < sizeof s_.currentDirectory) std::memcpy(s_.currentDirectory, moved.c_str(), moved.size() + 1);
     return done(kOk);
   }
@@ -122,7 +123,7 @@ class PathMove {
     for (const std::string& command : commands) {
       short result = send(command);
       if (result != kOk) return result;
-      if (s_.replyLine[0] != '2') return refused(old_);
+      if (!isCompletion(s_.replyLine)) return refused(old_);
     }
     return done(kOk);
   }
@@ -138,7 +139,7 @@ class PathMove {
 
   // An OS/2 server may be left somewhere else after a refused change.
   short refused(const std::string& moved) {
-    if (family_.row().has(kQuirkReturnsAfterRefusal) && std::strncmp(s_.replyLine, "550", 3) == 0) {
+    if (family_.row().has(kQuirkReturnsAfterRefusal) && replyCode(s_.replyLine) == replies::kFileUnavailable) {
       short result = send("CWD " + old_);
       if (result != kOk) {
         if (moved.size() < sizeof s_.currentDirectory)

@@ -1,8 +1,7 @@
 #include "transfer/final_reply.h"
 
-#include <cctype>
-
 #include "control/control_channel.h"
+#include "control/reply_code.h"
 #include "session/result_codes.h"
 #include "transfer/transfer_codes.h"
 
@@ -10,18 +9,11 @@ namespace ftpcore {
 
 namespace {
 
-bool aboveCompletion(const char* line) { return replyCode(line) >= 300; }
+bool aboveCompletion(const char* line) { return replyCode(line) >= replies::kFirstNotDone; }
 
 short withServerBit(short code) { return short(code | kServerReplyBit); }
 
 }  // namespace
-
-int replyCode(const char* line) {
-  if (!line) return 0;
-  for (int i = 0; i < 3; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return 0;
-  return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-}
 
 short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (!settings || !settings->connected) return kSessionStopped;
@@ -51,9 +43,9 @@ short sendOutcome(short error, short replyResult, const char* replyLine) {
 
 short refusedReceiveResult(const char* replyLine) {
   int code = replyCode(replyLine);
-  if (code == 550) return withServerBit(kServerFileMissing);
-  if (code == 450) return withServerBit(kServerFileNotOpened);
-  if (code >= 300) return withServerBit(kCommunicationsError);
+  if (code == replies::kFileUnavailable) return withServerBit(kServerFileMissing);
+  if (code == replies::kFileBusy) return withServerBit(kServerFileNotOpened);
+  if (code >= replies::kFirstNotDone) return withServerBit(kCommunicationsError);
   return kCommunicationsError;
 }
 

@@ -5,9 +5,6 @@
 
 namespace ftpcore {
 
-// The reply code of a reply line, 0 when it has none.
-int replyCode(const char* line);
-
 // The final reply after the data: read while the control connection is up
 // (22 when it is not); negative results are the reader's own.
 short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);

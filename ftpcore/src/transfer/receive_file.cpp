@@ -9,6 +9,7 @@
 
 #include "control/control_channel.h"
 #include "control/data_steps.h"
+#include "control/reply_code.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/setting_access.h"
@@ -151,7 +152,7 @@ void Receive::discardLocalFile() {
 short Receive::requestFile(const char* serverName) {
   std::string command = std::string("RETR ") + serverName + "\r";
   short result = exchangeCommand(s_, &settings_, command.c_str(), nullptr, 0, notify_, 0);
-  if (result != kOk || (s_.replyLine[0] != '1' && s_.replyLine[0] != '2')) return refused(result);
+  if (result != kOk || (!isPreliminary(s_.replyLine) && !isCompletion(s_.replyLine))) return refused(result);
   return kOk;
 }
 

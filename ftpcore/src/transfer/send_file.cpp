@@ -9,6 +9,7 @@
 
 #include "control/control_channel.h"
 #include "control/data_steps.h"
+#include "control/reply_code.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session_values.h"
@@ -238,7 +239,7 @@ short Send::run(const char* localName, const char* localDirectory, const char* s
   if (failed) return endWith(failed);
   std::string line = command + serverPath_ + "\r";
   short answered = exchangeCommand(s_, &settings_, line.c_str(), nullptr, 0, notify_, 0);
-  if (answered != kOk || (s_.replyLine[0] != '1' && s_.replyLine[0] != '2')) return refused(answered);
+  if (answered != kOk || (!isPreliminary(s_.replyLine) && !isCompletion(s_.replyLine))) return refused(answered);
   return transfer();
 }
 
