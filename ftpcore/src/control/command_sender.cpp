@@ -124,10 +124,12 @@ short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, ch
     std::memcpy(collection, &used, 2);
   }
   s.replyLine[0] = 0;
-  short result;
-  int length = 0;
-  while ((result = readReplyLine(s, settings, s.replyLine, kReplyLineSize, &length, nullptr)) == kContinuation)
-    if (collection && collectionCapacity >= 2) appendToCollection(collection, collectionCapacity, s.replyLine, length);
+  // The collection takes the continuation lines; the final one stays in replyLine.
+  auto collect = [&](const char* line, int length, bool final) {
+    if (!final && collection && collectionCapacity >= 2)
+      appendToCollection(collection, collectionCapacity, line, length);
+  };
+  short result = readReply(s, settings, s.replyLine, kReplyLineSize, nullptr, collect);
   return finish(result);
 }
 

@@ -1,6 +1,7 @@
 // FTP replies and commands on the control connection.
 #pragma once
 
+#include "session/result_codes.h"
 #include "session/session.h"
 
 namespace ftpcore {
@@ -17,6 +18,25 @@ inline constexpr DWORD kReplyBytesMax = 512 * 1024;
 // counted from the call that read its first line.
 short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length,
                     FTPNOTIFY* notify);
+// Reads the lines of one reply into `line` until its final line is there:
+// 0, or the error readReplyLine gave. The reply's bounds in time, lines
+// and bytes are readReplyLine's. `each(line, length, final)` sees every
+// line as it is stored.
+template <typename EachLine>
+short readReply(Session& s, FTPSETTINGS* settings, char* line, int capacity, FTPNOTIFY* notify, EachLine each) {
+  int length = 0;
+  short result;
+  while ((result = readReplyLine(s, settings, line, capacity, &length, notify)) == kContinuation)
+    each(static_cast<const char*>(line), length, false);
+  if (result == kOk) each(static_cast<const char*>(line), length, true);
+  return result;
+}
+short readReply(Session& s, FTPSETTINGS* settings, char* line, int capacity, FTPNOTIFY* notify);
+// The reply that ends a transfer or a listing, read while the settings
+// say the control connection is up: 0 (its final line in replyLine), 22
+// when they say it is down, or the error readReplyLine gave (replyLine
+// is then empty unless a line of the reply came).
+short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
 // The next reply belongs to the one just read (a preliminary reply before
 // the one awaited): its time and size count with it.
 void continueReply(Session& s);

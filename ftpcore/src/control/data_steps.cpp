@@ -84,10 +84,7 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   bool lowered = settings && accepted && (saved == 0 || saved > kAbortTimeoutSeconds);
   if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, kAbortTimeoutSeconds);
   char line[kAbortLineCapacity];
-  int length = 0;
-  short result;
-  while ((result = readReplyLine(s, settings, line, sizeof line, &length, nullptr)) == kContinuation) {
-  }
+  short result = readReply(s, settings, line, sizeof line, nullptr);
   if (lowered) setSettingNumber(*settings, FTPNUM_TIMEOUT_SESSION, saved);
   return result;
 }

@@ -34,10 +34,7 @@ FTPCORE_API short FTPHOSTALIVE(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIF
   s->notify = notify;
   short result = lookForTrouble(*s);
   if (settings) settings->control |= FTPSETTINGS_CONTROL_POLL_ONCE;
-  int length = 0;
-  short read;
-  do read = readReplyLine(*s, settings, s->replyLine, kReplyLineSize, &length, nullptr);
-  while (read == kContinuation);
+  short read = readReply(*s, settings, s->replyLine, kReplyLineSize, nullptr);
   if (read == kSessionStopped) result = kOk;  // the reader has already dropped the session
   else if (read == kOk && isAboveCompletion(s->replyLine)) result = short(result | kServerReplyBit);
   if (s->flushPending) {

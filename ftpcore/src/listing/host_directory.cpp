@@ -348,12 +348,12 @@ short DirectoryListing::run() {
   closeDataConnection(s_, settings_, 0);
   // After a timeout or a cancel the abort step has dealt with the replies.
   const bool aborted = kept_ == kTimedOut || kept_ == kCancelled;
-  short exchange = aborted ? short(kOk) : readFinalReply(s_, settings_, nullptr);
+  short exchange = aborted ? short(kOk) : readListingFinalReply(s_, settings_);
   if (kept_ == kOk && loop != kOk && loop != kRepeatListing) kept_ = loop;
   if (kept_ == kOk && exchange == kOk && loop != kRepeatListing) kept_ = checkHeldLinks();
   if (kept_ != kOk) return kept_;
   if (loop == kRepeatListing) return kRepeatListing;
-  if (exchange == -1)
+  if (exchange == kNoFinalReply)
     return isAboveCompletion(s_.replyLine) ? short(kCommunicationsError | kServerReplyBit) : kCommunicationsError;
   return exchange;
 }

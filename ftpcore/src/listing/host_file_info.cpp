@@ -192,10 +192,10 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
   closeDataConnection(s, q.settings, 0);
   if (kept != kOk) {
     // After a timeout or a cancel the abort step has dealt with the replies.
-    if (kept != kTimedOut && kept != kCancelled) readFinalReply(s, q.settings, nullptr);
+    if (kept != kTimedOut && kept != kCancelled) readListingFinalReply(s, q.settings);
     return kept;
   }
-  const short final = readFinalReply(s, q.settings, nullptr);
+  const short final = readListingFinalReply(s, q.settings);
   if (final > 0) return final;
   if (isAboveCompletion(s.replyLine)) return kServerError | kServerReplyBit;
   return found ? kOk : kServerFileNotOpened;

@@ -76,15 +76,12 @@ void abortListing(Session& s, FTPSETTINGS* settings, WORD style, FTPNOTIFY* noti
     abortTransfer(s, settings, notify);
 }
 
-short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
-  if (!settings || !settings->connected) return -1;
-  short result;
-  int length = 0;
-  for (int lines = 0; lines < 1000; ++lines) {
-    result = readReplyLine(s, settings, s.replyLine, kReplyLineSize, &length, notify);
-    if (result != kContinuation) return result == kCommunicationsError ? short(-1) : result;
-  }
-  return -1;
+short readListingFinalReply(Session& s, FTPSETTINGS* settings) {
+  // Asked here: the reader's 22 for a connection already down is also its
+  // 22 for one that closes while the reply is read, which stands.
+  if (!settings || !settings->connected) return kNoFinalReply;
+  const short result = readFinalReply(s, settings, nullptr);
+  return result == kCommunicationsError ? kNoFinalReply : result;
 }
 
 short refusedListing(const Session& s, WORD style, bool fileInformation) {

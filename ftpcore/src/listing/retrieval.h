@@ -7,6 +7,7 @@
 namespace ftpcore::listing {
 
 inline constexpr short kListingEnd = -3;  // readListingLine: no more data
+inline constexpr short kNoFinalReply = -1;  // readListingFinalReply: none came
 inline constexpr short kRepeatListing = -990;
 inline constexpr short kDirectoryUnreadable = 40;
 inline constexpr short kNoDirectoryInformation = 14;
@@ -22,9 +23,11 @@ short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* bu
 // loses its listener, others get ABOR.
 void abortListing(Session& s, FTPSETTINGS* settings, WORD style, FTPNOTIFY* notify);
 
-// Reads the reply that ends a transfer into replyLine; 0, or -1 when the
-// connection gave no final reply, or an error.
-short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
+// readFinalReply as a listing counts it: with no connection, or when the
+// reader gives 3, no final reply came (kNoFinalReply), which the listing
+// reports as 3, with the server-reply bit when the last reply was not a
+// good one. Any other result stands as it is.
+short readListingFinalReply(Session& s, FTPSETTINGS* settings);
 
 // The answer of a refused listing command when the exchange itself worked.
 short refusedListing(const Session& s, WORD style, bool fileInformation);

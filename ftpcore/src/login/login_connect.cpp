@@ -54,17 +54,14 @@ class Connection {
     std::string matched;
     do {
       c_.collection.reset();
-      for (;;) {
-        int length = 0;
-        short result = readReplyLine(c_.s, &c_.set, line, sizeof line, &length, c_.notify);
-        if (result > 0) {
-          closeConnections(c_.s, &c_.set, true);
-          statusText(c_.s, result == kCancelled ? kStrLoginCancelled : kStrConnectFailed);
-          return c_.endOnly(result);
-        }
-        c_.collection.add(line);
-        if (matched.empty() && bannerTypeOf(line, nullptr) != ServerType::Unknown) matched = line;
-        if (result == kOk) break;
+      short result = readReply(c_.s, &c_.set, line, sizeof line, c_.notify, [&](const char* got, int, bool) {
+        c_.collection.add(got);
+        if (matched.empty() && bannerTypeOf(got, nullptr) != ServerType::Unknown) matched = got;
+      });
+      if (result != kOk) {
+        closeConnections(c_.s, &c_.set, true);
+        statusText(c_.s, result == kCancelled ? kStrLoginCancelled : kStrConnectFailed);
+        return c_.endOnly(result);
       }
       // Preliminary replies and the greeting they precede are one answer
       // to the connection: a server cannot keep it waiting with one more.

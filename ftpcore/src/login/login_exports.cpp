@@ -72,9 +72,7 @@ FTPCORE_API short FTPLOGOUT(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIFY* 
     endBracket(*s);
     return result;
   }
-  int length = 0;
-  do result = readReplyLine(*s, settings, s->replyLine, kReplyLineSize, &length, notify);
-  while (result == kContinuation);
+  result = readReply(*s, settings, s->replyLine, kReplyLineSize, notify);
   closeConnections(*s, settings, false);
   markClosed(*s, settings);
   s->serverType = typeCode(ServerType::Unknown);

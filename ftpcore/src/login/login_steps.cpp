@@ -180,18 +180,14 @@ class LoginRun {
   short readStepReplies(int step) {
     collection_.reset();
     bool first = true;
-    for (;;) {
-      int length = 0;
-      short result = readReplyLine(s_, &set_, s_.replyLine, kReplyLineSize, &length, notify_);
-      if (result > 0) return result;
-      collection_.add(s_.replyLine);
+    return readReply(s_, &set_, s_.replyLine, kReplyLineSize, notify_, [&](const char* line, int, bool) {
+      collection_.add(line);
       if (step == stSite && first) {
-        if (s_.workArea) copyField(s_.workArea + kWorkAreaGreeting, kReplyLineSize, s_.replyLine);
-        identifyGreeting(s_, s_.replyLine, versionPrefix_);
+        if (s_.workArea) copyField(s_.workArea + kWorkAreaGreeting, kReplyLineSize, line);
+        identifyGreeting(s_, line, versionPrefix_);
       }
       first = false;
-      if (result == kOk) return kOk;
-    }
+    });
   }
 
   short fail(short result) {

@@ -1,6 +1,5 @@
 #include "transfer/final_reply.h"
 
-#include "control/control_channel.h"
 #include "control/reply_code.h"
 #include "session/result_codes.h"
 #include "transfer/transfer_codes.h"
@@ -14,17 +13,6 @@ bool aboveCompletion(const char* line) { return replyCode(line) >= replies::kFir
 short withServerBit(short code) { return short(code | kServerReplyBit); }
 
 }  // namespace
-
-short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
-  if (!settings || !settings->connected) return kSessionStopped;
-  s.replyLine[0] = 0;
-  short result;
-  int length = 0;
-  do {
-    result = readReplyLine(s, settings, s.replyLine, kReplyLineSize, &length, notify);
-  } while (result == kContinuation);
-  return result;
-}
 
 short receiveOutcome(short error, short replyResult, const char* replyLine) {
   if (error != 0 && !(error == kCancelled && replyResult != 0)) return error;

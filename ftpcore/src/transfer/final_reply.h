@@ -5,12 +5,8 @@
 
 namespace ftpcore {
 
-// The final reply after the data: read while the control connection is up
-// (22 when it is not); negative results are the reader's own.
-short readFinalReply(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
-
 // The result of a finished receive or send from the error the data phase
-// left and what reading the final reply gave.
+// left and what reading the final reply (readFinalReply) gave.
 short receiveOutcome(short error, short replyResult, const char* replyLine);
 short sendOutcome(short error, short replyResult, const char* replyLine);
 
