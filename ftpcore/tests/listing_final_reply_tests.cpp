@@ -7,13 +7,9 @@
 #include <string>
 
 #include "control/control_channel.h"
-#include "listing/server_layout.h"
-#include "listing/session_state.h"
-#include "session/bracket.h"
-#include "settings/record_access.h"
+#include "listing_login.h"
 #include "support/scripted_peer.h"
 #include "support/session_fixture.h"
-#include "transport/control_connection.h"
 
 using namespace ftpcore;
 using namespace ftptest;
@@ -27,24 +23,6 @@ struct Case {
   const char* command;  // the listing command the peer expects
   std::function<short(SessionFixture&)> call;
 };
-
-void logInAsUnix(SessionFixture& f, unsigned short port) {
-  f.setPort(port);
-  Session& s = *f.session;
-  beginBracket(s, &f.notify);
-  ASSERT_EQ(openControlConnection(s, &f.settings, "127.0.0.1", &f.notify), 0);
-  char line[132];
-  int length = 0;
-  ASSERT_EQ(readReplyLine(s, &f.settings, line, sizeof line, &length, nullptr), 0);
-  endBracket(s);
-  s.state = WORD(kLiveMarker | kLoggedIn);
-  f.settings.connected = f.settings.loggedIn = 1;
-  settings::setWordValue(f.settings, settings::Group::Boolean, FTPB_AUTO_DETECT_SERVER, 1);
-  s.serverType = 1;
-  listing::ListingSession state = listing::listingStateOf(s);
-  listing::applyServerLayout(state, &f.settings, false, nullptr);
-  listing::storeListingState(state, s);
-}
 
 TEST(ListingFinalReply, ALongFinalReplyIsReadToItsEnd) {
   const Case cases[] = {
@@ -68,7 +46,7 @@ TEST(ListingFinalReply, ALongFinalReplyIsReadToItsEnd) {
                Peer::repeat("226-news\r\n", kContinuationLines), Peer::send("226 Done.\r\n"), Peer::expect("NOOP"),
                Peer::send("200 NOOP fine.\r\n")});
     SessionFixture f(Stack::Winsock);
-    logInAsUnix(f, peer.port());
+    ASSERT_NO_FATAL_FAILURE(listing_test::logInForListing(f, peer.port(), 1));
     EXPECT_EQ(c.call(f), 0);
     EXPECT_STREQ(f.session->replyLine, "226 Done.");
     ASSERT_EQ(exchangeCommand(*f.session, &f.settings, "NOOP\r", nullptr, 0, nullptr, 0), 0);

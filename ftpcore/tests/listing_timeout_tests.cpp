@@ -6,14 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "control/control_channel.h"
-#include "listing/server_layout.h"
-#include "listing/session_state.h"
-#include "session/bracket.h"
-#include "settings/record_access.h"
+#include "listing_login.h"
 #include "support/scripted_peer.h"
 #include "support/session_fixture.h"
-#include "transport/control_connection.h"
 
 using namespace ftpcore;
 using namespace ftptest;
@@ -25,22 +20,9 @@ TEST(ListingTimeout, SilentDataConnectionEndsTheListingWithTheTimeout) {
                      ScriptedPeer::expect("LIST"), ScriptedPeer::send("150 Here it comes.\r\n"),
                      ScriptedPeer::connectData(), ScriptedPeer::awaitRelease(), ScriptedPeer::close()});
   SessionFixture f(Stack::Winsock);
-  f.setPort(peer.port());
   f.setTimeouts(30, 30);
+  ASSERT_NO_FATAL_FAILURE(listing_test::logInForListing(f, peer.port(), 1));
   Session& s = *f.session;
-  beginBracket(s, &f.notify);
-  ASSERT_EQ(openControlConnection(s, &f.settings, "127.0.0.1", &f.notify), 0);
-  char line[132];
-  int length = 0;
-  ASSERT_EQ(readReplyLine(s, &f.settings, line, sizeof line, &length, nullptr), 0);
-  endBracket(s);
-  s.state = WORD(kLiveMarker | kLoggedIn);
-  f.settings.connected = f.settings.loggedIn = 1;
-  settings::setWordValue(f.settings, settings::Group::Boolean, FTPB_AUTO_DETECT_SERVER, 1);
-  s.serverType = 1;
-  listing::ListingSession state = listing::listingStateOf(s);
-  listing::applyServerLayout(state, &f.settings, false, nullptr);
-  listing::storeListingState(state, s);
   // Once the data connection is there, every wait that pumps finds the
   // clock a minute further on.
   std::function<void()> advance = [&] {
