@@ -3,7 +3,7 @@
 #pragma once
 
 #include <filekit.h>
-#include <iconv.h>
+#include <host_iconv.h>
 
 #include <optional>
 #include <string>
@@ -18,21 +18,7 @@ inline std::string translate(const std::string& in, WORD flags, WORD set, size_t
   return std::string(out.data());
 }
 
-// The host converter's result, or nothing when it refuses the input.
-inline std::optional<std::string> hostConvert(const char* from, const char* to, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == iconv_t(-1)) return std::nullopt;
-  std::string out(in.size() * 8 + 16, '\0');
-  char* inp = const_cast<char*>(in.data());
-  char* outp = out.data();
-  size_t inLeft = in.size(), outLeft = out.size();
-  size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-  if (done != size_t(-1)) done = iconv(cd, nullptr, nullptr, &outp, &outLeft);
-  iconv_close(cd);
-  if (done == size_t(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using platform::testing::hostConvert;
 
 inline std::string bytes(std::initializer_list<int> list) {
   std::string s;

@@ -4,7 +4,7 @@
 // cuts fall inside every kind of shift and between the bytes of a
 // character.
 #include <gtest/gtest.h>
-#include <iconv.h>
+#include <host_iconv.h>
 
 #include <test_home.h>
 
@@ -14,6 +14,7 @@
 
 namespace {
 
+using platform::testing::hostConvert;
 using platform::testing::readFile;
 using platform::testing::TempFolder;
 using platform::testing::writeFile;
@@ -26,21 +27,6 @@ std::string translate(const std::string& in, const char* flags, int set, bool st
                         (stream ? " --stream" : "") + " <" + folder.file("in") + " >" + folder.file("out");
   if (std::system(command.c_str()) != 0) return "<ftptool failed>";
   return readFile(folder.file("out"));
-}
-
-std::optional<std::string> hostConvert(const char* from, const char* to, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == iconv_t(-1)) return std::nullopt;
-  std::string out(in.size() * 4 + 16, '\0');
-  char* inp = const_cast<char*>(in.data());
-  char* outp = out.data();
-  size_t inLeft = in.size(), outLeft = out.size();
-  size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-  if (done != size_t(-1)) done = iconv(cd, nullptr, nullptr, &outp, &outLeft);
-  iconv_close(cd);
-  if (done == size_t(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 // Shift_JIS pieces: two Kanji, half-width katakana, a user-defined
