@@ -73,3 +73,110 @@ UIKIT_API LRESULT PUSHBUTTONSUBPROC(HWND button, UINT message, WPARAM wParam, LP
 UIKIT_API LRESULT THROTTLEWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #define THROTTLE_SETTOTAL 2024     // lParam the total; wParam 1 repaints at once
 #define THROTTLE_SETPOSITION 2025  // lParam the position; wParam 1 redraws the bar
+
+// ---- drag and drop between the library's controls ---------------------------
+// A drag carries a list of file names from a source (a file list, or a
+// button) to a registered drop target. The drag handle is shareable memory;
+// the receiver of QDRAG_DROP owns it and releases it with QDRAGFINISH.
+#define QDRAG_KIND_CLIENT 1  // names of local files, dragged from the client side
+#define QDRAG_KIND_SERVER 2  // names of server files
+// Messages sent to registered targets (wParam the drag handle unless noted).
+#define QDRAG_DROP 4027     // the names were dropped on this target; it calls QDRAGFINISH
+#define QDRAG_STARTED 4028  // a drag began somewhere else
+#define QDRAG_ENDED 4029    // that drag is over (dropped or refused)
+#define QDRAG_HOVER 4030    // targets with hover feedback: wParam 1 the pointer is over it
+                            // (lParam its client point), 0 it left
+// Library cursors shown while dragging.
+#define QDRAG_CURSOR_ONE 900   // one name
+#define QDRAG_CURSOR_MANY 901  // several names
+#define QDRAG_CURSOR_NONE 902  // no target here
+// QDRAGQUERYFILE copies at most this many characters of a name, plus the
+// terminator, into a buffer of QDRAG_NAME_BUFFER bytes.
+#define QDRAG_NAME_BUFFER 256
+
+typedef struct QDRAGINITIATOR {
+  HWND source;  // the source's window (a file list's inner list box)
+  WORD kind;    // QDRAG_KIND_*
+} QDRAGINITIATOR;
+
+// Registers (accept 1) or removes (accept 0) a drop target taking the drag
+// kinds of the bit set `kinds` (1 client, 2 server); with `hoverFeedback` it
+// is told of the pointer passing over it. Registering returns non-zero, 0 when
+// memory ran out.
+UIKIT_API BOOL QDRAGACCEPTFILES(HWND window, BOOL accept, WORD kinds, BOOL hoverFeedback);
+// The drag's kind and source (initiator may be null); 0 for a handle that is
+// not a drag.
+UIKIT_API WORD QDRAGQUERYINITIATOR(HANDLE drag, QDRAGINITIATOR* initiator);
+// index -1: the number of names. Otherwise the length of name `index` (0 when
+// out of range); with a buffer, at most size - 1 characters and a terminator
+// are copied (nothing when size is 0).
+UIKIT_API int QDRAGQUERYFILE(HANDLE drag, int index, LPSTR buffer, int size);
+// Releases the drag's names and the handle.
+UIKIT_API void QDRAGFINISH(HANDLE drag);
+
+// ---- file list "uikitQfilelist" ----------------------------------------------
+// Styles (low bits of the window style).
+#define FILELIST_CLIENT 0x01      // drags out are client kind; takes server drops
+#define FILELIST_SERVER 0x02      // drags out are server kind; takes client and shell drops
+#define FILELIST_DRAGSOURCE 0x04  // pressing on the selection and moving starts a drag
+#define FILELIST_DROPTARGET 0x08  // registered as a drop target
+#define FILELIST_DETAILED 0x10    // six text columns; otherwise the name alone
+#define FILELIST_HSCROLL 0x20     // horizontal scroll bar following the columns' width
+#define FILELIST_COLUMNS 6
+// The longest string an item keeps; a longer name is refused.
+#define FILELIST_MAX_STRING 255
+// Positions for FILELISTADDITEM(2): 0 or more inserts at that index.
+#define FILELIST_APPEND (-1)
+#define FILELIST_SORT_NAME (-2)          // name by bytes, ascending
+#define FILELIST_SORT_NAME_NOCASE (-3)   // name ignoring case
+#define FILELIST_SORT_NEWEST (-4)        // number 1 descending
+#define FILELIST_SORT_LARGEST (-5)       // number 0 descending
+#define FILELIST_SORT_TYPE_NOCASE (-6)   // string 1 then name, ignoring case
+#define FILELIST_SORT_TYPE (-7)          // string 1 then name, by bytes
+#define FILELIST_SORT_COLUMN5_NOCASE (-8)  // string 5 ignoring case
+// Match mode of FILELISTGETITEM/SETITEM: exact names; any other value
+// ignores case.
+#define FILELIST_MATCH_EXACT (-2)
+// Messages.
+#define FILELIST_FILLFROMPATTERNS 1224  // lParam the patterns (not changed)
+#define FILELIST_RESET 1225
+#define FILELIST_REDRAW 1226            // wParam on/off
+#define FILELIST_DESELECTALL 1227
+#define FILELIST_COLUMNALIGN 1228       // wParam column, lParam 0 left 1 centred 2 right
+#define FILELIST_COLUMNVISIBLE 1229     // wParam column, lParam 0/1
+#define FILELIST_COLUMNWIDTH 1230       // wParam column, lParam byte 0 minimum, byte 2 maximum characters
+#define FILELIST_COLUMNSPACING 1231     // wParam column, lParam the spacing value
+// Notification codes (high word of WM_COMMAND's lParam).
+#define FILELISTN_SELCHANGE 1
+#define FILELISTN_DBLCLK 2
+#define FILELISTN_SELCANCEL 3
+#define FILELISTN_SETFOCUS 4
+#define FILELISTN_KILLFOCUS 5
+#define FILELISTN_DROP 6    // names of the other side were dropped; low word the drag handle
+#define FILELISTN_DELETE 7  // the Delete key was pressed
+
+UIKIT_API LRESULT FILELISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UIKIT_API LRESULT FILELISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+// Index of the new item, -1 when memory ran out, the list is full (it holds
+// at most 32,767 items), a string is too long or the window is no file list.
+// Numbers are unsigned: a size of 2 GiB or more sorts as the large size it is.
+UIKIT_API int FILELISTADDITEM2(HWND window, int position, WORD flags, LPCSTR name, LPCSTR string1,
+                               LPCSTR string2, LPCSTR string3, LPCSTR string4, LPCSTR string5,
+                               DWORD number0, DWORD number1, DWORD number2);
+UIKIT_API int FILELISTADDITEM(HWND window, int position, WORD flags, LPCSTR name);
+// The text of the selected names, joined by blanks; `capacity` bounds it
+// (the buffer holds capacity + 1 bytes). A quote character of 0 quotes
+// nothing. `needed` (may be null) gets the length the whole text needs.
+UIKIT_API DWORD FILELISTBUILDLIST2(HWND window, LPSTR buffer, DWORD capacity, char quote,
+                                   BOOL quoteNamesWithQuote, char escape, char wildcard1,
+                                   char wildcard2, DWORD* needed);
+// The same without quoting into a buffer of `size` bytes.
+UIKIT_API DWORD FILELISTBUILDLIST(HWND window, LPSTR buffer, DWORD size);
+// Out strings (each may be null) receive up to FILELIST_MAX_STRING characters
+// and a terminator; numbers may be null.
+UIKIT_API BOOL FILELISTGETITEM(HWND window, LPCSTR name, int matchMode, LPSTR string1, LPSTR string2,
+                               LPSTR string3, LPSTR string4, LPSTR string5, DWORD* number0,
+                               DWORD* number1, DWORD* number2);
+UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR string1, LPCSTR string2,
+                               LPCSTR string3, LPCSTR string4, LPCSTR string5, DWORD number0,
+                               DWORD number1, DWORD number2);
