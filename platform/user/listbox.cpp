@@ -39,6 +39,9 @@ struct ListState {
 // Room like the original's local heap: a list holds at most this much text.
 constexpr size_t kTextCapacity = 65000;
 constexpr size_t kItemCapacity = 16383;
+// An owner-drawn list that keeps no strings holds only a word of data per
+// row, so it has room for as many rows as a signed 16-bit index can name.
+constexpr size_t kDataItemCapacity = 32767;
 
 ControlTable<ListState>& lists() {
   static ControlTable<ListState> table;
@@ -48,7 +51,8 @@ ControlTable<ListState>& lists() {
 LONG styleOf(HWND list) { return controlStyle(list); }
 bool ownerDraw(HWND list) { return styleOf(list) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
 bool hasStrings(HWND list) { return !ownerDraw(list) || (styleOf(list) & LBS_HASSTRINGS); }
-bool multiple(HWND list) { return styleOf(list) & LBS_MULTIPLESEL; }
+// Extended selection wins when a list asks for both kinds.
+bool multiple(HWND list) { return (styleOf(list) & LBS_MULTIPLESEL) && !(styleOf(list) & LBS_EXTENDEDSEL); }
 bool extended(HWND list) { return styleOf(list) & LBS_EXTENDEDSEL; }
 bool anyMulti(HWND list) { return multiple(list) || extended(list); }
 
@@ -208,7 +212,8 @@ LRESULT insert(HWND list, int index, LPARAM value, bool sorted) {
   Item item;
   if (hasStrings(list)) item.text = value ? reinterpret_cast<LPCSTR>(value) : "";
   else item.data = value;
-  if (s->items.size() >= kItemCapacity || s->textBytes + item.text.size() > kTextCapacity) {
+  size_t capacity = hasStrings(list) ? kItemCapacity : kDataItemCapacity;
+  if (s->items.size() >= capacity || s->textBytes + item.text.size() > kTextCapacity) {
     notify(list, LBN_ERRSPACE);
     return LB_ERRSPACE;
   }
@@ -502,6 +507,8 @@ LRESULT selectionMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) 
       int index = short(wParam);
       if (index < 0 || index >= count) return LB_ERR;
       s.caret = index;
+      // Keys that extend a selection start from where the program put the caret.
+      if (extended(list)) s.anchor = index;
       ensureVisible(list, index);
       refresh(list);
       return 0;

@@ -164,9 +164,11 @@ UIKIT_API int FILELISTADDITEM2(HWND window, int position, WORD flags, LPCSTR nam
                                LPCSTR string2, LPCSTR string3, LPCSTR string4, LPCSTR string5,
                                DWORD number0, DWORD number1, DWORD number2);
 UIKIT_API int FILELISTADDITEM(HWND window, int position, WORD flags, LPCSTR name);
-// The text of the selected names, joined by blanks; `capacity` bounds it
-// (the buffer holds capacity + 1 bytes). A quote character of 0 quotes
-// nothing. `needed` (may be null) gets the length the whole text needs.
+// The text of the selected names in list order, joined by blanks, into a
+// buffer of `capacity` bytes (the text stays shorter than that); from the
+// first name that does not fit nothing more is written. A quote character of
+// 0 quotes nothing. `needed` (may be null) gets the length the whole text
+// needs: call again with a buffer and capacity of needed + 1.
 UIKIT_API DWORD FILELISTBUILDLIST2(HWND window, LPSTR buffer, DWORD capacity, char quote,
                                    BOOL quoteNamesWithQuote, char escape, char wildcard1,
                                    char wildcard2, DWORD* needed);

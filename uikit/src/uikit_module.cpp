@@ -12,7 +12,9 @@ struct ClassEntry {
   UINT style;
 };
 
+// Registered in this order.
 const ClassEntry kClasses[] = {
+    {"uikitQfilelist", FILELISTWNDPROC, CS_GLOBALCLASS | CS_PARENTDC},
     {"uikitQthrottle", THROTTLEWNDPROC, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW},
 };
 

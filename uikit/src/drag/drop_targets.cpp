@@ -94,7 +94,6 @@ Hover hoverAt(HANDLE drag, HWND source, POINT screen) {
 HWND deliverAt(HANDLE drag, HWND source, POINT screen) {
   HWND under = WindowFromPoint(screen);
   HWND target = under != source && lookUp(drag, under, screen) ? under : 0;
-  leaveLastHovered();
   tellAllBut(QDRAG_ENDED, drag, source);
   gHover = HoverState{};
   if (target && IsWindow(target)) {
