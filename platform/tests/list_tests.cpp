@@ -284,6 +284,49 @@ TEST(OwnerDraw, VariableRowsAreMeasuredEachAndSortedByThePartner) {
   DestroyWindow(parent);
 }
 
+// Rows of data alone take no text room: such a list holds 32,767 of them,
+// one with strings still 16,383; either refuses the next row and stays whole.
+TEST(OwnerDraw, ListsOfDataHoldTwiceTheRowsOfListsOfStrings) {
+  HWND parent = ownerWindow();
+  struct Case {
+    DWORD style;
+    LRESULT rows;
+  } cases[] = {{LBS_OWNERDRAWFIXED, 32767}, {LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 16383}, {0, 16383}};
+  for (const Case& c : cases) {
+    HWND list = CreateWindow("listbox", "", WS_CHILD | LBS_NOREDRAW | c.style, 0, 0, 100, 200, parent, 9, 0, nullptr);
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    LRESULT last = 0;
+    for (LRESULT i = 0; i < c.rows && last >= 0; ++i) last = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+    EXPECT_EQ(last, c.rows - 1) << c.style;
+    EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("")), LB_ERRSPACE) << c.style;
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("")), LB_ERRSPACE) << c.style;
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), c.rows) << c.style;
+    DestroyWindow(list);
+  }
+  DestroyWindow(parent);
+}
+
+// With both selection styles a list selects as an extended one; a caret a
+// program sets is where Shift and the arrow keys extend from.
+TEST(ExtendedSelection, WinsOverMultipleAndExtendsFromTheCaretAProgramSet) {
+  HWND parent = ownerWindow();
+  HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_HASSTRINGS,
+                           0, 0, 100, 200, parent, 9, 0, nullptr);
+  for (const char* text : {"a", "b", "c", "d", "e"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  SetFocus(list);
+  PlatformPressKey(VK_DOWN, 0);
+  guitest::pump();
+  int rows[5];
+  EXPECT_EQ(SendMessage(list, LB_GETSELITEMS, 5, reinterpret_cast<LPARAM>(rows)), 1);  // moved, not toggled
+  SendMessage(list, LB_SETCARETINDEX, 3, 0);
+  PlatformPressKey(VK_DOWN, MK_SHIFT);
+  guitest::pump();
+  ASSERT_EQ(SendMessage(list, LB_GETSELITEMS, 5, reinterpret_cast<LPARAM>(rows)), 2);
+  EXPECT_EQ(rows[0], 3);
+  EXPECT_EQ(rows[1], 4);
+  DestroyWindow(parent);
+}
+
 TEST(OwnerDraw, AnOwnerDrawnButtonIsDrawnByItsParentWithItsState) {
   HWND parent = ownerWindow();
   HWND button = CreateWindow("button", "x", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 20, parent, 3, 0, nullptr);
