@@ -132,7 +132,21 @@ void fillSolid(DeviceContext& dc, RECT r, uint32_t pixel) {
   forClipped(dc, r, [&](int x, int y) { dc.surface->put(x, y, value); });
 }
 
+// A solid brush is looked up once, not once a pixel: rows of a long list
+// are filled with it on every paint.
+bool isSolidBrush(HBRUSH brush) {
+  if (brush && brush <= COLOR_BTNHIGHLIGHT + 1) return true;
+  GdiObject* object = findObject(brush, ObjectKind::Brush);
+  return object && object->brush.lbStyle != BS_NULL && object->brush.lbStyle != BS_PATTERN;
+}
+
 void fillWithBrush(DeviceContext& dc, RECT r, HBRUSH brush) {
+  uint32_t solid;
+  if (isSolidBrush(brush) && brushPixel(brush, 0, 0, &solid)) {
+    solid = monoAdjusted(dc, solid);
+    forClipped(dc, r, [&](int x, int y) { dc.surface->put(x, y, solid); });
+    return;
+  }
   forClipped(dc, r, [&](int x, int y) {
     uint32_t pixel;
     if (brushPixel(brush, x, y, &pixel)) dc.surface->put(x, y, monoAdjusted(dc, pixel));
