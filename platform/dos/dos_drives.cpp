@@ -22,6 +22,7 @@ struct Drive {
   bool mapped = false;
   std::string root;                // host directory, links resolved
   std::vector<std::string> parts;  // current directory, DOS components
+  DriveFacts facts;                // kind, label and connection
 };
 
 struct DriveState {
@@ -52,6 +53,24 @@ bool canonicalDirectory(const char* hostDir, std::string& root) {
   return true;
 }
 
+// "DRIVE D" names drive 3; any other section -1.
+int driveOfSection(const std::string& section) {
+  const std::string prefix = "DRIVE ";
+  if (section.size() != prefix.size() + 1 || section.compare(0, prefix.size(), prefix) != 0) return -1;
+  char letter = section.back();
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+}
+
+void readDriveFact(DriveFacts& facts, const std::string& key, const std::string& value) {
+  if (key == "TYPE") {
+    if (int kind = driveKindNamed(value); kind >= 0) facts.kind = static_cast<WORD>(kind);
+  } else if (key == "LABEL") {
+    facts.label = volumeLabelOf(value);
+  } else if (key == "CONNECTION") {
+    facts.connection = value.substr(0, DOS_CONNECTION_MAX);
+  }
+}
+
 // Reads [Drives] of platform.ini directly: the profile service itself maps
 // DOS names through this module, so it cannot be used to configure it.
 void readDriveMap(Drive (&drives)[kDriveCount]) {
@@ -62,15 +81,23 @@ void readDriveMap(Drive (&drives)[kDriveCount]) {
     std::ifstream file(home + "/platform.ini");
     std::string line;
     bool inDrives = false;
+    int describing = -1;  // the drive whose own section this is
     while (std::getline(file, line)) {
       std::string text = trim(line);
       if (text.empty() || text[0] == ';') continue;
       if (text[0] == '[') {
-        inDrives = upperAscii(trim(text.substr(1, text.find(']') - 1))) == "DRIVES";
+        std::string section = upperAscii(trim(text.substr(1, text.find(']') - 1)));
+        inDrives = section == "DRIVES";
+        describing = driveOfSection(section);
         continue;
       }
       size_t equals = text.find('=');
-      if (!inDrives || equals == std::string::npos) continue;
+      if (equals == std::string::npos) continue;
+      if (describing >= 0) {
+        readDriveFact(drives[describing].facts, upperAscii(trim(text.substr(0, equals))), trim(text.substr(equals + 1)));
+        continue;
+      }
+      if (!inDrives) continue;
       std::string key = upperAscii(trim(text.substr(0, equals)));
       if (key.size() == 2 && key[1] == ':') key.pop_back();
       if (key.size() != 1 || key[0] < 'A' || key[0] > 'Z') continue;
@@ -157,6 +184,15 @@ bool driveRoot(int drive, std::string& root) {
   const Drive& d = loaded().drives[drive];
   if (!d.mapped) return false;
   root = d.root;
+  return true;
+}
+
+bool driveFacts(int drive, DriveFacts& facts) {
+  if (drive < 0 || drive >= kDriveCount) return false;
+  std::lock_guard<std::mutex> guard(state().lock);
+  const Drive& d = loaded().drives[drive];
+  if (!d.mapped) return false;
+  facts = d.facts;
   return true;
 }
 
@@ -267,6 +303,18 @@ PLATFORM_API BOOL PlatformDosMapDrive(BYTE drive, LPCSTR hostRoot) {
   s.drives[drive].mapped = hostRoot != nullptr;
   s.drives[drive].root = root;
   s.drives[drive].parts.clear();
+  s.drives[drive].facts = DriveFacts();
+  return TRUE;
+}
+
+PLATFORM_API BOOL PlatformDosDescribeDrive(BYTE drive, WORD kind, LPCSTR label, LPCSTR connection) {
+  if (drive >= kDriveCount || kind > DOSDRIVE_NETWORK) return FALSE;
+  std::lock_guard<std::mutex> guard(state().lock);
+  Drive& d = loaded().drives[drive];
+  if (!d.mapped) return FALSE;
+  d.facts.kind = kind;
+  d.facts.label = volumeLabelOf(label ? label : "");
+  d.facts.connection = std::string(connection ? connection : "").substr(0, DOS_CONNECTION_MAX);
   return TRUE;
 }
 

@@ -91,27 +91,9 @@ bool statEntry(const HostWalk& folder, const std::string& hostName, struct stat&
   return folder.copyTo(walk) == DOSERR_NONE && walk.locate(hostName, leafName, st, exists) == DOSERR_NONE && exists;
 }
 
-}  // namespace
-
-void resetSearches() {
-  std::lock_guard<std::mutex> guard(table().lock);
-  table().searches.clear();
-}
-
-}  // namespace dos
-
-using namespace dos;
-
-PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* find) {
-  if (!find) return DOSERR_INVALID_FUNCTION;
-  std::memset(find, 0, sizeof *find);
-  Resolved r;
-  if (WORD error = resolveName(pattern, Want::Pattern, r)) return error;
-  // Volume labels are all that a bare label search asks for; drives here
-  // have none.
-  if (attributes == DOSATTR_VOLUME) return DOSERR_NO_MORE_FILES;
-
-  std::vector<Found> matches;
+// The entries of the searched folder that match the pattern and the mask;
+// the host's error when the folder cannot be read.
+WORD findEntries(const Resolved& r, WORD attributes, std::vector<Found>& matches) {
   auto consider = [&](const struct stat& st, const std::string& hostName, const std::string& dosName) {
     Found found;
     describe(st, hostName, dosName, found);
@@ -136,6 +118,46 @@ PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* f
     text += r.lastPart;
     if (resolveName(text.c_str(), Want::Existing, one) == DOSERR_NONE && !one.isRoot())
       consider(one.st, one.entryName, one.lastDos);
+  }
+  return DOSERR_NONE;
+}
+
+bool volumeLabelEntry(const Resolved& r, std::vector<Found>& matches) {
+  DriveFacts facts;
+  if (!driveFacts(r.drive, facts) || facts.label.empty()) return false;
+  std::string name = labelAsName(facts.label);
+  if (!matchesPattern(r.lastPart, name)) return false;
+  Found found{name, DOSATTR_VOLUME, 0, 0, 0};
+  struct stat st {};
+  HostWalk root;
+  if (root.start(r.root) == DOSERR_NONE && ::fstat(root.fd(), &st) == 0) dosTimeOf(st.st_mtime, found.time, found.date);
+  matches.push_back(found);
+  return true;
+}
+
+}  // namespace
+
+void resetSearches() {
+  std::lock_guard<std::mutex> guard(table().lock);
+  table().searches.clear();
+}
+
+}  // namespace dos
+
+using namespace dos;
+
+PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* find) {
+  if (!find) return DOSERR_INVALID_FUNCTION;
+  std::memset(find, 0, sizeof *find);
+  Resolved r;
+  if (WORD error = resolveName(pattern, Want::Pattern, r)) return error;
+  std::vector<Found> matches;
+  // A search for the volume attribute alone finds the drive's label and
+  // nothing else, from whichever folder of the drive it is made.
+  if (attributes == DOSATTR_VOLUME) {
+    if (!volumeLabelEntry(r, matches)) return DOSERR_NO_MORE_FILES;
+  } else if (WORD error = findEntries(r, attributes, matches)) {
+    return error;
   }
   if (matches.empty()) return DOSERR_NO_MORE_FILES;
 

@@ -142,8 +142,24 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out);
 // True when a path whose links are already resolved stays inside `root`.
 bool staysInsideLexically(const std::string& root, const std::string& path);
 
+// What platform.ini declares about a drive besides its root.
+struct DriveFacts {
+  WORD kind = DOSDRIVE_FIXED;
+  std::string label;       // upper case, at most DOS_LABEL_MAX characters
+  std::string connection;  // a network drive's remote name
+};
+
+// "fixed", "removable", "cdrom" or "network" in any case; -1 otherwise.
+int driveKindNamed(const std::string& name);
+// A text made a volume label: upper case, cut to DOS_LABEL_MAX, characters
+// a label cannot hold made '_'.
+std::string volumeLabelOf(const std::string& text);
+// The label as find-first presents it: a dot after the eighth character.
+std::string labelAsName(const std::string& label);
+
 // Drive state, guarded inside dos_drives.cpp.
 bool driveRoot(int drive, std::string& root);
+bool driveFacts(int drive, DriveFacts& facts);
 int currentDrive();
 std::vector<std::string> currentDirParts(int drive);
 

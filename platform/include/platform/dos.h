@@ -77,6 +77,49 @@ typedef struct DOSFREESPACE {
 // drive: 0 = current drive, 1 = A, ...
 PLATFORM_API WORD DosGetFreeSpace(BYTE drive, DOSFREESPACE* space);
 
+// ---- kinds of drives, volume labels and the CD-ROM extension ----------------
+// Every mapped drive is fixed unless platform.ini declares it otherwise in a
+// section of its own:
+//   [Drive D]
+//   Type=cdrom            ; fixed, removable, cdrom or network
+//   Label=ONDREL_CD       ; the volume label, at most 11 characters
+//   Connection=\\server\share  ; what the network query names
+// A label reaches programs through find-first with the volume attribute
+// alone, as "NAME.EXT" cut after eight characters ("MS-RAMDR.IVE").
+#define DOSDRIVE_FIXED 0
+#define DOSDRIVE_REMOVABLE 1
+#define DOSDRIVE_CDROM 2
+#define DOSDRIVE_NETWORK 3
+#define DOS_LABEL_MAX 11
+#define DOS_CONNECTION_MAX 127
+
+typedef struct DOSDRIVEINFO {
+  WORD kind;                              // DOSDRIVE_*
+  char label[DOS_LABEL_MAX + 1];          // upper case; "" without one
+  char connection[DOS_CONNECTION_MAX + 1];  // "" unless it names one
+} DOSDRIVEINFO;
+
+// FALSE for a drive that is not mapped.
+PLATFORM_API BOOL PlatformDosDriveInfo(BYTE drive, DOSDRIVEINFO* info);
+// Declares the kind, label and connection of a mapped drive, as its section
+// in platform.ini would (hosts and tests); FALSE for an unmapped drive or an
+// unknown kind. A label is upper-cased; characters a label cannot hold
+// become '_'; longer texts are cut.
+PLATFORM_API BOOL PlatformDosDescribeDrive(BYTE drive, WORD kind, LPCSTR label, LPCSTR connection);
+
+// The DOS multiplex interrupt (2Fh) as far as the CD-ROM extension answers
+// it: AX 1500h returns the number of CD-ROM drives in BX and the first of
+// them in CX (0 = A); AX 150Bh with a drive in CX returns a non-zero AX for
+// a CD-ROM drive (and ADADh in BX), 0 otherwise. Other functions leave the
+// registers as they are.
+typedef struct DOSREGISTERS {
+  WORD ax;
+  WORD bx;
+  WORD cx;
+  WORD dx;
+} DOSREGISTERS;
+PLATFORM_API void DosMultiplexInterrupt(DOSREGISTERS* registers);
+
 // ---- files ------------------------------------------------------------------
 // Open modes: access in bits 0-2, sharing in bits 4-6.
 #define DOS_OPEN_READ 0x00
@@ -165,3 +208,14 @@ PLATFORM_API BOOL PlatformDosMapDrive(BYTE drive, LPCSTR hostRoot);
 // Forgets the drive map, current directories and open searches and reads the
 // drive map again from platform.ini (tests call it after changing the home).
 PLATFORM_API void PlatformDosReset(void);
+// The DOS name ("C:\WORK\README.TXT", OEM code page, aliases for long
+// names) of an existing host file or folder: lexically below the root of the
+// mapped drive that holds it most closely, else (the folder reached through
+// a link of the host's) below the drive that holds its resolved folder. The
+// walk from the drive's root follows links only inside the drive.
+// Errors: DOSERR_INVALID_DRIVE outside every mapped drive or for a relative
+// path, DOSERR_FILE_NOT_FOUND a missing name, DOSERR_ACCESS_DENIED a link
+// that leads outside, DOSERR_PATH_NOT_FOUND a name longer than a DOS name
+// holds (DOS_NAME_CAPACITY) or too long for `capacity`.
+#define DOS_NAME_CAPACITY 128
+PLATFORM_API WORD PlatformHostToDosName(LPCSTR hostPath, LPSTR dosName, UINT capacity);

@@ -107,6 +107,31 @@ PLATFORM_API void PlatformGetLocalTime(PLATFORMTIME* now);
 // A task is a thread of this process; each gets its own small number.
 PLATFORM_API HTASK GetCurrentTask(void);
 
+// ---- the system's version ------------------------------------------------
+// Low word: the windowing system's version, major number in the low byte
+// (3.10: 0x0A03); high word: the DOS version, major number in the high byte.
+PLATFORM_API DWORD GetVersion(void);
+
+// ---- drives and the network ----------------------------------------------
+// The kind of a drive (0 = A) as the drive map declares it (platform/dos.h):
+// 0 for a drive that is not mapped. A CD-ROM drive answers DRIVE_REMOTE.
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+PLATFORM_API UINT GetDriveType(int drive);
+
+// The remote name of a network drive ("D:"): WN_SUCCESS with the name,
+// WN_MORE_DATA with the capacity needed (terminator included) in *capacity,
+// WN_NOT_CONNECTED for a drive that is not a connection, WN_BAD_LOCALNAME
+// for no mapped drive.
+#define WN_SUCCESS 0x0000
+#define WN_NOT_SUPPORTED 0x0001
+#define WN_MORE_DATA 0x0003
+#define WN_BAD_POINTER 0x0004
+#define WN_NOT_CONNECTED 0x0030
+#define WN_BAD_LOCALNAME 0x0033
+PLATFORM_API UINT WNetGetConnection(LPSTR localName, LPSTR remoteName, UINT* capacity);
+
 // ---- platform home -------------------------------------------------------
 // The platform home is $ONDREL_HOME, or $XDG_CONFIG_HOME/ondrel, or
 // ~/.config/ondrel. It holds the Windows directory (win.ini, qftp.ini, ...)
