@@ -15,9 +15,12 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "display/backend.h"
 #include "display/sdl_native_descriptor.h"
+#include "shell/shell_internal.h"
 #include "user/user_internal.h"
 
 namespace platform::display {
@@ -201,6 +204,18 @@ class SdlBackend final : public Backend {
         user::queueInput({UINT(down ? WM_KEYDOWN : WM_KEYUP), WPARAM(vk), flags, {0, 0}});
         break;
       }
+      // Files dropped from the desktop arrive one by one between a begin
+      // and a complete event and are delivered as one drop where the
+      // pointer is; a drop the platform refuses beeps.
+      case SDL_DROPBEGIN: dropped_.clear(); inDrop_ = true; break;
+      case SDL_DROPFILE:
+        if (event.drop.file) {
+          dropped_.emplace_back(event.drop.file);
+          SDL_free(event.drop.file);
+        }
+        if (!inDrop_) deliverDrop(event.drop.windowID);
+        break;
+      case SDL_DROPCOMPLETE: deliverDrop(event.drop.windowID); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (HWND top = topOf(event.window.windowID)) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -212,7 +227,20 @@ class SdlBackend final : public Backend {
     }
   }
 
+  void deliverDrop(Uint32 windowId) {
+    std::vector<std::string> paths = std::move(dropped_);
+    dropped_.clear();
+    inDrop_ = false;
+    HWND top = topOf(windowId);
+    if (paths.empty() || !top) return;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    if (shell::dropHostPaths(POINT{x, y}, top, paths, nullptr) != 0) MessageBeep(0);
+  }
+
   std::map<HWND, SDL_Window*> windows_;
+  std::vector<std::string> dropped_;
+  bool inDrop_ = false;
   int wake_;
   UINT wakeWatch_ = 0;
   UINT nativeWatch_ = 0;
