@@ -27,6 +27,7 @@ struct ListState {
   int top = 0;
   int itemHeight = 0;
   int horizontalExtent = 0;
+  int left = 0;  // pixels scrolled to the left, with WS_HSCROLL
   std::vector<int> tabStops;
   bool redraw = true;
   bool focused = false;
@@ -42,6 +43,8 @@ constexpr size_t kItemCapacity = 16383;
 // An owner-drawn list that keeps no strings holds only a word of data per
 // row, so it has room for as many rows as a signed 16-bit index can name.
 constexpr size_t kDataItemCapacity = 32767;
+// A line of horizontal scrolling, in pixels.
+constexpr int kHorizontalLine = 8;
 
 ControlTable<ListState>& lists() {
   static ControlTable<ListState> table;
@@ -115,10 +118,35 @@ void updateScroll(HWND list) {
   if (IsWindow(list)) SetScrollPos(list, SB_VERT, s->top, TRUE);
 }
 
+// The horizontal bar ranges over the extent beyond the client width; a
+// list as wide as its rows, or without WS_HSCROLL, never scrolls sideways.
+int horizontalRoom(HWND list, const ListState& s) {
+  if (!(styleOf(list) & WS_HSCROLL)) return 0;
+  RECT r;
+  GetClientRect(list, &r);
+  return std::max(0, s.horizontalExtent - r.right);
+}
+
+void updateHorizontalScroll(HWND list) {
+  ListState* s = lists().find(list);
+  if (!s || !(styleOf(list) & WS_HSCROLL)) return;
+  int room = horizontalRoom(list, *s);
+  s->left = std::clamp(s->left, 0, room);
+  if (room == 0) {
+    SetScrollRange(list, SB_HORZ, 0, 1, FALSE);
+    EnableScrollBar(list, SB_HORZ, ESB_DISABLE_BOTH);
+  } else {
+    EnableScrollBar(list, SB_HORZ, ESB_ENABLE_BOTH);
+    SetScrollRange(list, SB_HORZ, 0, room, FALSE);
+  }
+  if (IsWindow(list)) SetScrollPos(list, SB_HORZ, s->left, TRUE);
+}
+
 void refresh(HWND list) {
   ListState* s = lists().find(list);
   if (!s || !s->redraw) return;
   updateScroll(list);
+  updateHorizontalScroll(list);
   InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -130,7 +158,11 @@ RECT itemRect(HWND list, const ListState& s, int index) {
     for (int i = s.top; i < index; ++i) y += rowHeight(s, i);
   else
     for (int i = index; i < s.top; ++i) y -= rowHeight(s, i);
-  return {0, y, r.right, y + rowHeight(s, index)};
+  // Rows scrolled sideways start left of the client area and are as wide
+  // as the extent.
+  int left = (styleOf(list) & WS_HSCROLL) ? s.left : 0;
+  int width = (styleOf(list) & WS_HSCROLL) ? std::max<int>(r.right, s.horizontalExtent) : r.right;
+  return {-left, y, width - left, y + rowHeight(s, index)};
 }
 
 int indexAt(const ListState& s, int y) {
@@ -441,6 +473,27 @@ LRESULT vscroll(HWND list, WPARAM code, LPARAM lParam) {
   return 0;
 }
 
+LRESULT hscroll(HWND list, WPARAM code, LPARAM lParam) {
+  ListState* s = lists().find(list);
+  if (!s) return 0;
+  RECT r;
+  GetClientRect(list, &r);
+  int room = horizontalRoom(list, *s);
+  switch (code) {
+    case SB_LINEUP: s->left -= kHorizontalLine; break;
+    case SB_LINEDOWN: s->left += kHorizontalLine; break;
+    case SB_PAGEUP: s->left -= std::max(1, int(r.right)); break;
+    case SB_PAGEDOWN: s->left += std::max(1, int(r.right)); break;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: s->left = short(LOWORD(lParam)); break;
+    case SB_TOP: s->left = 0; break;
+    case SB_BOTTOM: s->left = room; break;
+    default: return 0;
+  }
+  s->left = std::clamp(s->left, 0, room);
+  refresh(list);
+  return 0;
+}
+
 void setFocus(HWND list, bool gained) {
   ListState* s = lists().find(list);
   if (!s) return;
@@ -570,6 +623,7 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       s.itemHeight = fontHeight(list);
       if (styleOf(list) & LBS_OWNERDRAWFIXED) measure(list, 0, nullptr);
       updateScroll(list);
+      updateHorizontalScroll(list);
       return 0;
     }
     case WM_NCDESTROY: {
@@ -600,7 +654,10 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       lists().get(list).redraw = wParam != 0;
       if (wParam) refresh(list);
       return 0;
-    case WM_SIZE: updateScroll(list); return 0;
+    case WM_SIZE:
+      updateScroll(list);
+      updateHorizontalScroll(list);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_MOUSEACTIVATE: return lists().get(list).partner ? 3 : 1;  // a dropped list takes no activation
     case WM_SETFOCUS: setFocus(list, true); return 0;
@@ -611,6 +668,7 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: case WM_MOUSEMOVE: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
       return mouse(list, message, wParam, lParam);
     case WM_VSCROLL: return vscroll(list, wParam, lParam);
+    case WM_HSCROLL: return hscroll(list, wParam, lParam);
     case LB_ADDSTRING: return insert(list, -1, lParam, styleOf(list) & LBS_SORT);
     case LB_INSERTSTRING: return insert(list, short(wParam), lParam, false);
     case LB_DELETESTRING: return removeAt(list, short(wParam));
@@ -639,7 +697,10 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       return TRUE;
     }
     case LB_GETHORIZONTALEXTENT: return lists().get(list).horizontalExtent;
-    case LB_SETHORIZONTALEXTENT: lists().get(list).horizontalExtent = wParam; return 0;
+    case LB_SETHORIZONTALEXTENT:
+      lists().get(list).horizontalExtent = wParam;
+      refresh(list);
+      return 0;
     case LB_SETCOLUMNWIDTH: return 0;
     case LB_DIR: return listDirectory(list, WORD(wParam), reinterpret_cast<LPCSTR>(lParam));
     case LB_SETSEL: case LB_SETCURSEL: case LB_GETSEL: case LB_GETCURSEL: case LB_GETSELCOUNT: case LB_GETSELITEMS:
