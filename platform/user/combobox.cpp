@@ -348,6 +348,22 @@ void takeOwnHeight(HWND combo) {
   layout(combo);
 }
 
+// Sizing a drop-down kind gives the height of its dropped list; the
+// control itself stays one field high.
+void resized(HWND combo) {
+  ComboState* s = combos().find(combo);
+  if (s && !simple(combo) && !s->dropped) {
+    RECT r;
+    GetWindowRect(combo, &r);
+    if (r.bottom - r.top != fieldHeight(combo)) {
+      s->droppedHeight = r.bottom - r.top;
+      takeOwnHeight(combo);
+      return;
+    }
+  }
+  layout(combo);
+}
+
 // The messages of the edit field; a drop-down list has none.
 LRESULT fieldMessage(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND edit = editOf(combo);
@@ -509,7 +525,7 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     case WM_MEASUREITEM: case WM_DRAWITEM: case WM_DELETEITEM: case WM_COMPAREITEM:
       return forwardOwnerDraw(combo, message, lParam);
     case WM_COMMAND: return childCommand(combo, HWND(LOWORD(lParam)), HIWORD(lParam));
-    case WM_SIZE: layout(combo); return 0;
+    case WM_SIZE: resized(combo); return 0;
     case WM_SETTEXT: case WM_GETTEXT: case WM_GETTEXTLENGTH: {
       if (HWND edit = editOf(combo)) {
         if (message != WM_SETTEXT) return SendMessage(edit, message, wParam, lParam);

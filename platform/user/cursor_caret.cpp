@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include <platform/display.h>
 #include <platform/gdi.h>
 #include <platform/kernel.h>
 
@@ -121,3 +122,4 @@ namespace {
 int gBeeps = 0;
 }
 PLATFORM_API void MessageBeep(UINT) { ++gBeeps; }
+PLATFORM_API int PlatformBeepCount(void) { return gBeeps; }

@@ -182,3 +182,72 @@ UIKIT_API BOOL FILELISTGETITEM(HWND window, LPCSTR name, int matchMode, LPSTR st
 UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR string1, LPCSTR string2,
                                LPCSTR string3, LPCSTR string4, LPCSTR string5, DWORD number0,
                                DWORD number1, DWORD number2);
+// ==========================================================================
+// Directory list, drive list, drop picture and number field
+// ==========================================================================
+
+// ---- directory list "uikitQdirlist" ----------------------------------------
+// A path as an indented chain of folders, the subdirectories of its last
+// folder below it. Styles (low bits of the window style):
+#define DIRLIST_CLIENT 0x01      // local paths; accepts drags of kind 2
+#define DIRLIST_SERVER 0x02      // accepts drags of kind 1
+#define DIRLIST_DROPTARGET 0x08  // registers as a drop target
+// Messages; names and paths are cut to wParam - 1 characters and terminated.
+#define DIRLIST_FILL 1124            // from the local current path; the number of items
+#define DIRLIST_RESET 1125           // empties the list
+#define DIRLIST_SELECTCURRENT 1126   // selects the current item
+#define DIRLIST_SETCURRENT 1127      // wParam the index of the current item
+#define DIRLIST_CHANGEDIR 1128       // client lists: makes the selected path current, refills unless wParam 1
+#define DIRLIST_GETSELLEVEL 1129     // level of the selected item or -1
+#define DIRLIST_GETSELNAME 1130      // wParam size, lParam buffer: length or -1
+#define DIRLIST_GETDROPLEVEL 1131    // level of the drop item or -1
+#define DIRLIST_GETDROPNAME 1132     // wParam size, lParam buffer: length or -1
+#define DIRLIST_REDRAW 1133          // wParam on/off
+#define DIRLIST_GETSELPATH 1134      // client lists: local path of the selected item
+#define DIRLIST_GETDROPPATH 1135     // client lists: local path of the drop item
+#define DIRLIST_GETCURRENT 1136      // index of the current item or -1
+// Positions of DIRLISTADDITEM besides an index.
+#define DIRLIST_AT_END (-1)
+#define DIRLIST_SORTED (-2)         // among the items of its level, by bytes
+#define DIRLIST_SORTED_NOCASE (-3)  // the same without regard to case
+// Notification: files were dropped on an item (low word the drag handle).
+#define DIRLISTN_DROPPED 6
+UIKIT_API LRESULT DIRLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UIKIT_API LRESULT DIRLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+// The index of the new item, -1 when it cannot be added.
+UIKIT_API int DIRLISTADDITEM(HWND window, int position, int level, LPCSTR name);
+
+// ---- drive list "uikitQdrvlist" --------------------------------------------
+#define DRVLIST_FILL 1324      // the result of selecting the current drive
+#define DRVLIST_SELECT 1325    // wParam a drive letter; lParam 1 also notifies the parent
+#define DRVLIST_GETDRIVE 1326  // the selected drive (0 = A) or -1
+// Notification besides the combo box's own: a drive was chosen by its letter.
+#define DRVLISTN_LETTER 1
+// Drive classes, also the numbers of the library's bitmaps drawn for them.
+#define DRIVECLASS_REMOVABLE 1
+#define DRIVECLASS_FIXED 2
+#define DRIVECLASS_NETWORK 3
+#define DRIVECLASS_RAMDISK 4
+#define DRIVECLASS_CDROM 5
+UIKIT_API LRESULT DRVLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UIKIT_API LRESULT COMBOBOXSUBPROC(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- drop picture "uikitQdroppic" ------------------------------------------
+// The window text names a bitmap resource of the module that creates it.
+#define DROPPIC_KIND1 0x01  // accepts drags of kind 1 and File Manager drops
+#define DROPPIC_KIND2 0x02  // accepts drags of kind 2
+// Notification: accepted files were dropped (low word the drag handle).
+#define DROPPICN_DROPPED 2024
+UIKIT_API LRESULT DROPPICWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- number field "uikitQnumfield" -----------------------------------------
+#define NUMFIELD_SETRANGE 2224   // lParam: low word minimum, high word maximum
+#define NUMFIELD_SETWRAP 2225    // wParam 0/1
+#define NUMFIELD_SETSIGNED 2226  // wParam 0/1; the format follows unless one was given
+#define NUMFIELD_STEPUP 2227
+#define NUMFIELD_STEPDOWN 2228
+#define NUMFIELD_SETFORMAT 2229  // lParam the format that writes the number back
+#define NUMFIELD_SET3D 2230      // wParam 0/1: a sunken frame
+// Notification: stepping wrapped round.
+#define NUMFIELDN_WRAPPED 0x4000
+UIKIT_API LRESULT NUMFIELDWNDPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam);

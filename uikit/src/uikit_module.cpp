@@ -4,22 +4,35 @@
 #include <platform/module.h>
 #include <uikit.h>
 
+#include "numfield/number_field.h"
+
 namespace {
 
 struct ClassEntry {
   const char* name;
   WNDPROC procedure;
   UINT style;
+  bool (*derived)(HINSTANCE library);  // a class made from a system class instead
 };
 
-// Registered in this order.
+constexpr UINT kParentDc = CS_GLOBALCLASS | CS_PARENTDC;
+
+// In this order; the number field derives from the system's edit class.
 const ClassEntry kClasses[] = {
-    {"uikitQfilelist", FILELISTWNDPROC, CS_GLOBALCLASS | CS_PARENTDC},
-    {"uikitQthrottle", THROTTLEWNDPROC, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW},
+    {"uikitQdroppic", DROPPICWNDPROC, kParentDc, nullptr},
+    {"uikitQdrvlist", DRVLISTWNDPROC, kParentDc, nullptr},
+    {"uikitQdirlist", DIRLISTWNDPROC, kParentDc, nullptr},
+    {"uikitQfilelist", FILELISTWNDPROC, kParentDc, nullptr},
+    {"uikitQnumfield", nullptr, 0, uikit::registerNumberField},
+    {"uikitQthrottle", THROTTLEWNDPROC, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, nullptr},
 };
 
 bool registerClasses() {
   for (const ClassEntry& entry : kClasses) {
+    if (entry.derived) {
+      if (!entry.derived(PlatformModuleInstance())) return false;
+      continue;
+    }
     WNDCLASS wc{};
     wc.style = entry.style;
     wc.lpfnWndProc = entry.procedure;

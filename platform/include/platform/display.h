@@ -77,6 +77,8 @@ PLATFORM_API BOOL PlatformChooseMenuItem(HWND window, UINT commandId);
 // ---- reading state -------------------------------------------------------
 // Text as a person sees it: window text, or a list box's item.
 PLATFORM_API int PlatformWindowText(HWND window, LPSTR buffer, int capacity);
+// How many times MessageBeep was called since the process started.
+PLATFORM_API int PlatformBeepCount(void);
 
 // ---- for hosts without a screen ------------------------------------------
 // What a dialog says, for a log or a terminal: the caption, then the text of
