@@ -10,6 +10,8 @@
 #include <platform/testing.h>
 #include <uikit.h>
 
+#include "control_screens.h"
+
 namespace {
 
 struct Shot {
@@ -69,5 +71,8 @@ int main(int argc, char** argv) {
   std::printf("%s %s\n%s %s\n%s %s\n", message.path.c_str(), message.saved ? "written" : "FAILED",
               accept.path.c_str(), accept.saved ? "written" : "FAILED", (folder + "/uikit_status_window.png").c_str(),
               status ? "written" : "FAILED");
-  return message.saved && accept.saved && status ? 0 : 1;
+  std::vector<std::string> controls;
+  bool controlsWritten = writeControlScreens(folder, controls);
+  for (const std::string& line : controls) std::printf("%s%s\n", line.c_str(), line.rfind("FAILED", 0) == 0 ? "" : " written");
+  return message.saved && accept.saved && status && controlsWritten ? 0 : 1;
 }

@@ -260,6 +260,12 @@ TEST_F(DirList, EachItemDrawsThePictureOfItsPlaceInThePath) {
   EXPECT_TRUE(colourInRow(2, teal));
   EXPECT_FALSE(colourInRow(4, teal));
   EXPECT_TRUE(colourInRow(4, yellow));
+  // The row after the selected one keeps its picture: the mask is drawn in
+  // black and white, not in the colours of the selection bar.
+  SetFocus(inner);
+  pump();
+  EXPECT_EQ(SendMessage(inner, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_TRUE(colourInRow(3, yellow));
 }
 
 TEST_F(DirList, WithoutItsRecordItIsInert) {

@@ -64,6 +64,10 @@ void drawDirItem(const DirListRecord& r, const DRAWITEMSTRUCT& d) {
   DirBitmap mask = picture == kClosedFolder ? kClosedMask : kOpenMask;
   SIZE size = bitmapSize(r.bitmaps[picture]);
   int y = rc.top + (rc.bottom - rc.top - size.cy) / 2;
+  // A monochrome mask takes the text and background colours: black and
+  // white whatever the last item was drawn in.
+  SetTextColor(d.hDC, RGB(0, 0, 0));
+  SetBkColor(d.hDC, RGB(255, 255, 255));
   blit(d.hDC, r.bitmaps[mask], indent + kBitmapOffset, y, SRCAND);
   blit(d.hDC, r.bitmaps[picture], indent + kBitmapOffset, y, SRCPAINT);
 

@@ -182,7 +182,7 @@ void resize(HWND window, int width, int height) {
 
 LRESULT create(HWND window, const CREATESTRUCT* cs) {
   if (!createRecord<DriveListRecord>(window, 0)) return 0;  // inert without its record
-  HWND combo = CreateWindow("combobox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+  HWND combo = CreateWindow("combobox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
                             0, 0, cs->cx, cs->cy, window, HMENU(kComboId), PlatformModuleInstance(), nullptr);
   if (!combo) return 0;
   SendMessage(combo, WM_SETFONT, WPARAM(fontFor(window)), 0);
