@@ -233,9 +233,15 @@ class SdlBackend final : public Backend {
     inDrop_ = false;
     HWND top = topOf(windowId);
     if (paths.empty() || !top) return;
+    // Where the pointer is; a driver that cannot tell drops on the middle of
+    // the window the files came to.
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    if (shell::dropHostPaths(POINT{x, y}, top, paths, nullptr) != 0) MessageBeep(0);
+    RECT r = user::windowScreenRect(top);
+    POINT at{x, y};
+    if (at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom)
+      at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (shell::dropHostPaths(at, top, paths, nullptr) != 0) MessageBeep(0);
   }
 
   std::map<HWND, SDL_Window*> windows_;
