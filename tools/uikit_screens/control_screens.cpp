@@ -109,10 +109,23 @@ bool drives(const std::string& folder, std::vector<std::string>& report) {
   return saved;
 }
 
+// The drop picture alone, then lit while a name is dragged from the file
+// list beside it (the drag ends back on the list, which releases it).
 bool server(const std::string& folder, std::vector<std::string>& report) {
   HWND dialog = open(kServer, 40, 40);
   if (!dialog) return false;
+  HWND files = GetDlgItem(dialog, 101);
+  for (const char* name : {"readme.txt", "setup.exe", "notes.doc"}) FILELISTADDITEM(files, FILELIST_APPEND, 0, name);
   bool saved = save(dialog, folder + "/uikit_drop_picture.png", report);
+  HWND inner = GetWindow(files, GW_CHILD);
+  int row = int(SendMessage(inner, LB_GETITEMHEIGHT, 0, 0)) / 2;
+  PlatformClickAt(inner, 10, row, 0);
+  PlatformMouseDown(inner, 10, row, 0);
+  PlatformMouseMove(inner, 16, row + 4, MK_LBUTTON);
+  PlatformPumpMessages(0);
+  saved = save(dialog, folder + "/uikit_drop_picture_dragging.png", report) && saved;
+  PlatformMouseUp(inner, 16, row + 4, 0);
+  PlatformPumpMessages(0);
   DestroyWindow(dialog);
   return saved;
 }
