@@ -10,9 +10,66 @@
 #define UIKIT_API __attribute__((visibility("default")))
 #endif
 
+// ---- the message style word ----------------------------------------------
+// One 32-bit word styles the formatter and the boxes: a button set, an
+// icon, the default button and the text alignment in the low fields, and
+// single bits above them.
+#define QMB_OK 0x00  // button sets (the low byte); any other value: OK alone
+#define QMB_OKCANCEL 0x01
+#define QMB_ABORTRETRYIGNORE 0x02
+#define QMB_YESNOCANCEL 0x03
+#define QMB_YESNO 0x04
+#define QMB_RETRYCANCEL 0x05
+#define QMB_YESNODELETECANCEL 0x06
+#define QMB_OVERWRITECANCEL 0x07
+#define QMB_OVERWRITEAPPENDCANCEL 0x08
+#define QMB_OVERWRITENEWNAMECANCEL 0x09
+#define QMB_OVERWRITEAPPENDNEWNAMECANCEL 0x0A
+#define QMB_BUTTONS_MASK 0xFFu
+#define QMB_ICONEXCLAMATION 0x0000  // icons; any other value: no icon
+#define QMB_NOICON 0x0100
+#define QMB_ICONSTOP 0x0200
+#define QMB_ICONQUESTION 0x0300
+#define QMB_ICONINFORMATION 0x0400
+#define QMB_ICON_MASK 0x0F00u
+#define QMB_ICON_SHIFT 8
+#define QMB_DEFBUTTON2 0x1000  // the default button; 0: the first
+#define QMB_DEFBUTTON3 0x2000
+#define QMB_DEFBUTTON4 0x3000  // or the last one when there are fewer
+#define QMB_DEFBUTTON_MASK 0xF000u
+#define QMB_DEFBUTTON_SHIFT 12
+#define QMB_CENTER 0x00000  // text alignment; 0x30000 is left as well
+#define QMB_LEFT 0x10000
+#define QMB_RIGHT 0x20000
+#define QMB_ALIGN_MASK 0x30000u
+#define QMB_ALIGN_SHIFT 16
+#define QMB_AUTOCLOSE 0x00040000u     // closes itself after 3 seconds as if OK were chosen
+#define QMB_INPUT_EMPTY 0x02000000u   // accept box: the field starts empty
+#define QMB_INPUT_HIDDEN 0x04000000u  // accept box: the field hides what is typed
+#define QMB_NOHELP 0x08000000u        // no Help button
+#define QMB_TEXT_FORMAT 0x10000000u   // the format is a text pointer, not a string number
+#define QMB_TEXT_TITLE 0x20000000u    // the title is a text pointer, not a string number
+#define QMB_RESTORE_OWNER 0x40000000u // restore a minimised owner first
+#define QMB_BEEP 0x80000000u          // sound the standard beep first
+
+// The buttons; a box returns the number of the one chosen, each button's
+// caption is the library's string of its number.
+#define QMB_ID_OK 1
+#define QMB_ID_CANCEL 2
+#define QMB_ID_ABORT 3
+#define QMB_ID_RETRY 4
+#define QMB_ID_IGNORE 5
+#define QMB_ID_YES 6
+#define QMB_ID_NO 7
+#define QMB_ID_APPEND 8
+#define QMB_ID_NEWNAME 9
+#define QMB_ID_OVERWRITE 10
+#define QMB_ID_DELETE 11
+#define QMB_ID_HELP 12
+
 // ---- message formatter -------------------------------------------------
 // The format is the first variable argument: a 16-bit string number of
-// `module`, or a text pointer when style bit 0x10000000 is set. The output
+// `module`, or a text pointer with QMB_TEXT_FORMAT. The output
 // holds up to 1,024 bytes. Conversions:
 // c d i u x X (16-bit), ld li lu lx lX (32-bit), s Fs (text), Rs (string
 // number), Us/Ls (text upper/lower-cased), p (pointer), and "!n" before a
@@ -32,14 +89,14 @@ UIKIT_API int GETINSTANCEDIRECTORY(HINSTANCE module, LPSTR buffer, int size);
 
 // ---- message and accept boxes ---------------------------------------------
 // After the fixed words come the title (a 16-bit string number of `module`,
-// 0 for none, or a text pointer with style bit 0x20000000), the format (as
+// 0 for none, or a text pointer with QMB_TEXT_TITLE), the format (as
 // for _QWSPRINTF) and its arguments. The help keyword is a string number of
 // `module` (0: none). Returns the number of the button chosen, -1 when the
 // box cannot be shown.
 UIKIT_API int _QMESSAGEBOXF(HWND owner, HINSTANCE module, DWORD style, UINT helpKeyword, ...);
 // The same with an input field of at most `inputSize` characters; `input`
-// holds inputSize + 1 bytes and gets the field's text unless Cancel (2) was
-// chosen.
+// holds inputSize + 1 bytes and gets the field's text unless Cancel
+// (QMB_ID_CANCEL) was chosen.
 UIKIT_API int _QACCEPTBOXF(HWND owner, HINSTANCE module, DWORD style, UINT helpKeyword, LPSTR input, int inputSize,
                            ...);
 // The box's dialog procedure and its message-filter hook.
@@ -54,14 +111,40 @@ UIKIT_API void QCENTERDIALOG(HWND window, HWND other);
 #define QMB_INPUT_ID 101
 
 // ---- transfer status window -------------------------------------------------
-// Kind: low byte 1 the full window with gauge and clock, 2 the status lines
-// only; bit 0x100 keeps the dialog's font on the small fields. x with bit 15
-// set centres the window over its owner.
+// Kind: the low byte chooses the window; STATUS_KEEP_DIALOG_FONT keeps the
+// dialog's font on the small fields. An x with STATUS_CENTER_OVER_OWNER
+// centres the window over its owner.
+#define STATUS_KIND_FULL 1        // gauge, clock and status lines
+#define STATUS_KIND_LINES_ONLY 2  // the status lines only
+#define STATUS_KEEP_DIALOG_FONT 0x100
+#define STATUS_CENTER_OVER_OWNER 0x8000
+// The Cancel button's control id.
+#define STATUS_CANCEL_ID 2
 typedef void (*STATUSCANCELPROC)(WORD argument);
 UIKIT_API HWND STATUSWINDOWCREATE(HWND owner, WORD kind, int x, int y, STATUSCANCELPROC cancel, WORD argument);
 UIKIT_API void STATUSWINDOWDESTROY(HWND window, int* x, int* y);
-// Fields 1, 2, 5, 6, 14, 15 and 16 take a number in place of the pointer;
-// 3, 4, 7 to 10 and 12 a text; 13 none to disable Cancel.
+// The fields: a number field takes the number in place of the pointer.
+#define STATUS_FIELD_DIRECTION 1     // number: STATUS_SENDING, STATUS_RECEIVING, other transferring
+#define STATUS_FIELD_SIZE_KIND 2     // number: STATUS_SIZE_*
+#define STATUS_FIELD_NAME 3          // text: the name line
+#define STATUS_FIELD_FROM_TO 4       // text: the line under it ("to", "from")
+#define STATUS_FIELD_BYTES 5         // number: bytes moved
+#define STATUS_FIELD_TOTAL 6         // number: bytes expected
+#define STATUS_FIELD_LINE1 7         // text: status lines 1 to 4
+#define STATUS_FIELD_LINE2 8
+#define STATUS_FIELD_LINE3 9
+#define STATUS_FIELD_LINE4 10
+#define STATUS_FIELD_CANCEL_CAPTION 12  // text
+#define STATUS_FIELD_CANCEL_ENABLE 13   // none disables Cancel, anything else enables it
+#define STATUS_FIELD_USER_VALUE 14      // number, kept for the caller
+#define STATUS_FIELD_ESTIMATE 15        // number: the time estimate on (non-zero) or off
+#define STATUS_FIELD_START_BYTES 16     // number: bytes present before this transfer
+#define STATUS_SENDING 1
+#define STATUS_RECEIVING 2
+#define STATUS_SIZE_RECORDS 1
+#define STATUS_SIZE_CHARACTERS 2
+#define STATUS_SIZE_ESTIMATED 3
+#define STATUS_SIZE_UNKNOWN 4
 UIKIT_API void STATUSWINDOWSET(HWND window, WORD field, const void* value);
 UIKIT_API LONG STATUSWINDOWGET(HWND window, WORD field);
 UIKIT_API void STATUSWINDOWRESET(HWND window);

@@ -23,7 +23,6 @@ using login::loginState;
 
 constexpr WORD kStagePassthroughUser = 0x02, kStagePassthroughPass = 0x04, kStageSite = 0x08, kStageUser = 0x10,
                kStagePass = 0x20, kStageAccount = 0x40;
-constexpr DWORD kMessageOk = 0x00000000;
 
 WORD boolean(const FTPSETTINGS& settings, int index) {
   return settings::wordValue(settings, settings::Group::Boolean, index);
@@ -127,7 +126,7 @@ class UserLogin {
   short unknownType() {
     if (settings::isOn(c_.settings, FTPB_PROMPT_USER)) {
       HWND owner = c_.notify ? c_.notify->window : HWND(0);
-      _QMESSAGEBOXF(owner, PlatformModuleInstance(), kMessageOk, 0, kStrMessageCaption, kStrUnknownServerType);
+      _QMESSAGEBOXF(owner, PlatformModuleInstance(), QMB_OK, 0, kStrMessageCaption, kStrUnknownServerType);
     }
     return 0;
   }

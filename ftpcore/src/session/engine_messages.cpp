@@ -64,13 +64,11 @@ void showEngineMessage(unsigned textId, unsigned captionId, const char* argument
 
 void offerDisconnect(Session& s) {
   if (HWND window = s.statusWindow) {
-    constexpr WORD kEnableCancel = 13, kCancelCaption = 12;
-    constexpr int kCancelButton = 2;
     char caption[32] = "";
     engineString(kStrDisconnect, caption, sizeof caption);
-    STATUSWINDOWSET(window, kEnableCancel, reinterpret_cast<const void*>(uintptr_t(1)));
-    STATUSWINDOWSET(window, kCancelCaption, caption);
-    ShowWindow(GetDlgItem(window, kCancelButton), SW_SHOW);
+    STATUSWINDOWSET(window, STATUS_FIELD_CANCEL_ENABLE, reinterpret_cast<const void*>(uintptr_t(1)));
+    STATUSWINDOWSET(window, STATUS_FIELD_CANCEL_CAPTION, caption);
+    ShowWindow(GetDlgItem(window, STATUS_CANCEL_ID), SW_SHOW);
   }
   if (offerHandler()) offerHandler()(s);
 }

@@ -31,7 +31,6 @@ namespace ftpcore {
 namespace {
 
 constexpr WORD kReadDenyWrite = 0x20;
-constexpr WORD kDirectionSending = 1;
 constexpr WORD kToServer = 0x80;
 constexpr BYTE kCtrlZ = 26;
 
@@ -189,7 +188,7 @@ short Send::transfer() {
   short error = acceptDataConnection(s_, &settings_, notify_);
   if (error == kErrorReplyFirst) error = kOk;  // the final reply tells
   else if (error != kOk) return finish(error);
-  showTransferStart(s_, {kDirectionSending, kSizeKnown, localPath_.c_str(), serverPath_.c_str(), size_,
+  showTransferStart(s_, {STATUS_SENDING, kSizeKnown, localPath_.c_str(), serverPath_.c_str(), size_,
                          options_.method});
   DWORD start = GetTickCount();
   ProgressMeter meter(s_);

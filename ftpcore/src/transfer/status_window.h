@@ -3,30 +3,32 @@
 // recording window in its place (or one that cannot be made).
 #pragma once
 
+#include <uikit.h>
+
 #include "session/session.h"
 
 namespace ftpcore {
 
-// The status window's field numbers that the transfers fill.
+// The status window's fields as the transfers fill them.
 enum StatusField : WORD {
-  fieldDirection = 1,
-  fieldSizeMode = 2,
-  fieldLocalName = 3,
-  fieldServerName = 4,
-  fieldBytes = 5,
-  fieldTotal = 6,
-  fieldLine1 = 7,
-  fieldLine2 = 8,
-  fieldLine3 = 9,
-  fieldLine4 = 10,
-  fieldCancelCaption = 12,
-  fieldCancelEnabled = 13,
-  fieldEstimate = 15,
+  fieldDirection = STATUS_FIELD_DIRECTION,
+  fieldSizeMode = STATUS_FIELD_SIZE_KIND,
+  fieldLocalName = STATUS_FIELD_NAME,
+  fieldServerName = STATUS_FIELD_FROM_TO,
+  fieldBytes = STATUS_FIELD_BYTES,
+  fieldTotal = STATUS_FIELD_TOTAL,
+  fieldLine1 = STATUS_FIELD_LINE1,
+  fieldLine2 = STATUS_FIELD_LINE2,
+  fieldLine3 = STATUS_FIELD_LINE3,
+  fieldLine4 = STATUS_FIELD_LINE4,
+  fieldCancelCaption = STATUS_FIELD_CANCEL_CAPTION,
+  fieldCancelEnabled = STATUS_FIELD_CANCEL_ENABLE,
+  fieldEstimate = STATUS_FIELD_ESTIMATE,
 };
 
-inline constexpr WORD kStatusKindFull = 1;
-inline constexpr WORD kStatusKindKeepDialogFont = 0x101;
-inline constexpr int kCancelButtonId = 2;
+inline constexpr WORD kStatusKindFull = STATUS_KIND_FULL;
+inline constexpr WORD kStatusKindKeepDialogFont = STATUS_KIND_FULL | STATUS_KEEP_DIALOG_FONT;
+inline constexpr int kCancelButtonId = STATUS_CANCEL_ID;
 
 using StatusCancelProc = short (*)(FTPHANDLE handle);
 

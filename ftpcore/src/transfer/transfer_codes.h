@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ftpcore.h>
+#include <uikit.h>
 
 namespace ftpcore {
 
@@ -20,9 +21,9 @@ inline constexpr short kFileKitError = 0x2004;
 inline constexpr WORD kFileKitExists = 2;
 
 // Size modes of the status window.
-inline constexpr WORD kSizeKnown = 2;
-inline constexpr WORD kSizeEstimated = 3;
-inline constexpr WORD kSizeUnknown = 4;
+inline constexpr WORD kSizeKnown = STATUS_SIZE_CHARACTERS;
+inline constexpr WORD kSizeEstimated = STATUS_SIZE_ESTIMATED;
+inline constexpr WORD kSizeUnknown = STATUS_SIZE_UNKNOWN;
 
 // cancelRequested values.
 inline constexpr BYTE kUserCancel = 1;

@@ -67,7 +67,7 @@ LPCSTR iconName(BoxIcon icon) {
 std::vector<UINT> buttonsOf(const BoxRequest& request) {
   std::span<const UINT> set = buttonSet(buttonSetOf(request.style));
   std::vector<UINT> ids(set.begin(), set.end());
-  if (request.helpKeyword[0] && !(request.style & kStyleNoHelp)) ids.push_back(kHelpButton);
+  if (request.helpKeyword[0] && !(request.style & QMB_NOHELP)) ids.push_back(kHelpButton);
   return ids;
 }
 
@@ -122,10 +122,10 @@ DWORD alignmentStyle(DWORD style) {
 }
 
 HWND createInput(HWND box, HFONT font, const BoxRequest& request, const RECT& r) {
-  DWORD style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ((request.style & kStyleInputHidden) ? ES_PASSWORD : 0);
+  DWORD style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ((request.style & QMB_INPUT_HIDDEN) ? ES_PASSWORD : 0);
   HWND input = child(box, font, "edit", "", style, r, kBoxInputId);
   SendMessage(input, EM_LIMITTEXT, WPARAM(request.inputSize), 0);
-  if (!(request.style & kStyleInputEmpty) && request.input) {
+  if (!(request.style & QMB_INPUT_EMPTY) && request.input) {
     std::string initial(request.input, strnlen(request.input, size_t(request.inputSize)));
     SetWindowText(input, initial.c_str());
   }
@@ -173,7 +173,7 @@ BOOL initBox(HWND box, BoxRequest* request) {
   }
   place(box, request->owner, layout);
   SetFocus(input ? input : defaultButton);
-  if (request->style & kStyleAutoClose) SetTimer(box, kAutoCloseTimer, kAutoCloseMs, nullptr);
+  if (request->style & QMB_AUTOCLOSE) SetTimer(box, kAutoCloseTimer, kAutoCloseMs, nullptr);
   boxOpened(box);
   return FALSE;  // the focus is set
 }

@@ -8,8 +8,8 @@
 
 namespace uikit {
 
-inline constexpr int kBoxTextId = 100;   // the message text (a static)
-inline constexpr int kBoxInputId = 101;  // the accept box's input field
+inline constexpr int kBoxTextId = QMB_TEXT_ID;    // the message text (a static)
+inline constexpr int kBoxInputId = QMB_INPUT_ID;  // the accept box's input field
 
 struct BoxRequest {
   HWND owner = 0;

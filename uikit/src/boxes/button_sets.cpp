@@ -6,7 +6,19 @@
 namespace uikit {
 namespace {
 
-enum : UINT { Ok = 1, Cancel, Abort, Retry, Ignore, Yes, No, Append, NewName, Overwrite, Delete };
+enum : UINT {
+  Ok = QMB_ID_OK,
+  Cancel = QMB_ID_CANCEL,
+  Abort = QMB_ID_ABORT,
+  Retry = QMB_ID_RETRY,
+  Ignore = QMB_ID_IGNORE,
+  Yes = QMB_ID_YES,
+  No = QMB_ID_NO,
+  Append = QMB_ID_APPEND,
+  NewName = QMB_ID_NEWNAME,
+  Overwrite = QMB_ID_OVERWRITE,
+  Delete = QMB_ID_DELETE,
+};
 
 const std::array<std::vector<UINT>, 11> kSets = {{
     {Ok},

@@ -4,11 +4,11 @@
 
 #include <span>
 
-#include <platform/types.h>
+#include <uikit.h>
 
 namespace uikit {
 
-inline constexpr UINT kHelpButton = 12;
+inline constexpr UINT kHelpButton = QMB_ID_HELP;
 
 // The buttons of a set; an unknown set is OK alone.
 std::span<const UINT> buttonSet(int set);

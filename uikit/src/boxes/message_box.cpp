@@ -16,7 +16,7 @@ namespace uikit {
 namespace {
 
 void loadTitle(HINSTANCE module, DWORD style, ArgumentReader& args, BoxRequest& request) {
-  if (style & kStyleTitleIsText) {
+  if (style & QMB_TEXT_TITLE) {
     LPCSTR text = args.text();
     std::strncpy(request.title, text ? text : "", sizeof request.title - 1);
     return;
@@ -29,8 +29,8 @@ void prepare(HWND owner, HINSTANCE module, DWORD style, UINT helpKeyword, Argume
     request.helpKeyword[0] = '\0';
   request.owner = IsWindow(owner) ? owner : 0;
   request.style = style;
-  if ((style & kStyleRestoreOwner) && request.owner && IsIconic(request.owner)) ShowWindow(request.owner, SW_RESTORE);
-  if (style & kStyleBeep) MessageBeep(0);
+  if ((style & QMB_RESTORE_OWNER) && request.owner && IsIconic(request.owner)) ShowWindow(request.owner, SW_RESTORE);
+  if (style & QMB_BEEP) MessageBeep(0);
   loadTitle(module, style, args, request);
   formatMessage(module, style, request.message, args);
 }

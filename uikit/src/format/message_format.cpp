@@ -37,7 +37,7 @@ std::string textFormat(LPCSTR text) {
 }
 
 std::string formatFrom(HINSTANCE module, DWORD style, ArgumentReader& args) {
-  if (style & kStyleFormatIsText) return textFormat(args.text());
+  if (style & QMB_TEXT_FORMAT) return textFormat(args.text());
   WORD id = args.word();
   if (id == 0) fail(fatal::kNullFormatId);
   char buffer[kStringCapacity];

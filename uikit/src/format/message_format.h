@@ -2,14 +2,12 @@
 // the style asks for it) and its arguments, read from the caller's list.
 #pragma once
 
-#include <platform/types.h>
+#include <uikit.h>
 
 #include "format/argument_reader.h"
 
 namespace uikit {
 
-inline constexpr DWORD kStyleFormatIsText = 0x10000000;
-inline constexpr DWORD kStyleTitleIsText = 0x20000000;
 inline constexpr int kMessageLimit = 1024;  // output bytes with the NUL
 
 // Reads the format from `args`, then its arguments; writes at most

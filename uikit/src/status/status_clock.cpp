@@ -39,7 +39,7 @@ DWORD estimateInterval(const StatusRecord& r, DWORD now) {
 }
 
 void estimate(StatusRecord& r, DWORD now, DWORD elapsed) {
-  if (r.sizeKind == kSizeUnknown) return;
+  if (r.sizeKind == STATUS_SIZE_UNKNOWN) return;
   if (LONG(now - r.nextEstimateAt) < 0 || !r.estimating || !elapsed || !r.bytes || r.bytes == r.startBytes) return;
   r.finishTime = projectedFinish(r, now, elapsed);
   r.nextEstimateAt = now + estimateInterval(r, now);

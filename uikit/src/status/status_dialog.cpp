@@ -44,7 +44,7 @@ void place(HWND window, StatusRecord& r) {
   RECT frame;
   GetWindowRect(window, &frame);
   int x = r.requestedX, y = r.requestedY;
-  if (r.requestedX & 0x8000) {
+  if (r.requestedX & STATUS_CENTER_OVER_OWNER) {
     RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (r.owner) GetWindowRect(r.owner, &over);
     x = over.left + (over.right - over.left - r.width) / 2;
@@ -68,7 +68,7 @@ BOOL initStatus(HWND window, const StatusCreate& create) {
   r->requestedY = create.y;
   r->estimating = 1;
   r->remainingShown = kRemainingNone;
-  r->keepDialogFont = (create.kind & 0x100) ? 1 : 0;
+  r->keepDialogFont = (create.kind & STATUS_KEEP_DIALOG_FONT) ? 1 : 0;
   RECT frame;
   GetWindowRect(window, &frame);
   r->width = frame.right - frame.left;

@@ -1,10 +1,12 @@
 // Controls of the status window's templates.
 #pragma once
 
+#include <uikit.h>
+
 namespace uikit {
 
 enum StatusControl : int {
-  kCancelButton = 2,
+  kCancelButton = STATUS_CANCEL_ID,
   kNameLine = 812,
   kSecondLine = 813,
   kRemainingField = 814,

@@ -9,7 +9,6 @@ namespace uikit {
 inline constexpr DWORD kFinishStalled = 0xFFFFFFFF;
 inline constexpr LONG kRemainingNone = -2;
 inline constexpr LONG kRemainingStalled = -1;
-inline constexpr WORD kSizeUnknown = 4;
 
 struct StatusRecord {
   DWORD startTime;
@@ -46,7 +45,7 @@ struct StatusRecord {
   HBRUSH backgroundBrush;
 };
 
-inline bool isFullWindow(const StatusRecord& r) { return LOBYTE(r.kind) == 1; }
+inline bool isFullWindow(const StatusRecord& r) { return LOBYTE(r.kind) == STATUS_KIND_FULL; }
 
 // The record of a status window; null for anything else. Pair with
 // releaseStatusRecord.

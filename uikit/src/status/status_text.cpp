@@ -29,7 +29,7 @@ std::string groupedDigits(DWORD value) {
 }
 
 UINT byDirection(WORD direction, UINT sending, UINT receiving, UINT other) {
-  return direction == 1 ? sending : direction == 2 ? receiving : other;
+  return direction == STATUS_SENDING ? sending : direction == STATUS_RECEIVING ? receiving : other;
 }
 
 }  // namespace
@@ -65,12 +65,12 @@ std::string bytesText(const StatusRecord& r) {
 }
 
 std::string totalText(const StatusRecord& r) {
-  if (r.sizeKind == kSizeUnknown) return libraryString(kStrUnknownSize);
+  if (r.sizeKind == STATUS_SIZE_UNKNOWN) return libraryString(kStrUnknownSize);
   if (!r.total) return {};
-  UINT id = r.sizeKind == 1   ? kStrTotalRecords
-            : r.sizeKind == 2 ? kStrTotalCharacters
-            : r.sizeKind == 3 ? kStrTotalEstimated
-                              : kStrPlainText;
+  UINT id = r.sizeKind == STATUS_SIZE_RECORDS      ? kStrTotalRecords
+            : r.sizeKind == STATUS_SIZE_CHARACTERS ? kStrTotalCharacters
+            : r.sizeKind == STATUS_SIZE_ESTIMATED  ? kStrTotalEstimated
+                                                   : kStrPlainText;
   return withText(id, numberText(r.total));
 }
 

@@ -60,23 +60,23 @@ void enableCancel(HWND window, bool enable) {
 
 void setField(HWND window, StatusRecord& r, WORD field, const void* value) {
   switch (field) {
-    case 1: r.direction = WORD(number(value)); break;
-    case 2: r.sizeKind = WORD(number(value)); break;
-    case 3: showNameLine(window, r, text(value)); break;
-    case 4: showSecondLine(window, r, text(value)); break;
-    case 5: setBytes(window, r, number(value)); break;
-    case 6: setTotal(window, r, number(value)); break;
-    case 7: case 8: case 9: case 10:
-      SetDlgItemText(window, kFirstStatusLine + field - 7, text(value) ? text(value) : "");
+    case STATUS_FIELD_DIRECTION: r.direction = WORD(number(value)); break;
+    case STATUS_FIELD_SIZE_KIND: r.sizeKind = WORD(number(value)); break;
+    case STATUS_FIELD_NAME: showNameLine(window, r, text(value)); break;
+    case STATUS_FIELD_FROM_TO: showSecondLine(window, r, text(value)); break;
+    case STATUS_FIELD_BYTES: setBytes(window, r, number(value)); break;
+    case STATUS_FIELD_TOTAL: setTotal(window, r, number(value)); break;
+    case STATUS_FIELD_LINE1: case STATUS_FIELD_LINE2: case STATUS_FIELD_LINE3: case STATUS_FIELD_LINE4:
+      SetDlgItemText(window, kFirstStatusLine + field - STATUS_FIELD_LINE1, text(value) ? text(value) : "");
       break;
-    case 12: SetDlgItemText(window, kCancelButton, text(value) ? text(value) : ""); break;
-    case 13: enableCancel(window, value != nullptr); break;
-    case 14: r.userValue = WORD(number(value)); break;
-    case 15:
+    case STATUS_FIELD_CANCEL_CAPTION: SetDlgItemText(window, kCancelButton, text(value) ? text(value) : ""); break;
+    case STATUS_FIELD_CANCEL_ENABLE: enableCancel(window, value != nullptr); break;
+    case STATUS_FIELD_USER_VALUE: r.userValue = WORD(number(value)); break;
+    case STATUS_FIELD_ESTIMATE:
       r.estimating = number(value) ? 1 : 0;
       if (isFullWindow(r)) tickClock(window, r, true);
       break;
-    case 16: r.startBytes = number(value); break;
+    case STATUS_FIELD_START_BYTES: r.startBytes = number(value); break;
     default: break;
   }
 }
@@ -96,7 +96,9 @@ void withFullWindow(HWND window, Action action) {
 using namespace uikit;
 
 UIKIT_API HWND STATUSWINDOWCREATE(HWND owner, WORD kind, int x, int y, STATUSCANCELPROC cancel, WORD argument) {
-  int templateId = LOBYTE(kind) == 1 ? kFullTemplate : LOBYTE(kind) == 2 ? kStatusOnlyTemplate : 0;
+  int templateId = LOBYTE(kind) == STATUS_KIND_FULL         ? kFullTemplate
+                   : LOBYTE(kind) == STATUS_KIND_LINES_ONLY ? kStatusOnlyTemplate
+                                                            : 0;
   if (!templateId) return 0;
   if (owner && !IsWindow(owner)) owner = 0;
   StatusCreate create{owner, kind, x, y, cancel, argument};
@@ -130,7 +132,7 @@ UIKIT_API void STATUSWINDOWSET(HWND window, WORD field, const void* value) {
 UIKIT_API LONG STATUSWINDOWGET(HWND window, WORD field) {
   StatusRecord* r = lockStatusRecord(window);
   if (!r) return 0;
-  LONG value = field == 1 ? r->direction : field == 14 ? r->userValue : 0;
+  LONG value = field == STATUS_FIELD_DIRECTION ? r->direction : field == STATUS_FIELD_USER_VALUE ? r->userValue : 0;
   releaseStatusRecord(window);
   return value;
 }
