@@ -12,6 +12,97 @@
 
 typedef WORD FTPHANDLE;
 
+// ---- result codes -----------------------------------------------------------
+// Every operation returns one signed 16-bit code: 0 success, an engine code
+// below (FTPGETERRORSTRING gives its text), a socket library's error folded
+// into its own range, or a FILEKIT error. FTPERR_SERVER_REPLY is added to
+// an engine code when the server refused with a reply of its own (the
+// reply line is FTPGETSTRING's FTPGS_REPLY_LINE).
+#define FTPERR_OK 0
+#define FTPERR_NOT_INITIALIZED 1
+#define FTPERR_NOT_LOGGED_IN 2
+#define FTPERR_COMMUNICATIONS 3
+#define FTPERR_NO_CLIENT_FILE 4
+#define FTPERR_FILE_WRITE 5
+#define FTPERR_NO_STATUS_WINDOW 6
+#define FTPERR_NO_SERVER_FILE 7
+#define FTPERR_SERVER_FILE_NOT_OPENED 8
+#define FTPERR_FILE_READ 9
+#define FTPERR_NO_MEMORY 10
+#define FTPERR_NO_DIALOG 11
+#define FTPERR_INVALID_TRANSFER_TYPE 12
+#define FTPERR_CANNOT_SET_TYPE 13
+#define FTPERR_NO_DIRECTORY_INFO 14
+#define FTPERR_TIMED_OUT 15
+#define FTPERR_CANNOT_CONNECT 16
+#define FTPERR_LOGIN_FAILED 17
+#define FTPERR_CANNOT_CHANGE_DIRECTORY 18
+#define FTPERR_INVALID_HANDLE 19
+#define FTPERR_CANNOT_DISCONNECT 20
+#define FTPERR_SETTINGS_WRITE 21
+#define FTPERR_SESSION_STOPPED 22
+#define FTPERR_INVALID_DISPOSITION 23
+#define FTPERR_NO_SERVER_PATH 24
+#define FTPERR_CANNOT_OPEN_DATA 25
+#define FTPERR_CANCELLED 26
+#define FTPERR_SERVER_FILE_EXISTS 27
+#define FTPERR_NOT_CONNECTED 28
+#define FTPERR_DATA_IN_USE 29
+#define FTPERR_UNKNOWN_COMMAND 30     // the texts 30 to 37 take the command word
+#define FTPERR_NEEDS_ARGUMENT 31
+#define FTPERR_ALREADY_CONNECTED 32
+#define FTPERR_TAKES_NO_ARGUMENT 33
+#define FTPERR_CANNOT_QUOTE 34
+#define FTPERR_SYNTAX 35
+#define FTPERR_NOT_UNIQUE 36
+#define FTPERR_UNTERMINATED_QUOTE 37
+#define FTPERR_SERVER_ERROR 38
+#define FTPERR_IN_PROGRESS 39
+#define FTPERR_DIRECTORY_UNREADABLE 40
+#define FTPERR_NO_FILE_INFO 41
+#define FTPERR_ALREADY_LOGGED_IN 42
+#define FTPERR_NOT_MACBINARY 43
+#define FTPERR_STACK_NOT_SUPPORTED 44
+#define FTPERR_SOCKET_LIBRARY_TOO_OLD 45
+#define FTPERR_CLIENT_FILE_READONLY 47
+#define FTPERR_FILE_NOT_FOUND 48
+#define FTPERR_JSB_NOT_INSTALLED 49
+#define FTPERR_NO_LOCAL_ADDRESS 50
+#define FTPERR_CANNOT_RESOLVE 51
+#define FTPERR_AUTO_DETECT_LOCKED 52
+#define FTPERR_REPLY_TOO_LONG 53
+// Codes of the DOS-resident stack.
+#define FTPERR_DOS_NO_MEMORY_HANDLE 80
+#define FTPERR_DOS_INVALID_HOST 81
+#define FTPERR_DOS_DPMI 82
+#define FTPERR_DOS_NO_DESCRIPTOR 83
+#define FTPERR_DOS_SEGMENT_BASE 84
+#define FTPERR_DOS_NOT_INSTALLED 90
+#define FTPERR_DOS_TELNET_NOT_INSTALLED 91
+#define FTPERR_DOS_PASSWORD_REQUIRED 92
+#define FTPERR_DOS_NO_RESOURCES 93
+#define FTPERR_DOS_HOST_NOT_FOUND 94
+#define FTPERR_DOS_CIRCUIT_FAILED 95
+#define FTPERR_DOS_MISC 99
+// Not an error: the operation succeeded but the server's format is unknown
+// (after login the server type, in a listing a line).
+#define FTPERR_UNKNOWN_FORMAT (-991)
+// The code spaces, tested in this order: a FILEKIT error (its value is the
+// session's, FTPSETVALUE's FTPSV_FILE_ERROR), a Windows Sockets error e
+// stored as e - FTPERR_WINSOCK_BIAS, a JSB error e stored as
+// e + FTPERR_JSB_BIAS (its text is the Windows Sockets text of
+// e + FTPERR_JSB_TEXTS), else an engine code in the bits of FTPERR_TEXT_MASK.
+#define FTPERR_FILEKIT 0x2000
+#define FTPERR_WINSOCK 0x0800
+#define FTPERR_JSB 0x0400
+#define FTPERR_TEXT_MASK 0x1FFF
+#define FTPERR_SERVER_REPLY 0x4000
+#define FTPERR_WINSOCK_BIAS 7952
+#define FTPERR_JSB_BIAS 1024
+#define FTPERR_JSB_TEXTS 10000
+// A FILEKIT error the session keeps for FTPGETERRORSTRING.
+#define FTPERR_FILEKIT_ERROR (FTPERR_FILEKIT | FTPERR_NO_CLIENT_FILE)
+
 // ---- the settings record ------------------------------------------------
 // Owned by the caller and shared with the client program byte for byte.
 // Settings are reached by group and index: texts 0..8, status values 1..6,
@@ -178,11 +269,64 @@ typedef struct FTPNOTIFY {
 #define FTPN_DROPPED 29
 #define FTPN_STARTED 32
 #define FTPN_ENDED 33
+// Codes of the server listings (data: an FTPDIRITEM).
+#define FTPN_SERVER_CURRENT 9  // the whole current path
+#define FTPN_SERVER_TREE 10    // a path component or a directory entry
+#define FTPN_SERVER_FILE 11
+#define FTPN_LISTING_STARTED 38
+#define FTPN_LISTING_ENDED 39
+// Codes of the command language (FTPDOCOMMAND): FTPN_OUTPUT, FTPN_ERROR_LINE
+// and FTPN_FINISHED, and these.
+#define FTPN_COMMAND_LINE 6                // the typed line, when echo was asked for
+#define FTPN_SCROLL_SPEED_CHANGED 19
+#define FTPN_CLIENT_CHANGED 25             // the client directory or its contents
+#define FTPN_SERVER_CHANGED 26             // data 0 after cd, put and append; 1 after md, rd, delete
+#define FTPN_TRANSFER_METHOD_CHANGED 30
+#define FTPN_DISPOSITION_CHANGED 31
+#define FTPN_TYPING_STARTED 32             // a file is being typed into the window
+#define FTPN_TYPING_ENDED 33
+#define FTPN_TRANSFER_COMMAND_STARTED 34   // a listing or transfer command
+#define FTPN_TRANSFER_COMMAND_ENDED 35
+#define FTPN_SORT_ORDER_CHANGED 36
+#define FTPN_LOGIN_SETTINGS_CHANGED 37     // SERVERNAME, USERNAME, PASSWORD or ANONYMOUS
 
 // Stack kinds of FTPGETHANDLE.
 #define FTPSTACK_DOS 1
 #define FTPSTACK_WINSOCK 2
 #define FTPSTACK_JSB 4
+// FTPGETHANDLE options.
+#define FTPOPTION_ASYNC 0x0001         // connect and look names up asynchronously
+#define FTPOPTION_ASYNC_OFF 0x0002     // never asynchronously
+#define FTPOPTION_NO_WORK_AREA 0x0004  // no greeting, sample line or settings copies
+
+// FTPGETVALUE ids; any other id gives 0.
+#define FTPGV_UNIX_STYLE_LISTING 1   // listings are shown as a directory tree
+#define FTPGV_BUSY_SHOWN 2           // between FTPN_STARTED and FTPN_ENDED
+#define FTPGV_SORT_DIRECTORIES 4
+#define FTPGV_TRANSLATE_TO_SERVER 5  // FILEKIT translation flags
+#define FTPGV_TRANSLATE_FROM_SERVER 6
+#define FTPGV_STATUS_WINDOW 7
+#define FTPGV_CASE_SENSITIVE_NAMES 10
+#define FTPGV_BUSY 11
+#define FTPGV_DATE_COLUMN 12         // the listing shows dates
+#define FTPGV_SIZE_COLUMN 13
+#define FTPGV_ATTR_COLUMN 14
+#define FTPGV_DATE_SORTABLE 15       // the listing can be ordered by date
+#define FTPGV_SIZE_SORTABLE 16
+#define FTPGV_ATTR_SORTABLE 17
+#define FTPGV_DAY_FIRST_DATES 18     // the listing showed a day-first date
+#define FTPGV_PRESERVE_NAMES 20
+// FTPSETVALUE ids; any other id is ignored.
+#define FTPSV_CANCEL 3               // cancel the operation in progress
+#define FTPSV_HOLD_OUTPUT 8          // non-zero holds text output back
+#define FTPSV_FILE_ERROR 9           // the FILEKIT error behind FTPERR_FILEKIT codes
+#define FTPSV_LIST_SYSTEM_FONT 19    // library-wide; handle and settings unused
+#define FTPSV_LOOKUP_DONE 21         // the result of FTPMSG_LOOKUP_DONE
+#define FTPSV_DIALOG_SYSTEM_FONT 22  // library-wide; handle and settings unused
+// FTPGETSTRING ids; any other id gives a null pointer.
+#define FTPGS_GREETING 1
+#define FTPGS_REPLY_LINE 2
+#define FTPGS_SAMPLE_LINE 3
 
 // The message that completes an asynchronous name lookup.
 #define FTPMSG_LOOKUP_DONE 1027
@@ -223,7 +367,11 @@ FTPCORE_API short FTPGETCONFIGINFO(LPCSTR fileName, LPSTR serverName, LPSTR user
                                    BYTE* autoLogin);
 FTPCORE_API short FTPGETCONFIGHOSTS(short index, LPSTR buffer, WORD capacity);
 FTPCORE_API short FTPDELETECONFIGHOST(LPCSTR fileName);
-// group: 1 status, 2 text, 3 boolean, 4 numeric, 5 enumerated.
+#define FTPGROUP_STATUS 1  // groups of FTPGETCONFIGVALUE
+#define FTPGROUP_TEXT 2
+#define FTPGROUP_BOOLEAN 3
+#define FTPGROUP_NUMBER 4
+#define FTPGROUP_ENUMERATION 5
 FTPCORE_API short FTPGETCONFIGVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD group, WORD index, LPSTR buffer,
                                     WORD capacity);
 FTPCORE_API WORD FTPRANGEMIN(WORD index);
@@ -288,7 +436,9 @@ static_assert(sizeof(FTPDIRITEM) == 438 && offsetof(FTPDIRITEM, entry) == 2, "FT
 // fixed width.
 FTPCORE_API short FTPGETHOSTDIRECTORY(FTPHANDLE handle, FTPSETTINGS* settings, WORD flags, LPCSTR path,
                                       FTPNOTIFY* notify);
-// Mode 2 asks only whether the name exists. A line buffer of more than four
+#define FTPFILEINFO_DETAILS 1  // FTPHOSTFILEINFO modes
+#define FTPFILEINFO_EXISTS 2   // only whether the name exists
+// A line buffer of more than four
 // bytes receives the raw listing: bytes used, line count, lines with CR LF.
 FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName,
                                   LPSTR lineBuffer, WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify);
@@ -341,7 +491,7 @@ FTPCORE_API short XFRCANCELCALLBACK(FTPHANDLE handle);
 #define FTPLOGIN_ACCOUNT 0x40
 #define FTPLOGIN_ALL 0x7F
 // Logged in, but the server type could not be determined.
-#define FTPLOGIN_UNKNOWN_TYPE (-991)
+#define FTPLOGIN_UNKNOWN_TYPE FTPERR_UNKNOWN_FORMAT
 
 // A null text takes its setting. The collection (first word: bytes used,
 // 2 when empty) receives the reply lines of the last step, each ended by
@@ -471,17 +621,23 @@ FTPCORE_API HGLOBAL SERVERREADTCPLISTS(WORD type);
 FTPCORE_API short SERVERWRITETCPLISTS(WORD type, HGLOBAL list);
 FTPCORE_API short SERVERWRITETCPRANGE(WORD type, LPCSTR start, LPCSTR end);
 FTPCORE_API short SERVERDELETETCPRANGE(WORD type, LPCSTR start);
-// 0 or the first fault (4 not digits, 5 above 255, 7 end below start, 8 too
-// many entries, 9 nothing valid left, 13 not four fields) with its list,
-// entry and field (1-4 the start, 5-8 the end), each counted from 1.
+// 0 or the first fault with its list, entry and field (1-4 the start, 5-8
+// the end), each counted from 1.
+#define SERVERTCP_NOT_DIGITS 4
+#define SERVERTCP_ABOVE_255 5
+#define SERVERTCP_END_BELOW_START 7
+#define SERVERTCP_TOO_MANY 8
+#define SERVERTCP_NOTHING_VALID 9
+#define SERVERTCP_NOT_FOUR_FIELDS 13
 FTPCORE_API short SERVERCHECKTCPLISTS(HGLOBAL validList, HGLOBAL invalidList, HGLOBAL thirdList, WORD* listNumber,
                                       WORD* entryNumber, WORD* fieldNumber);
 // Resolves a host name over the session's Windows Sockets stack; the
 // window's procedure sets the completion word when message
 // FTPSRVMSG_RESOLVE arrives. `answer` holds 1,024 bytes aligned for a
 // pointer; `address` 16.
-// 0, 2 the lookup failed, 10 no lookup possible, timed out or cancelled,
-// 11 not a host name.
+#define SERVERRESOLVE_FAILED 2
+#define SERVERRESOLVE_NO_LOOKUP 10  // not possible, timed out or cancelled
+#define SERVERRESOLVE_NOT_A_NAME 11
 FTPCORE_API short SERVERRESOLVEIPNAME(FTPHANDLE handle, LPCSTR name, LPSTR address, HWND window, WORD* completion,
                                       WORD* lookupHandle, LPSTR answer);
 // The Cancel of the status window shown while resolving.
@@ -500,7 +656,9 @@ typedef WORD FTPSERVERSESSION;
 #define FTPSRVMSG_CONTROL 0x404
 #define FTPSRVMSG_DATA 0x405
 #define FTPSRVMSG_RESOLVE 0x406
-#define FTPSRVMSG_STATE 0x65F
+#define FTPSRVMSG_STATE 0x65F  // to the sink's second window: 1 started, 0 stopped
+#define FTPSRV_STATE_STOPPED 0
+#define FTPSRV_STATE_STARTED 1
 
 // FTPSERVER event kinds and the sink's event codes.
 #define FTPSRV_SCHEDULE 0
@@ -535,6 +693,32 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE server, FTPSERVERSESSION session, WO
 FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD reason,
                                        FTPNOTIFY* sink);
 FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE server, FTPNOTIFY* sink);
+// FTPSERVERGETVALUE types; any other type gives 0.
+#define FTPSRVV_ANONYMOUS 1         // the session user's ANONYMOUS
+#define FTPSRVV_OWNER 2
+#define FTPSRVV_RIGHTS 3            // of the current directory
+#define FTPSRVV_PROGRESS 4          // percent of the running file transfer, -1 none
+#define FTPSRVV_MAX_IDLE_TIME 5
+#define FTPSRVV_MAX_LOGIN_TIME 6
+#define FTPSRVV_TIME_SLICE 7
+#define FTPSRVV_ENGINE_TIME 8       // milliseconds the engine used
+#define FTPSRVV_LOGGED_IN 10
+#define FTPSRVV_PROCESS_ID 11
+// FTPSERVERSETVALUE types.
+#define FTPSRVSET_NEW_ROUND 1       // start a scheduling round
+#define FTPSRVSET_OWNER_PROTECTION 2
+// FTPSERVERGETSTRING and FTPSERVERSETSTRING types.
+#define FTPSRVS_USER 1
+#define FTPSRVS_ACTIVITY 2
+#define FTPSRVS_DIRECTORY 3
+#define FTPSRVS_ADDRESS 4           // needs 16 bytes
+#define FTPSRVS_FILE 5
+#define FTPSRVS_CONNECTED_AT 6
+#define FTPSRVS_LOGGED_IN_FOR 7
+#define FTPSRVS_TIME_LEFT 8
+#define FTPSRVS_HOST_NAME 9
+#define FTPSRVS_PROTECTED_PATH 10   // FTPSERVERSETSTRING only
+
 FTPCORE_API LONG FTPSERVERGETVALUE(FTPSERVERSESSION session, WORD type);
 FTPCORE_API void FTPSERVERSETVALUE(FTPSERVERHANDLE server, WORD type, WORD value);
 FTPCORE_API short FTPSERVERGETSTRING(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD type, LPSTR buffer,
@@ -551,18 +735,26 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data);
 FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
 // The message a command window answers with its width in characters.
 #define FTPCWND_GET_WIDTH 0x65E
-// The preview window: 1 when the user asked for the next file, else 0.
-// Flags: 0x01 a client file, 0x02 a server file, 0x80 the system's
-// fixed-pitch font, 0x100 `source` is the text itself, 0x200 a next file
-// is offered, 0x400 the file is partial.
+// The preview window: FTPVIEW_NEXT when the user asked for the next file,
+// else 0.
+#define FTPVIEW_CLIENT_FILE 0x0001
+#define FTPVIEW_SERVER_FILE 0x0002
+#define FTPVIEW_FIXED_FONT 0x0080  // the system's fixed-pitch font
+#define FTPVIEW_GIVEN_TEXT 0x0100  // `source` is the text itself
+#define FTPVIEW_NEXT_FILE 0x0200   // a next file is offered
+#define FTPVIEW_PARTIAL 0x0400     // the file is partial
+#define FTPVIEW_NEXT 1
 FTPCORE_API short FTPVIEWDIALOG(HWND owner, FTPSETTINGS* settings, LPCSTR source, LPCSTR name, WORD flags,
                                 FTPNOTIFY* notify);
 FTPCORE_API BOOL FTPVIEWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Runs a modal dialog with the help filter: F1 in it posts command 50 to
-// the dialog, Escape posts Cancel.
+// Runs a modal dialog with the help filter: F1 in it posts command
+// FTPHELP_COMMAND to the dialog, Escape posts Cancel.
+#define FTPHELP_COMMAND 50
 FTPCORE_API int HELPDIALOGBOXPARAM(HINSTANCE module, LPCSTR dialogTemplate, HWND owner, DLGPROC procedure,
                                    LPARAM parameter);
 FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lParam);
-// The module's directory and "qftp.hlp" (which = 1) or "qftps.hlp"; the
-// buffer holds 144 bytes. Returns the length.
+// The module's directory and "qftp.hlp" (FTPHELP_CLIENT) or "qftps.hlp";
+// the buffer holds FTPHELP_NAME_SIZE bytes. Returns the length.
+#define FTPHELP_CLIENT 1
+#define FTPHELP_NAME_SIZE 144
 FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which);

@@ -95,7 +95,7 @@ FTPCORE_API short FTPDOCOMMAND(FTPHANDLE handle, FTPSETTINGS* settings, WORD ech
   size_t end = text.find_last_not_of(' ');
   text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
   // Both an operation of the engine and a command of our own make a second line wait its turn.
-  if (s->busy || commandRunning(*s)) return command::kInProgress;
+  if (s->busy || commandRunning(*s)) return kInProgress;
   BYTE runningAtEntry = commandRunning(*s);
   commandRunning(*s) = 1;
   Command c{handle, *s, *settings, notify, -1, {}, {}, false, {}, false};
@@ -108,7 +108,7 @@ FTPCORE_API short FTPDOCOMMAND(FTPHANDLE handle, FTPSETTINGS* settings, WORD ech
     try {
       result = runLine(c, text);
     } catch (const std::bad_alloc&) {
-      result = command::kNoMemory;
+      result = kNoMemory;
     }
   }
   finish(c, result, runningAtEntry);

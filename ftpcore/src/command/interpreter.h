@@ -8,33 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "session/result_codes.h"
 #include "session/session.h"
 
 namespace ftpcore::command {
 
 inline constexpr int kMaxTokens = 10;
-
-// Result codes of the interpreter (their texts are the string table's).
-inline constexpr short kNoClientFile = 4;
-inline constexpr short kNoMemory = 10;
-inline constexpr short kCancelled = 26;
-inline constexpr short kNotConnected = 28;
-inline constexpr short kDataInUse = 29;
-inline constexpr short kUnknownCommand = 30;
-inline constexpr short kNeedsArgument = 31;
-inline constexpr short kAlreadyConnected = 32;
-inline constexpr short kTakesNoArgument = 33;
-inline constexpr short kCannotQuote = 34;
-inline constexpr short kSyntaxError = 35;
-inline constexpr short kNotUnique = 36;
-inline constexpr short kUnterminatedQuote = 37;
-inline constexpr short kShownServerError = 0x4000 | 38;
-inline constexpr short kInProgress = 39;
-inline constexpr short kAlreadyLoggedIn = 42;
-inline constexpr short kReadOnly = 47;
-inline constexpr short kFileNotFound = 48;
-inline constexpr short kAutoDetectLocked = 52;
-inline constexpr short kFileError = 0x2004;
 
 // Notification codes of the interpreter.
 inline constexpr WORD kNoteOutput = 1;

@@ -37,8 +37,8 @@ short removeMatches(Command& c, bool directories) {
   if (removed) notifyCaller(c, kNoteClientChanged);
   if (failed && !c.continueMode()) {
     WORD attributes = 0;
-    if (QFILEGETATTRIBUTES(failedName.c_str(), &attributes) && (attributes & kAttributeReadOnly)) return kReadOnly;
-    return kFileError;
+    if (QFILEGETATTRIBUTES(failedName.c_str(), &attributes) && (attributes & kAttributeReadOnly)) return kClientFileReadOnly;
+    return kFileKitError;
   }
   return removed ? 0 : kFileNotFound;
 }

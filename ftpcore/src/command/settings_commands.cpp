@@ -195,7 +195,7 @@ FTPCORE_API void VERIFYCALLBACK(HWND, WORD, WORD extra, void* data) {
     head.used = WORD(head.used + length);
     ++head.count;
   } else {
-    head.error = ftpcore::command::kNoMemory;
+    head.error = ftpcore::kNoMemory;
   }
   std::memcpy(bytes, &head, sizeof head);
   GlobalUnlock(HGLOBAL(extra));

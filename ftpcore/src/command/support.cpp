@@ -32,7 +32,7 @@ std::string withArgument(const std::string& pattern, const std::string& argument
 
 short fileError(Command& c) {
   c.s.fileError = WORD(QFILEERRORVAL());
-  return kFileError;
+  return kFileKitError;
 }
 
 }  // namespace ftpcore::command

@@ -220,7 +220,7 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data) {
       std::memcpy(list + sizeof head + head.used, data, length + 1);
       head.used = WORD(head.used + length + 1);
     } else {
-      head.error = kNoMemory;
+      head.error = ftpcore::kNoMemory;
     }
     std::memcpy(list, &head, sizeof head);
   }

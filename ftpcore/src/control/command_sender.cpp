@@ -23,7 +23,6 @@ namespace ftpcore {
 namespace {
 
 constexpr DWORD kFlushWindow = 500;
-constexpr short kCommandSyntaxError = 35;  // "Syntax error."
 
 // After a cancel or a timeout, late replies to the abandoned command are
 // thrown away so that they are not taken as the answer to this one.
@@ -71,7 +70,7 @@ bool holdsLineBreak(const char* command, int length) {
 short sendCommand(Session& s, FTPSETTINGS* settings, const char* command, int length, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
   if (!command || length <= 0) return kCommunicationsError;
-  if (holdsLineBreak(command, length)) return kCommandSyntaxError;
+  if (holdsLineBreak(command, length)) return kSyntaxError;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   flushLateReplies(s, settings);
   s.reply.open = 0;  // what comes next answers this command

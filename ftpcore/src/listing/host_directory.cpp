@@ -29,16 +29,6 @@ namespace {
 
 using settings::Group;
 
-constexpr WORD kFlagText = 0x0001;
-constexpr WORD kFlagView = 0x0004;
-constexpr WORD kFlagNames = 0x0008;
-constexpr WORD kFlagFilesOnly = 0x1000;
-constexpr WORD kFlagDirectoriesOnly = 0x2000;
-constexpr WORD kFlagSample = 0x4000;
-constexpr WORD kCodeDirectoryEntry = 10;
-constexpr WORD kCodeFileEntry = 11;
-constexpr WORD kCodeBegins = 38;
-constexpr WORD kCodeEnds = 39;
 constexpr int kLineRoom = 256;
 constexpr size_t kSampleRoom = 131;
 
@@ -117,7 +107,7 @@ bool DirectoryListing::wantsDetails() const {
 
 std::string DirectoryListing::listingCommand() {
   std::string command;
-  if (flags_ & kFlagView) {
+  if (flags_ & FTPDIRECTORY_VIEW) {
     const bool unknown = type_ == ServerType::Unknown;
     const bool userColumns = unknown && !on(FTPB_AUTO_DETECT_SERVER) && number(FTPNUM_SERVER_NAME_COLUMN) &&
                              number(FTPNUM_SERVER_NAME_LENGTH);
@@ -128,12 +118,12 @@ std::string DirectoryListing::listingCommand() {
     else if (wantsDetails()) command = dashD ? "LIST -d" : "LIST";
     else command = unixOptions() ? "NLST -p" : "NLST";
   } else {
-    command = (flags_ & kFlagText) ? "LIST" : "NLST";
+    command = (flags_ & FTPDIRECTORY_TEXT) ? "LIST" : "NLST";
   }
   detailed_ = command.rfind("LIST", 0) == 0;
   if (!path_.empty()) {
     command += ' ';
-    if ((flags_ & kFlagView) && row().has(kQuirkListsUnderDirectory))
+    if ((flags_ & FTPDIRECTORY_VIEW) && row().has(kQuirkListsUnderDirectory))
       command += std::string(s_.currentDirectory) + "/";
     command += path_;
   }
@@ -151,12 +141,12 @@ void DirectoryListing::keepSampleLine(const char* line, bool always) {
 
 void DirectoryListing::deliver(const FTPDIRENTRY& entry) {
   const bool directory = entry.flags & FTPDIR_DIRECTORY;
-  if (directory ? (flags_ & kFlagFilesOnly) : (flags_ & kFlagDirectoriesOnly)) return;
+  if (directory ? (flags_ & FTPDIRECTORY_FILES_ONLY) : (flags_ & FTPDIRECTORY_DIRECTORIES_ONLY)) return;
   FTPDIRITEM item{};
   item.level = s_.pathDepth;
   item.details = detailed_ ? 1 : 0;
   item.entry = entry;
-  sendNotify(s_, directory ? kCodeDirectoryEntry : kCodeFileEntry, &item);
+  sendNotify(s_, directory ? FTPN_SERVER_TREE : FTPN_SERVER_FILE, &item);
 }
 
 void DirectoryListing::changeType(WORD type, bool victoria) {
@@ -179,7 +169,7 @@ void DirectoryListing::changeType(WORD type, bool victoria) {
 }
 
 bool DirectoryListing::detailedLine(char* line, short& result) {
-  if (flags_ & kFlagSample) {
+  if (flags_ & FTPDIRECTORY_SAMPLE) {
     if (lineNumber_++ < s_.sampleLineCount) return true;
     ++s_.sampleLineCount;
     keepSampleLine(line, true);
@@ -188,7 +178,7 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
   }
   const bool first = lineNumber_++ == 0;
   keepSampleLine(line, first);
-  if (!(flags_ & kFlagView)) {
+  if (!(flags_ & FTPDIRECTORY_VIEW)) {
     textOutput(s_, settings_, FTPN_OUTPUT, line);
     return true;
   }
@@ -216,7 +206,7 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
 // TOPS-20 listings begin with the directory ("PS:<FTP>"), which is the
 // current directory of the tree.
 bool DirectoryListing::directoryHeader(const char* line) {
-  if (!(flags_ & kFlagFilesOnly)) s_.pathDepth = 0;
+  if (!(flags_ & FTPDIRECTORY_FILES_ONLY)) s_.pathDepth = 0;
   std::string text = line;
   if (!text.empty() && text.back() == ' ') text.pop_back();
   const bool header = !text.empty() && (text.back() == '>' || text.back() == ']');
@@ -226,7 +216,7 @@ bool DirectoryListing::directoryHeader(const char* line) {
     else
       s_.currentDirectory[0] = '\0';
   }
-  if (s_.currentDirectory[0] && !(flags_ & kFlagFilesOnly)) {
+  if (s_.currentDirectory[0] && !(flags_ & FTPDIRECTORY_FILES_ONLY)) {
     ListingSession state = listingStateOf(s_);
     parseServerPath(s_.notify, s_.currentDirectory, -1, type_, settings_, state);
     storeListingState(state, s_);
@@ -238,24 +228,24 @@ bool DirectoryListing::nameLine(char* line) {
   FTPDIRENTRY entry{};
   std::string name = line;
   bool directory = false, link = false;
-  if ((flags_ & kFlagView) && row().has(kQuirkNameListExtras)) name = name.substr(0, name.find(' '));
-  if ((flags_ & kFlagView) && style_ == kStyleUnix && !name.empty()) {
+  if ((flags_ & FTPDIRECTORY_VIEW) && row().has(kQuirkNameListExtras)) name = name.substr(0, name.find(' '));
+  if ((flags_ & FTPDIRECTORY_VIEW) && style_ == kStyleUnix && !name.empty()) {
     if (name.back() == '/') directory = true, name.pop_back();
     else if (name.back() == '@') directory = link = true, name.pop_back();
   }
-  if ((flags_ & (kFlagView | kFlagNames)) && style_ == kStyleVms) {
+  if ((flags_ & (FTPDIRECTORY_VIEW | FTPDIRECTORY_NAMES)) && style_ == kStyleVms) {
     const size_t bracket = name.find_last_of("]>");
     if (bracket != std::string::npos) name = name.substr(bracket + 1);
     const size_t semicolon = name.find(';');
     if (name.size() > 4 && semicolon != std::string::npos && semicolon >= 4 &&
         wordAt(name.c_str(), int(name.size()), int(semicolon - 4), ".dir")) {
-      if (flags_ & kFlagNames) return true;
+      if (flags_ & FTPDIRECTORY_NAMES) return true;
       directory = true;
       name = name.substr(0, semicolon - 4);
     }
   }
-  if (!(flags_ & kFlagView)) {
-    textOutput(s_, settings_, (flags_ & kFlagNames) ? (directory ? kCodeDirectoryEntry : kCodeFileEntry) : FTPN_OUTPUT,
+  if (!(flags_ & FTPDIRECTORY_VIEW)) {
+    textOutput(s_, settings_, (flags_ & FTPDIRECTORY_NAMES) ? (directory ? FTPN_SERVER_TREE : FTPN_SERVER_FILE) : FTPN_OUTPUT,
                name.c_str());
     return true;
   }
@@ -269,7 +259,7 @@ bool DirectoryListing::nameLine(char* line) {
 }
 
 short DirectoryListing::readLines() {
-  if (!(flags_ & kFlagSample)) s_.sampleLineCount = 0;
+  if (!(flags_ & FTPDIRECTORY_SAMPLE)) s_.sampleLineCount = 0;
   else if (s_.workArea) s_.workArea[kWorkAreaSampleLine] = '\0';
   char line[kLineRoom];
   int position = -1;
@@ -293,15 +283,15 @@ short DirectoryListing::readLines() {
           sendNotify(s_, FTPN_ERROR_LINE, text);
           result = kRepeatListing;
         }
-        s_.sampleLineCount = (flags_ & kFlagSample) ? s_.sampleLineCount : 0;
+        s_.sampleLineCount = (flags_ & FTPDIRECTORY_SAMPLE) ? s_.sampleLineCount : 0;
         return result;
       }
     }
-    if ((flags_ & kFlagView) && style_ == kStyleUnix &&
+    if ((flags_ & FTPDIRECTORY_VIEW) && style_ == kStyleUnix &&
         (endsWith(line, "not found") || endsWith(line, "No such file or directory") ||
          startsWith(line, "No matching files")))
       continue;
-    if ((flags_ & kFlagView) && ((style_ == kStyleUnix && startsWith(line, ". unreadable")) ||
+    if ((flags_ & FTPDIRECTORY_VIEW) && ((style_ == kStyleUnix && startsWith(line, ". unreadable")) ||
                                  (row().has(kQuirkAccessDeniedLine) && endsWith(line, "Access is denied.")))) {
       abortListing(s_, settings_, style_, nullptr);
       return kDirectoryUnreadable;
@@ -331,7 +321,7 @@ short DirectoryListing::checkHeldLinks() {
 }
 
 short DirectoryListing::run() {
-  if ((flags_ & kFlagView) && !(flags_ & kFlagFilesOnly) && !row().has(kQuirkDirectoryHeader))
+  if ((flags_ & FTPDIRECTORY_VIEW) && !(flags_ & FTPDIRECTORY_FILES_ONLY) && !row().has(kQuirkDirectoryHeader))
     if (short r = currentDirectory()) return r;
   statusText(s_, kStrGettingDirectory);
   if (short r = sendPortCommand(s_, settings_, nullptr)) return r;

@@ -28,7 +28,6 @@ namespace {
 
 using settings::Group;
 
-constexpr WORD kModeExists = 2;
 constexpr int kLineRoom = 256;
 
 struct FileQuery {
@@ -52,7 +51,7 @@ std::string argumentFor(FileQuery& q) {
       escaped += c;
     }
     name = escaped;
-  } else if (q.mode == kModeExists && q.row().has(kQuirkShortensNames) && name.size() >= 3 &&
+  } else if (q.mode == FTPFILEINFO_EXISTS && q.row().has(kQuirkShortensNames) && name.size() >= 3 &&
              name.compare(name.size() - 3, 3, "...") == 0) {
     name = name.substr(0, name.size() - 3) + "*";
     q.wildcard = true;
@@ -139,7 +138,7 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
       keepRawLine(lineBuffer, lineBufferSize, line);
       if (on(q.settings, FTPB_DISPLAY_SERVER_TEXT)) textOutput(s, q.settings, FTPN_SERVER_REPLY, line);
     }
-    if (q.mode == kModeExists) {
+    if (q.mode == FTPFILEINFO_EXISTS) {
       if (!found && (q.wildcard || sameName(q, line))) {
         copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kLineRoom);
         found = true;
@@ -177,8 +176,8 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
   sendNotify(s, std::strstr(text, "...") ? FTPN_STATUS_PROGRESS : FTPN_STATUS_FINAL, text);
   if (short r = sendPortCommand(s, q.settings, nullptr)) return r;
   const bool dashD = q.style == kStyleUnix && !q.row().has(kQuirkNoListOptions);
-  std::string command = q.mode == kModeExists ? "NLST " : dashD ? "LIST -d " : "LIST ";
-  if (q.mode == kModeExists) entry.name[0] = '\0';
+  std::string command = q.mode == FTPFILEINFO_EXISTS ? "NLST " : dashD ? "LIST -d " : "LIST ";
+  if (q.mode == FTPFILEINFO_EXISTS) entry.name[0] = '\0';
   command += argumentFor(q) + "\r";
   short r = exchangeCommand(s, q.settings, command.c_str(), nullptr, 0, nullptr, 0);
   if (r != kOk || !isPreliminary(s.replyLine)) {
@@ -211,14 +210,14 @@ FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD 
                                   LPSTR lineBuffer, WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify) {
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
-  if (!entry || !fileName) return listing::kNoFileInformation;
+  if (!entry || !fileName) return kNoFileInformation;
   std::memset(entry, 0, sizeof *entry);
   if (lineBuffer && lineBufferSize > 4) {
     const WORD used = 4, lines = 0;
     std::memcpy(lineBuffer, &used, 2);
     std::memcpy(lineBuffer + 2, &lines, 2);
   }
-  if ((s->serverTraits & kTraitNoFileInformation) || fileName[0] == ' ') return listing::kNoFileInformation;
+  if ((s->serverTraits & kTraitNoFileInformation) || fileName[0] == ' ') return kNoFileInformation;
   short result = enterOperation(handle, &s);
   if (result != kOk) return result;
   beginBracket(*s, notify);

@@ -7,6 +7,7 @@
 #include <ftpcore.h>
 
 #include "servertypes/server_types.h"
+#include "session/result_codes.h"
 
 namespace ftpcore::listing {
 
@@ -53,10 +54,12 @@ inline constexpr short kLink = 1;
 inline constexpr short kNotEntry = -1;
 inline constexpr short kSecondEntry = -2;
 inline constexpr short kContinues = -3;
-inline constexpr short kUnknownFormat = -991;
 inline constexpr short kUltrixModeB = -992;
 inline constexpr short kVictoriaCollege = -993;
 inline constexpr short kRestartListing = -994;
+
+// A line the parser cannot read, by the name the parser's callers know.
+using ftpcore::kUnknownFormat;
 
 // The listing styles, by the names the parser's callers know.
 using ftpcore::kStyleDos;

@@ -191,15 +191,15 @@ FTPCORE_API short FTPLOCALFILEINFO(FTPHANDLE handle, FTPSETTINGS*, LPCSTR fileNa
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
   if (s->busy) return kInProgress;
-  if (!entry) return kNoSuchClientFile;
+  if (!entry) return kNoClientFile;
   std::memset(entry, 0, sizeof *entry);
   QFILEMATCH match = fileName ? QFILEINITMATCH(fileName, kMaskAnyEntry, nullptr, nullptr, nullptr) : 0;
-  if (!match) return kNoSuchClientFile;
+  if (!match) return kNoClientFile;
   char name[QFILE_MATCH_BUFFER];
   FILEMATCHINFO info{};
   bool found = QFILEGETMATCHEXTENDED(match, name, &info);
   QFILEDONEMATCH(match);
-  if (!found) return kNoSuchClientFile;
+  if (!found) return kNoClientFile;
   listing::fillLocalEntry(listing::pcDateFormatOf(*s), false, name, info, *entry);
   return kOk;
 }

@@ -8,10 +8,6 @@ namespace ftpcore::listing {
 
 inline constexpr short kListingEnd = -3;  // readListingLine: no more data
 inline constexpr short kNoFinalReply = -1;  // readListingFinalReply: none came
-inline constexpr short kRepeatListing = -990;
-inline constexpr short kDirectoryUnreadable = 40;
-inline constexpr short kNoDirectoryInformation = 14;
-inline constexpr short kNoFileInformation = 41;
 
 // The next non-empty line of the listing (line feed and one carriage return
 // dropped, zero-terminated, cut to the buffer): its length, kListingEnd at

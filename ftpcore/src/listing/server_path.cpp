@@ -48,7 +48,7 @@ void report(const FTPNOTIFY* notify, WORD code, BYTE level, std::string_view nam
 }
 
 void component(const FTPNOTIFY* notify, ListingSession& s, std::string_view name) {
-  report(notify, kCodePathComponent, s.pathDepth, name);
+  report(notify, FTPN_SERVER_TREE, s.pathDepth, name);
   ++s.pathDepth;
 }
 
@@ -177,7 +177,7 @@ void parseServerPath(const FTPNOTIFY* notify, const char* reply, int length, WOR
     std::memcpy(session.currentDirectory, path.c_str(), path.size() + 1);
   else
     session.currentDirectory[0] = '\0';
-  report(notify, kCodeCurrentDirectory, BYTE(session.pathDepth - 1), path);
+  report(notify, FTPN_SERVER_CURRENT, BYTE(session.pathDepth - 1), path);
 }
 
 }  // namespace ftpcore::listing

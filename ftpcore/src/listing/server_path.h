@@ -6,8 +6,6 @@
 
 namespace ftpcore::listing {
 
-inline constexpr WORD kCodeCurrentDirectory = 9;
-inline constexpr WORD kCodePathComponent = 10;
 
 // Reports each component with code 10 and the whole path with code 9
 // through the notify record. A length of -1 means reply is the bare path.

@@ -25,7 +25,6 @@ namespace {
 
 using settings::Group;
 
-constexpr short kTypeNotDetermined = -991;
 constexpr size_t kPwdReplyKept = 69;
 
 // Without DISPLAY-USER-COMMANDS the probes run unseen: no status, no echo,
@@ -66,7 +65,7 @@ class Identification {
     sendNotify(s_, FTPN_FINISHED, nullptr);
     endBracket(s_);
     bool known = s_.serverType != ServerType::Unknown;
-    return known || settings::isOn(set_, FTPB_FILENAMES_ONLY) ? kOk : kTypeNotDetermined;
+    return known || settings::isOn(set_, FTPB_FILENAMES_ONLY) ? kOk : kUnknownFormat;
   }
 
  private:

@@ -17,9 +17,6 @@ namespace ftpcore::login {
 
 namespace {
 
-constexpr short kAlreadyConnected = 1;
-constexpr short kNoServer = 16;
-constexpr short kGreetingRefused = kServerReplyBit | 16;
 constexpr size_t kTextMax = 63;
 
 class Connection {
@@ -27,7 +24,7 @@ class Connection {
   explicit Connection(LoginContext& c) : c_(c) {}
 
   short run() {
-    if (loginState(c_.s) != lsNotConnected) return c_.endOnly(kAlreadyConnected);
+    if (loginState(c_.s) != lsNotConnected) return c_.endOnly(kNotInitialized);  // connecting is refused in any other state
     std::string host = c_.passthrough ? c_.given(c_.texts.passthroughServer, FTPS_PASSTHROUGH_SERVERNAME)
                                        : c_.given(c_.texts.server, FTPS_SERVERNAME);
     if (host.empty() && c_.flags == kLoginAllWithPrompts &&
@@ -35,7 +32,7 @@ class Connection {
       return c_.endOnly(kCancelled);
     host = trimmedRight(host);
     if (host.size() > kTextMax) host.resize(kTextMax);
-    if (host.empty()) return c_.endOnly(kNoServer);
+    if (host.empty()) return c_.endOnly(kCannotConnect);
     copyField(c_.set.hostName, sizeof c_.set.hostName, host);
     short result = openControlConnection(c_.s, &c_.set, host.c_str(), c_.notify);
     if (result != kOk) {

@@ -14,7 +14,6 @@ using namespace ftpcore::login;
 
 namespace {
 
-constexpr short kNotConnected = 28;
 
 void markClosed(Session& s, FTPSETTINGS* settings) {
   setLoginState(s, lsNotConnected);

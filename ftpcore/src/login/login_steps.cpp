@@ -24,8 +24,6 @@ namespace ftpcore::login {
 
 namespace {
 
-constexpr short kWrongState = 28;
-constexpr short kLoginRefused = kServerReplyBit | 17;
 constexpr size_t kTextMax = 63;
 constexpr int kMaxAsks = 3;
 
@@ -214,7 +212,7 @@ class LoginRun {
         ++step;
         continue;
       }
-      if (c == StepCheck::WrongState) return finish(kWrongState);
+      if (c == StepCheck::WrongState) return finish(kNotConnected);
       if (step == stSite && style_) {
         setLoginState(s_, lsTargetReady);
         ++step;

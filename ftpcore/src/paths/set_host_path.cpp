@@ -19,10 +19,7 @@ using namespace ftpcore::paths;
 
 namespace {
 
-constexpr short kNoDirectory = 18;
-constexpr short kChangeRefused = kServerReplyBit | 18;
 constexpr int kCompletePath = 100;
-constexpr WORD kAskExists = 2;  // FTPHOSTFILEINFO: a name list is enough
 
 // "<USER>" with ".SUB" before the closing character: "<USER.SUB>".
 std::string insertBeforeClosing(const std::string& directory, const std::string& name) {
@@ -69,7 +66,7 @@ class PathMove {
     else if (family_.style == kStyleVms)
       command += "[." + name + "]";
     else if (family_.splitter() == PathSplitter::Tops20) {
-      if (old_.empty()) return done(kNoDirectory);
+      if (old_.empty()) return done(kCannotChangeDirectory);
       command += insertBeforeClosing(old_, name);
     } else
       command += name;
@@ -115,7 +112,7 @@ class PathMove {
       commands.push_back("CWD [-" + std::string(size_t(n - 1), '-') + "]");
     } else if (family_.splitter() == PathSplitter::Tops20) {
       std::string parent = dropComponents(old_, n);
-      if (parent.empty()) return done(kNoDirectory);
+      if (parent.empty()) return done(kCannotChangeDirectory);
       commands.push_back("CWD " + parent);
     } else {
       for (int i = 0; i < n; ++i) commands.push_back((s_.serverTraits & kTraitXCommands) ? "XCUP" : "CDUP");
@@ -175,7 +172,7 @@ short completeShortenedName(FTPHANDLE handle, const Session& s, FTPSETTINGS* set
   bool shortened = name->size() > 10 && name->compare(name->size() - 3, 3, "...") == 0;
   if (!pathFamily(s, settings).row().has(kQuirkShortensNames) || target <= depth || !shortened) return kOk;
   FTPDIRENTRY entry{};
-  short result = FTPHOSTFILEINFO(handle, settings, kAskExists, name->c_str(), nullptr, 0, &entry, notify);
+  short result = FTPHOSTFILEINFO(handle, settings, FTPFILEINFO_EXISTS, name->c_str(), nullptr, 0, &entry, notify);
   if (result != kOk) return result;
   if (entry.name[0]) name->assign(entry.name, strnlen(entry.name, sizeof entry.name));
   return kOk;

@@ -1,36 +1,81 @@
-// Engine result codes that the session core, transport and control
-// channel return, and those that listings and transfers share (their
-// texts are the string table's entries of the same numbers).
+// The engine's result codes as its own code names them, in one place. The
+// numbers are the public header's (FTPERR_*), so a code returned by any
+// subsystem is the one a caller of ftpcore.h reads; the codes below the
+// public ones are the engine's own sentinels and never reach a caller.
 #pragma once
+
+#include <ftpcore.h>
 
 namespace ftpcore {
 
-inline constexpr short kOk = 0;
-inline constexpr short kContinuation = -1;  // readReplyLine: a continuation line
+inline constexpr short kOk = FTPERR_OK;
+inline constexpr short kNotInitialized = FTPERR_NOT_INITIALIZED;
+inline constexpr short kNotLoggedIn = FTPERR_NOT_LOGGED_IN;
+inline constexpr short kCommunicationsError = FTPERR_COMMUNICATIONS;
+inline constexpr short kNoClientFile = FTPERR_NO_CLIENT_FILE;
+inline constexpr short kFileWriteError = FTPERR_FILE_WRITE;
+inline constexpr short kNoStatusWindow = FTPERR_NO_STATUS_WINDOW;
+inline constexpr short kServerFileMissing = FTPERR_NO_SERVER_FILE;
+inline constexpr short kServerFileNotOpened = FTPERR_SERVER_FILE_NOT_OPENED;
+inline constexpr short kFileReadError = FTPERR_FILE_READ;
+inline constexpr short kNoMemory = FTPERR_NO_MEMORY;
+inline constexpr short kInvalidMethod = FTPERR_INVALID_TRANSFER_TYPE;
+inline constexpr short kCannotSetType = FTPERR_CANNOT_SET_TYPE;
+inline constexpr short kNoDirectoryInformation = FTPERR_NO_DIRECTORY_INFO;
+inline constexpr short kTimedOut = FTPERR_TIMED_OUT;
+inline constexpr short kCannotConnect = FTPERR_CANNOT_CONNECT;
+inline constexpr short kLoginFailed = FTPERR_LOGIN_FAILED;
+inline constexpr short kCannotChangeDirectory = FTPERR_CANNOT_CHANGE_DIRECTORY;
+inline constexpr short kInvalidHandle = FTPERR_INVALID_HANDLE;
+inline constexpr short kSettingsWriteFailed = FTPERR_SETTINGS_WRITE;
+inline constexpr short kSessionStopped = FTPERR_SESSION_STOPPED;
+inline constexpr short kInvalidDisposition = FTPERR_INVALID_DISPOSITION;
+inline constexpr short kNoServerPath = FTPERR_NO_SERVER_PATH;
+inline constexpr short kCannotOpenData = FTPERR_CANNOT_OPEN_DATA;
+inline constexpr short kCancelled = FTPERR_CANCELLED;
+inline constexpr short kServerFileExists = FTPERR_SERVER_FILE_EXISTS;
+inline constexpr short kNotConnected = FTPERR_NOT_CONNECTED;
+inline constexpr short kDataInUse = FTPERR_DATA_IN_USE;
+inline constexpr short kUnknownCommand = FTPERR_UNKNOWN_COMMAND;
+inline constexpr short kNeedsArgument = FTPERR_NEEDS_ARGUMENT;
+inline constexpr short kAlreadyConnected = FTPERR_ALREADY_CONNECTED;
+inline constexpr short kTakesNoArgument = FTPERR_TAKES_NO_ARGUMENT;
+inline constexpr short kCannotQuote = FTPERR_CANNOT_QUOTE;
+inline constexpr short kSyntaxError = FTPERR_SYNTAX;
+inline constexpr short kNotUnique = FTPERR_NOT_UNIQUE;
+inline constexpr short kUnterminatedQuote = FTPERR_UNTERMINATED_QUOTE;
+inline constexpr short kServerError = FTPERR_SERVER_ERROR;
+inline constexpr short kInProgress = FTPERR_IN_PROGRESS;
+inline constexpr short kDirectoryUnreadable = FTPERR_DIRECTORY_UNREADABLE;
+inline constexpr short kNoFileInformation = FTPERR_NO_FILE_INFO;
+inline constexpr short kAlreadyLoggedIn = FTPERR_ALREADY_LOGGED_IN;
+inline constexpr short kNotMacBinary = FTPERR_NOT_MACBINARY;
+inline constexpr short kStackNotSupported = FTPERR_STACK_NOT_SUPPORTED;
+inline constexpr short kClientFileReadOnly = FTPERR_CLIENT_FILE_READONLY;
+inline constexpr short kFileNotFound = FTPERR_FILE_NOT_FOUND;
+inline constexpr short kJsbNotInstalled = FTPERR_JSB_NOT_INSTALLED;
+inline constexpr short kNoLocalAddress = FTPERR_NO_LOCAL_ADDRESS;
+inline constexpr short kCannotResolve = FTPERR_CANNOT_RESOLVE;
+inline constexpr short kAutoDetectLocked = FTPERR_AUTO_DETECT_LOCKED;
+inline constexpr short kReplyTooLong = FTPERR_REPLY_TOO_LONG;
+inline constexpr short kDosStackNotInstalled = FTPERR_DOS_NOT_INSTALLED;
+inline constexpr short kUnknownFormat = FTPERR_UNKNOWN_FORMAT;
+inline constexpr short kRepeatListing = FTPDIRECTORY_REPEAT;
+
+// The code spaces.
+inline constexpr short kServerReplyBit = FTPERR_SERVER_REPLY;
+inline constexpr short kFileErrorCode = FTPERR_FILEKIT;  // plus FILEKIT's code
+inline constexpr short kFileKitError = FTPERR_FILEKIT_ERROR;
+
+// Codes the server's own reply announced.
+inline constexpr short kErrorReplyDuringSend = kServerReplyBit | kCommunicationsError;
+inline constexpr short kGreetingRefused = kServerReplyBit | kCannotConnect;
+inline constexpr short kLoginRefused = kServerReplyBit | kLoginFailed;
+inline constexpr short kChangeRefused = kServerReplyBit | kCannotChangeDirectory;
+inline constexpr short kShownServerError = kServerReplyBit | kServerError;
+
+// The engine's own sentinels.
+inline constexpr short kContinuation = -1;     // readReplyLine: a continuation line
 inline constexpr short kErrorReplyFirst = -1;  // acceptDataConnection: a reply came first
-inline constexpr short kNotLoggedIn = 2;
-inline constexpr short kCommunicationsError = 3;
-inline constexpr short kNoSuchClientFile = 4;
-inline constexpr short kServerFileNotOpened = 8;
-inline constexpr short kNoMemory = 10;
-inline constexpr short kCannotSetType = 13;
-inline constexpr short kTimedOut = 15;
-inline constexpr short kCannotConnect = 16;
-inline constexpr short kInvalidHandle = 19;
-inline constexpr short kSessionStopped = 22;
-inline constexpr short kCannotOpenData = 25;
-inline constexpr short kCancelled = 26;
-inline constexpr short kDataInUse = 29;
-inline constexpr short kServerError = 38;
-inline constexpr short kInProgress = 39;
-inline constexpr short kStackNotSupported = 44;
-inline constexpr short kJsbNotInstalled = 49;
-inline constexpr short kNoLocalAddress = 50;
-inline constexpr short kCannotResolve = 51;
-inline constexpr short kReplyTooLong = 53;
-inline constexpr short kDosStackNotInstalled = 90;
-inline constexpr short kServerReplyBit = 0x4000;
-inline constexpr short kErrorReplyDuringSend = 0x4003;
-inline constexpr short kFileErrorCode = 0x2000;  // plus FILEKIT's code
 
 }  // namespace ftpcore

@@ -10,6 +10,7 @@
 
 #include <ftpcore_strings.h>
 
+#include "session/result_codes.h"
 #include "session/session.h"
 #include "settings/record_access.h"
 #include "settings/setting_values.h"
@@ -19,8 +20,8 @@
 namespace {
 
 using namespace ftpcore::settings;
+using ftpcore::kInvalidHandle;
 
-constexpr short kInvalidHandle = 19;
 constexpr short kConfigMissing = -995;
 
 // The snapshots live in the session's work area.

@@ -11,8 +11,6 @@ namespace ftpcore {
 short askFileInformation(FTPHANDLE handle, Session& s, FTPSETTINGS* settings, WORD mode, const char* name,
                          FTPNOTIFY* notify, FTPDIRENTRY* entry);
 
-inline constexpr WORD kInfoDetails = 1;
-inline constexpr WORD kInfoExists = 2;
 
 // A Macintosh server's listing shows long names cut short with "...".
 bool isShortenedName(const char* name);

@@ -82,7 +82,7 @@ short Receive::chooseExpectedSize(LONG given, const char* serverName) {
   const bool knownType = options_.serverType != ServerType::Unknown;
   if (given == -1 && knownType && (s_.serverTraits & kTraitKnowsSizes) && worthAsking) {
     FTPDIRENTRY entry{};
-    short asked = askFileInformation(handle_, s_, &settings_, kInfoDetails, serverName, notify_, &entry);
+    short asked = askFileInformation(handle_, s_, &settings_, FTPFILEINFO_DETAILS, serverName, notify_, &entry);
     if (asked == kCancelled) return kCancelled;
     if (asked == kOk && (entry.flags & FTPDIR_SIZE_VALID)) {
       DWORD listed;
@@ -104,7 +104,7 @@ short Receive::fullServerName(const char* serverName) {
   serverName_ = serverName;
   if (!options_.row().has(kQuirkShortensNames) || !isShortenedName(serverName)) return kOk;
   FTPDIRENTRY entry{};
-  short asked = askFileInformation(handle_, s_, &settings_, kInfoExists, serverName, notify_, &entry);
+  short asked = askFileInformation(handle_, s_, &settings_, FTPFILEINFO_EXISTS, serverName, notify_, &entry);
   if (asked != kOk && asked != kServerFileNotOpened) return asked;
   if (entry.name[0]) serverName_.assign(entry.name, strnlen(entry.name, sizeof entry.name));
   return kOk;

@@ -139,7 +139,7 @@ short Send::chooseCommand(const char** command) {
   if (options_.disposition == 'A') *command = "APPE ";
   if (options_.disposition != 'C' || options_.style == kStyleVms) return 0;
   FTPDIRENTRY entry{};
-  short asked = askFileInformation(handle_, s_, &settings_, kInfoExists, serverPath_.c_str(), notify_, &entry);
+  short asked = askFileInformation(handle_, s_, &settings_, FTPFILEINFO_EXISTS, serverPath_.c_str(), notify_, &entry);
   if (asked == kOk) return kServerFileExists;
   if (asked == kServerFileNotOpened || (asked & kServerReplyBit)) return 0;
   return asked;
@@ -258,7 +258,7 @@ FTPCORE_API short FTPSENDFILE(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR lo
   if (invalid) return invalid;
   if (!localName || !*localName) {
     s->fileError = 0;
-    return kClientFileMissing;
+    return kNoClientFile;
   }
   short entered = enterOperation(handle, &s);
   if (entered) return entered;

@@ -1,24 +1,14 @@
-// Result codes, strings and fixed values of the file transfers.
+// Strings and fixed values of the file transfers.
 #pragma once
 
 #include <ftpcore.h>
 #include <uikit.h>
 
+#include "session/result_codes.h"
+
 namespace ftpcore {
 
-inline constexpr short kClientFileMissing = 4;
-inline constexpr short kFileWriteError = 5;
-inline constexpr short kNoStatusWindow = 6;
-inline constexpr short kServerFileMissing = 7;
-inline constexpr short kFileReadError = 9;
-inline constexpr short kInvalidMethod = 12;
-inline constexpr short kInvalidDisposition = 23;
-inline constexpr short kNoServerPath = 24;
-inline constexpr short kServerFileExists = 27;
-inline constexpr short kNotMacBinary = 43;
-inline constexpr short kClientFileReadOnly = 47;
-inline constexpr short kFileKitError = 0x2004;
-inline constexpr WORD kFileKitExists = 2;
+inline constexpr WORD kFileKitExists = QFILE_ERR_FILE_EXISTS;
 
 // Size modes of the status window.
 inline constexpr WORD kSizeKnown = STATUS_SIZE_CHARACTERS;
