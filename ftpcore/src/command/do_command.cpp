@@ -27,7 +27,7 @@ void sendError(Command& c, short result) {
   FTPGETERRORSTRING(c.handle, result, text, sizeof text);
   std::string word = !c.errorWord.empty() ? c.errorWord : c.tokens.empty() ? std::string() : c.tokens[0];
   std::string line = withArgument(text, word);
-  notifyCaller(c, kNoteError, line.c_str());
+  notifyCaller(c, FTPN_ERROR_LINE, line.c_str());
 }
 
 short prepare(Command& c, std::string_view line) {
@@ -64,14 +64,14 @@ short runLine(Command& c, std::string_view line) {
 }
 
 void finish(Command& c, short result, BYTE runningAtEntry) {
-  if (c.transferRan) notifyCaller(c, kNoteTransferEnds);
+  if (c.transferRan) notifyCaller(c, FTPN_TRANSFER_COMMAND_ENDED);
   if (c.entry != cmContinue && continueModeOf(c.s) == kContinueNext) continueModeOf(c.s) = kContinueOff;
   if (result != 0 && result != kServerError) sendError(c, result);
   DWORD last = DWORD(int32_t(result));
   std::memcpy(reinterpret_cast<BYTE*>(&c.settings) + offsetof(FTPSETTINGS, status) + 4 * FTPV_ERROR_CODE, &last,
               sizeof last);
   echoFlag(c.s) = 0;
-  notifyCaller(c, kNoteFinished);
+  notifyCaller(c, FTPN_FINISHED);
   commandRunning(c.s) = runningAtEntry;
 }
 
@@ -101,7 +101,7 @@ FTPCORE_API short FTPDOCOMMAND(FTPHANDLE handle, FTPSETTINGS* settings, WORD ech
   Command c{handle, *s, *settings, notify, -1, {}, {}, false, {}, false};
   if (echo) {
     echoFlag(*s) = 1;
-    notifyCaller(c, kNoteEcho, std::string(text).c_str());
+    notifyCaller(c, FTPN_COMMAND_LINE, std::string(text).c_str());
   }
   short result = 0;
   if (!text.empty()) {

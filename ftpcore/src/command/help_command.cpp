@@ -13,7 +13,6 @@ namespace ftpcore::command {
 
 namespace {
 
-constexpr UINT kAskWidth = 0x65E;
 constexpr size_t kNameField = 10;
 constexpr size_t kColumnGap = 3;
 
@@ -50,7 +49,7 @@ void sendList(Command& c) {
   for (int i = 0; i < cmReserved; ++i) width = std::max(width, std::strlen(commandEntry(i).name));
   width += kColumnGap;
   HWND window = commandWindow(c);
-  size_t characters = window ? size_t(SendMessage(window, kAskWidth, 0, 0)) : 0;
+  size_t characters = window ? size_t(SendMessage(window, FTPCWND_GET_WIDTH, 0, 0)) : 0;
   size_t columns = std::max<size_t>(1, characters / width);
   sendTexts(c, cmReserved);
   std::string line;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr WPARAM kHelpCommand = 50;
-constexpr int kHelpFileMax = 144;
 
 HHOOK gFilter = 0;
 int gRuns = 0;  // nested runs share one installation
@@ -27,7 +25,7 @@ FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lPa
   auto* msg = reinterpret_cast<MSG*>(lParam);
   if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN) {
     if (msg->wParam == VK_F1) {
-      PostMessage(GetParent(msg->hwnd), WM_COMMAND, kHelpCommand, 0);
+      PostMessage(GetParent(msg->hwnd), WM_COMMAND, FTPHELP_COMMAND, 0);
       return 1;
     }
     if (msg->wParam == VK_ESCAPE) {
@@ -51,12 +49,13 @@ FTPCORE_API int HELPDIALOGBOXPARAM(HINSTANCE module, LPCSTR dialogTemplate, HWND
 
 FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which) {
   if (!buffer) return 0;
-  char directory[kHelpFileMax] = "";
+  char directory[FTPHELP_NAME_SIZE] = "";
   GETINSTANCEDIRECTORY(module, directory, sizeof directory);
   char name[32] = "";
-  ftpcore::engineString(which == 1 ? ftpcore::kStrClientHelpFile : ftpcore::kStrServerHelpFile, name, sizeof name);
+  const unsigned id = which == FTPHELP_CLIENT ? ftpcore::kStrClientHelpFile : ftpcore::kStrServerHelpFile;
+  ftpcore::engineString(id, name, sizeof name);
   std::string path = std::string(directory) + "\\" + name;
-  size_t length = std::min<size_t>(path.size(), kHelpFileMax - 1);
+  size_t length = std::min<size_t>(path.size(), FTPHELP_NAME_SIZE - 1);
   std::memcpy(buffer, path.data(), length);
   buffer[length] = 0;
   return short(length);

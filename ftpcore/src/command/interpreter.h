@@ -15,23 +15,6 @@ namespace ftpcore::command {
 
 inline constexpr int kMaxTokens = 10;
 
-// Notification codes of the interpreter.
-inline constexpr WORD kNoteOutput = 1;
-inline constexpr WORD kNoteError = 2;
-inline constexpr WORD kNoteEcho = 6;
-inline constexpr WORD kNoteScrollSpeed = 19;
-inline constexpr WORD kNoteFinished = 20;
-inline constexpr WORD kNoteClientChanged = 25;
-inline constexpr WORD kNoteServerChanged = 26;
-inline constexpr WORD kNoteTransferMethod = 30;
-inline constexpr WORD kNoteDisposition = 31;
-inline constexpr WORD kNoteTypingBegins = 32;
-inline constexpr WORD kNoteTypingEnds = 33;
-inline constexpr WORD kNoteTransferBegins = 34;
-inline constexpr WORD kNoteTransferEnds = 35;
-inline constexpr WORD kNoteSortOrder = 36;
-inline constexpr WORD kNoteLoginSettings = 37;
-
 // Continue mode.
 inline constexpr BYTE kContinueOff = 0;
 inline constexpr BYTE kContinueNext = 1;

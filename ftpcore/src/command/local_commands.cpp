@@ -34,7 +34,7 @@ short removeMatches(Command& c, bool directories) {
     }
   }
   QFILEDONEMATCH(match);
-  if (removed) notifyCaller(c, kNoteClientChanged);
+  if (removed) notifyCaller(c, FTPN_CLIENT_CHANGED);
   if (failed && !c.continueMode()) {
     WORD attributes = 0;
     if (QFILEGETATTRIBUTES(failedName.c_str(), &attributes) && (attributes & kAttributeReadOnly)) return kClientFileReadOnly;
@@ -48,7 +48,7 @@ short removeMatches(Command& c, bool directories) {
 short runLcd(Command& c) {
   if (c.hasArgument()) {
     if (!QFILESETPATH(c.tokens[1].c_str())) return fileError(c);
-    notifyCaller(c, kNoteClientChanged);
+    notifyCaller(c, FTPN_CLIENT_CHANGED);
     return 0;
   }
   char path[QFILE_PATH_BUFFER] = "";
@@ -62,7 +62,7 @@ short runLcd(Command& c) {
 
 short runLmd(Command& c) {
   if (!QFILECREATEDIR(c.tokens[1].c_str())) return fileError(c);
-  notifyCaller(c, kNoteClientChanged);
+  notifyCaller(c, FTPN_CLIENT_CHANGED);
   return 0;
 }
 
@@ -79,7 +79,7 @@ short runLpreview(Command& c) { return previewClientFile(c, c.tokens[1], c.token
 short runDir(Command& c) {
   WORD mode = c.entry == cmDir ? FTPDIRECTORY_TEXT : 2;
   const char* path = c.rest.empty() ? nullptr : c.rest.c_str();
-  notifyCaller(c, kNoteTransferBegins);
+  notifyCaller(c, FTPN_TRANSFER_COMMAND_STARTED);
   short result = FTPDIRECTORY_REPEAT;
   // The listing asks again after it learned the server's format; a server
   // that keeps changing its mind does not hold the command for ever.

@@ -19,7 +19,7 @@ short previewClientFile(Command& c, const std::string& fileName, const std::stri
   QFILECLOSE(file);
   if (failed) {
     // What a failed receive left is shown as partial, and nothing at all is not shown.
-    flags |= kPreviewPartial;
+    flags |= FTPVIEW_PARTIAL;
     if (size == 0) return 0;
   }
   FTPVIEWDIALOG(c.notify->window, &c.settings, fileName.c_str(), shownName.c_str(), flags, c.notify);

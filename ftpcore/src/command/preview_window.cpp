@@ -60,10 +60,10 @@ bool readBlock(PreviewRequest& r, std::string* text) {
 }
 
 std::string titleOf(const PreviewRequest& r) {
-  WORD kind = r.flags & (kPreviewClientFile | kPreviewServerFile);
+  WORD kind = r.flags & (FTPVIEW_CLIENT_FILE | FTPVIEW_SERVER_FILE);
   if (!kind) return r.name;
-  std::string title = tableTextOf(kind & kPreviewClientFile ? kStrPreviewClientTitle : kStrPreviewServerTitle);
-  if (r.partial || (r.flags & kPreviewPartial)) title += tableTextOf(kStrPreviewPartial);
+  std::string title = tableTextOf(kind & FTPVIEW_CLIENT_FILE ? kStrPreviewClientTitle : kStrPreviewServerTitle);
+  if (r.partial || (r.flags & FTPVIEW_PARTIAL)) title += tableTextOf(kStrPreviewPartial);
   return title + " - " + r.name;
 }
 
@@ -87,15 +87,15 @@ void fitEdit(HWND dialog) {
 
 void initialise(HWND dialog, PreviewRequest& r) {
   HWND owner = GetParent(dialog);
-  if (!(r.flags & kPreviewNextFile)) EnableMenuItem(GetMenu(dialog), kNextFile, MF_GRAYED);
+  if (!(r.flags & FTPVIEW_NEXT_FILE)) EnableMenuItem(GetMenu(dialog), kNextFile, MF_GRAYED);
   HWND edit = GetDlgItem(dialog, kEdit);
-  bool fixed = (r.flags & kPreviewFixedFont) != 0;
+  bool fixed = (r.flags & FTPVIEW_FIXED_FONT) != 0;
   // Any fixed-pitch OEM font of the product font's size stands in for it.
   SendMessage(edit, WM_SETFONT, WPARAM(GetStockObject(fixed ? SYSTEM_FIXED_FONT : OEM_FIXED_FONT)), 0);
   int tab = settingNumber(*r.settings, FTPNUM_SPACES_PER_TAB) * 4;
   SendMessage(edit, EM_SETTABSTOPS, 1, LPARAM(&tab));
   std::string text;
-  if (r.flags & kPreviewGivenText) text = r.source;
+  if (r.flags & FTPVIEW_GIVEN_TEXT) text = r.source;
   else if (!readBlock(r, &text)) text = tableTextOf(kStrPreviewNoFile);
   text = cleanPreviewText(text, !fixed);
   SendMessage(edit, EM_LIMITTEXT, WPARAM(kPreviewBlock), 0);
@@ -112,7 +112,7 @@ void finish(HWND dialog, int result) {
 
 BOOL command(HWND dialog, PreviewRequest& r, WORD id) {
   switch (id) {
-    case IDOK: finish(dialog, (r.flags & kPreviewNextFile) ? 1 : 0); return TRUE;
+    case IDOK: finish(dialog, (r.flags & FTPVIEW_NEXT_FILE) ? 1 : 0); return TRUE;
     case kNextFile: finish(dialog, 1); return TRUE;
     case IDCANCEL:
     case kExit: finish(dialog, 0); return TRUE;

@@ -8,13 +8,6 @@
 
 namespace ftpcore::command {
 
-inline constexpr WORD kPreviewClientFile = 0x0001;
-inline constexpr WORD kPreviewServerFile = 0x0002;
-inline constexpr WORD kPreviewFixedFont = 0x0080;
-inline constexpr WORD kPreviewGivenText = 0x0100;
-inline constexpr WORD kPreviewNextFile = 0x0200;
-inline constexpr WORD kPreviewPartial = 0x0400;
-
 inline constexpr size_t kPreviewBlock = 32767;
 
 // The text as the window shows it: control bytes as dots (tab and line

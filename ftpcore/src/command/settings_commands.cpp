@@ -58,19 +58,19 @@ bool anyChanged(const FTPSETTINGS& before, const FTPSETTINGS& after, const Watch
 
 void tellChanges(Command& c, const FTPSETTINGS& before) {
   const FTPSETTINGS& after = c.settings;
-  if (changed(before, after, {Group::Number, FTPNUM_SCROLL_SPEED})) notifyCaller(c, kNoteScrollSpeed);
-  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_METHOD})) notifyCaller(c, kNoteTransferMethod);
-  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_DISPOSITION})) notifyCaller(c, kNoteDisposition);
+  if (changed(before, after, {Group::Number, FTPNUM_SCROLL_SPEED})) notifyCaller(c, FTPN_SCROLL_SPEED_CHANGED);
+  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_METHOD})) notifyCaller(c, FTPN_TRANSFER_METHOD_CHANGED);
+  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_DISPOSITION})) notifyCaller(c, FTPN_DISPOSITION_CHANGED);
   if (changed(before, after, {Group::Enumeration, FTPE_CLIENT_SORT_ORDER})) {
-    notifyCaller(c, kNoteSortOrder);
-    notifyCaller(c, kNoteClientChanged);
+    notifyCaller(c, FTPN_SORT_ORDER_CHANGED);
+    notifyCaller(c, FTPN_CLIENT_CHANGED);
   }
   if (changed(before, after, {Group::Boolean, FTPB_AUTO_DETECT_SERVER})) FTPDEFAULTHOSTFIELDS(c.handle, &c.settings);
   if (!settings::isOn(after, FTPB_FILENAMES_ONLY) && anyChanged(before, after, kServerListing)) {
-    notifyCaller(c, kNoteSortOrder);
-    notifyCaller(c, kNoteServerChanged);
+    notifyCaller(c, FTPN_SORT_ORDER_CHANGED);
+    notifyCaller(c, FTPN_SERVER_CHANGED);
   }
-  if (anyChanged(before, after, kLoginTexts)) notifyCaller(c, kNoteLoginSettings);
+  if (anyChanged(before, after, kLoginTexts)) notifyCaller(c, FTPN_LOGIN_SETTINGS_CHANGED);
 }
 
 // The collector's head; the offsets of the names and then the names follow.

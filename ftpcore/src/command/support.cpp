@@ -16,7 +16,7 @@ void notifyCaller(const Command& c, WORD code, const void* data) {
   if (c.notify && c.notify->callback) c.notify->callback(c.notify->window, code, c.notify->extra, const_cast<void*>(data));
 }
 
-void outputLine(const Command& c, const std::string& line) { notifyCaller(c, kNoteOutput, line.c_str()); }
+void outputLine(const Command& c, const std::string& line) { notifyCaller(c, FTPN_OUTPUT, line.c_str()); }
 
 std::string tableText(unsigned id) {
   char text[kTableTextMax] = "";

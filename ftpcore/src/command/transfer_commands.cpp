@@ -132,7 +132,7 @@ short runPut(Command& c) {
     SettingsOverride override(c, 0, c.entry == cmAppend ? 'A' : words.disposition);
     result = sendOne(c, words.source, words.target);
   }
-  if (changedSomething(result)) notifyCaller(c, kNoteServerChanged, reinterpret_cast<void*>(uintptr_t(0)));
+  if (changedSomething(result)) notifyCaller(c, FTPN_SERVER_CHANGED, reinterpret_cast<void*>(uintptr_t(0)));
   return result;
 }
 
@@ -145,7 +145,7 @@ short runMput(Command& c) {
     SettingsOverride override(c, 0, words.disposition);
     result = sendMatches(c, words.source, &changed);
   }
-  if (changed) notifyCaller(c, kNoteServerChanged, reinterpret_cast<void*>(uintptr_t(0)));
+  if (changed) notifyCaller(c, FTPN_SERVER_CHANGED, reinterpret_cast<void*>(uintptr_t(0)));
   return result;
 }
 
@@ -157,7 +157,7 @@ short runGet(Command& c) {
     SettingsOverride override(c, 0, words.disposition);
     result = receiveOne(c, words.source, words.target);
   }
-  if (changedSomething(result)) notifyCaller(c, kNoteClientChanged);
+  if (changedSomething(result)) notifyCaller(c, FTPN_CLIENT_CHANGED);
   return result;
 }
 
@@ -183,7 +183,7 @@ short runMget(Command& c) {
     // "Cannot allocate memory." alone would not tell which memory: say
     // that it is the name list and how much it holds.
     if (head.error)
-      notifyCaller(c, kNoteError, withArgument(tableText(kStrNameListFull), std::to_string(head.capacity)).c_str());
+      notifyCaller(c, FTPN_ERROR_LINE, withArgument(tableText(kStrNameListFull), std::to_string(head.capacity)).c_str());
     if (result == 0 && head.error) result = short(head.error);
     for (WORD at = 0; result == 0 || c.continueMode();) {
       if (at >= head.used) break;
@@ -195,7 +195,7 @@ short runMget(Command& c) {
   }
   GlobalUnlock(block);
   GlobalFree(block);
-  if (changed) notifyCaller(c, kNoteClientChanged);
+  if (changed) notifyCaller(c, FTPN_CLIENT_CHANGED);
   return result;
 }
 
@@ -213,7 +213,7 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data) {
   std::memcpy(&head, list, sizeof head);
   FTPNOTIFY* caller = head.notify;
   bool line = kind == 10 || kind == 11;
-  if (caller && caller->callback) caller->callback(caller->window, line ? WORD(kNoteOutput) : kind, caller->extra, data);
+  if (caller && caller->callback) caller->callback(caller->window, line ? WORD(FTPN_OUTPUT) : kind, caller->extra, data);
   if (kind == 11 && data) {
     size_t length = std::strlen(static_cast<const char*>(data));
     if (head.used + length + 2 <= head.capacity) {

@@ -50,15 +50,15 @@ SettingsOverride::SettingsOverride(Command& c, char method, char disposition) : 
   if (method) {
     setSettingEnum(c.settings, FTPE_TRANSFER_METHOD, WORD(method));
     methodChanged_ = true;
-    notifyCaller(c, kNoteTransferMethod);
+    notifyCaller(c, FTPN_TRANSFER_METHOD_CHANGED);
   }
-  notifyCaller(c, kNoteTransferBegins);
+  notifyCaller(c, FTPN_TRANSFER_COMMAND_STARTED);
 }
 
 SettingsOverride::~SettingsOverride() {
   setSettingEnum(c_.settings, FTPE_TRANSFER_DISPOSITION, disposition_);
   setSettingEnum(c_.settings, FTPE_TRANSFER_METHOD, method_);
-  if (methodChanged_) notifyCaller(c_, kNoteTransferMethod);
+  if (methodChanged_) notifyCaller(c_, FTPN_TRANSFER_METHOD_CHANGED);
   FTPDESTROYSTATUSWINDOW(c_.handle);
 }
 

@@ -110,9 +110,9 @@ short typeClientFile(Command& c, const std::string& fileName) {
   if (settings::isOn(c.settings, FTPB_TRANSLATE_FILES) && settingEnum(c.settings, FTPE_ASCII_CLIENT_TYPE) == 'P')
     QFILESETCHARSET(file, 1, 0);
   c.s.cancelRequested = 0;
-  notifyCaller(c, kNoteTypingBegins);
+  notifyCaller(c, FTPN_TYPING_STARTED);
   Typist(c, file).run();
-  notifyCaller(c, kNoteTypingEnds);
+  notifyCaller(c, FTPN_TYPING_ENDED);
   c.s.cancelRequested = 0;
   QFILECLOSE(file);
   return 0;

@@ -74,7 +74,7 @@ short runVerb(Command& c) {
   if (result == kSyntaxError) return result;
   if (result == 0 && c.hasArgument() &&
       (c.entry == cmCd || c.entry == cmMd || c.entry == cmRd || c.entry == cmDelete)) {
-    notifyCaller(c, kNoteServerChanged, reinterpret_cast<void*>(uintptr_t(c.entry == cmCd ? 0 : 1)));
+    notifyCaller(c, FTPN_SERVER_CHANGED, reinterpret_cast<void*>(uintptr_t(c.entry == cmCd ? 0 : 1)));
     if (c.entry == cmCd) rememberDirectory(c);
   }
   endExchange(c);
@@ -90,7 +90,7 @@ short runTransferType(Command& c) {
     if (result) return result;
   }
   setSettingEnum(c.settings, FTPE_TRANSFER_METHOD, WORD(letter));
-  notifyCaller(c, kNoteTransferMethod);
+  notifyCaller(c, FTPN_TRANSFER_METHOD_CHANGED);
   return 0;
 }
 

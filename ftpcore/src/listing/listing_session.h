@@ -66,8 +66,7 @@ using ftpcore::kStyleDos;
 using ftpcore::kStyleUnix;
 using ftpcore::kStyleVms;
 
-// detectedColumns bit set when a day-first date was seen.
-inline constexpr WORD kColumnsDayFirst = 0x40;
+using ftpcore::kColumnsDayFirst;
 
 // FILEDATE byte 3 in parsed dates.
 inline constexpr BYTE kDateNoTime = 0x01;

@@ -21,10 +21,6 @@ using namespace ftpcore;
 
 namespace {
 
-constexpr WORD kHeading = 0x0001;
-constexpr WORD kTreeMode = 0x0004;
-constexpr WORD kNoDirectoryPass = 0x1000;
-constexpr WORD kNoFilePass = 0x2000;
 constexpr WORD kMaskAnyEntry = 0x16;
 constexpr WORD kMaskDirectories = 0x10;
 constexpr WORD kMaskFiles = 0x06;
@@ -119,7 +115,7 @@ std::string directoryOf(const std::string& pattern) {
 }
 
 void heading(Listing& l, const std::string& pattern) {
-  if (l.headed || !(l.flags & kHeading)) return;
+  if (l.headed || !(l.flags & FTPLOCALDIR_HEADING)) return;
   l.headed = true;
   std::string directory = directoryOf(pattern);
   char line[PLATFORM_FORMAT_LIMIT];
@@ -146,7 +142,7 @@ void deliver(Listing& l, const FTPDIRENTRY& entry) {
     ++l.files;
     l.bytes += entry.size;
   }
-  if (!(l.flags & kTreeMode)) {
+  if (!(l.flags & FTPLOCALDIR_TREE)) {
     textLine(l, entry);
   } else if (directory) {
     if (!dotEntry(entry.name)) sendItem(l.session, FTPN_CLIENT_TREE, l.level, entry);
@@ -164,7 +160,7 @@ void pass(Listing& l, const std::string& pattern, WORD mask) {
   while (!l.cancelled && QFILEGETMATCHEXTENDED(match, name, &info)) {
     heading(l, pattern);
     FTPDIRENTRY entry;
-    listing::fillLocalEntry(format, (l.flags & kHeading) != 0, name, info, entry);
+    listing::fillLocalEntry(format, (l.flags & FTPLOCALDIR_HEADING) != 0, name, info, entry);
     deliver(l, entry);
     if (!(controlByte(l.settings) & FTPSETTINGS_CONTROL_NO_PUMP)) pumpMessages();
     if (l.session.cancelRequested) {
@@ -176,7 +172,7 @@ void pass(Listing& l, const std::string& pattern, WORD mask) {
 }
 
 void summary(Listing& l) {
-  if (l.flags == kTreeMode || l.cancelled) return;
+  if (l.flags == FTPLOCALDIR_TREE || l.cancelled) return;
   char line[PLATFORM_FORMAT_LIMIT];
   if (l.directories + l.files == 0)
     wsprintf(line, "%s", engineText(kStrNoMatchingFiles).c_str());
@@ -210,16 +206,16 @@ FTPCORE_API short FTPGETLOCALDIRECTORY(FTPHANDLE handle, FTPSETTINGS* settings, 
   if (short refused = enterOperation(handle, &s)) return refused;
   beginBracket(*s, notify);
   Listing l{*s, settings, flags};
-  bool tree = flags & kTreeMode;
-  if (tree && !(flags & kNoDirectoryPass)) {
+  bool tree = flags & FTPLOCALDIR_TREE;
+  if (tree && !(flags & FTPLOCALDIR_NO_DIRECTORIES)) {
     if (short failed = sendTree(l)) {
       endBracket(*s);
       return failed;
     }
   }
   std::string files = expandPattern(pattern);
-  if (!(flags & kNoDirectoryPass)) pass(l, tree ? std::string("*.*") : files, kMaskDirectories);
-  if (!(flags & kNoFilePass) && !l.cancelled) pass(l, files, kMaskFiles);
+  if (!(flags & FTPLOCALDIR_NO_DIRECTORIES)) pass(l, tree ? std::string("*.*") : files, kMaskDirectories);
+  if (!(flags & FTPLOCALDIR_NO_FILES) && !l.cancelled) pass(l, files, kMaskFiles);
   summary(l);
   endBracket(*s);
   return kOk;

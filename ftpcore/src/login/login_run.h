@@ -20,7 +20,7 @@ inline constexpr WORD kLoginAllWithPrompts = FTPLOGIN_ALL;
 
 // Login states (the low byte of `state`).
 enum LoginState : BYTE {
-  lsNotConnected = 1,
+  lsNotConnected = kNotConnectedState,
   lsConnected = 2,
   lsPassthroughPassword = 3,
   lsPassthroughAccount = 4,
@@ -28,7 +28,7 @@ enum LoginState : BYTE {
   lsTargetReady = 6,
   lsTargetPassword = 7,
   lsTargetAccount = 8,
-  lsLoggedIn = 9,
+  lsLoggedIn = kLoggedIn,
 };
 
 struct LoginTexts {

@@ -75,6 +75,10 @@ inline constexpr WORD kTraitPreserveNames = 0x4000;     // Kanji file names keep
 // Learned per session; they survive a change of type.
 inline constexpr WORD kTraitsLearned = kTraitAbortWorks | kTraitDollarEscape | kTraitXCommands;
 
+// detectedColumns bit that the listing parser sets when it saw a day-first
+// date (the row's columns word gives the others).
+inline constexpr WORD kColumnsDayFirst = 0x40;
+
 // Listing styles: the family column of a row. A row without a family has
 // its own type number as its style.
 inline constexpr WORD kStyleUnix = 1;

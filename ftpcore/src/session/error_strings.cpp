@@ -20,17 +20,17 @@ FTPCORE_API short FTPGETERRORSTRING(FTPHANDLE handle, short code, LPSTR buffer, 
   buffer[0] = 0;
   WORD bits = WORD(code);
   Session* s = handle ? findSession(handle) : nullptr;
-  if (s && (bits & 0x2000)) return short(QFILEERRORSTRING(short(s->fileError), buffer, capacity));
+  if (s && (bits & FTPERR_FILEKIT)) return short(QFILEERRORSTRING(short(s->fileError), buffer, capacity));
   int prefix = 0;
   unsigned id;
-  if (bits & 0x0800) {
+  if (bits & FTPERR_WINSOCK) {
     prefix = engineString(kStrWinsockPrefix, buffer, capacity);
-    id = unsigned(code + 7952) & 0xFFFF;
-  } else if (bits & 0x0400) {
+    id = unsigned(code + FTPERR_WINSOCK_BIAS) & 0xFFFF;
+  } else if (bits & FTPERR_JSB) {
     prefix = engineString(kStrJsbPrefix, buffer, capacity);
-    id = unsigned(code + 8976) & 0xFFFF;
+    id = unsigned(code - FTPERR_JSB_BIAS + FTPERR_JSB_TEXTS) & 0xFFFF;
   } else {
-    id = bits & 0x1FFF;
+    id = bits & FTPERR_TEXT_MASK;
   }
   int room = int(capacity) - prefix;
   int message = id ? engineString(id, buffer + prefix, room) : 0;

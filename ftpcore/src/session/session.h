@@ -13,17 +13,20 @@
 
 namespace ftpcore {
 
+// The state word: the live marker in the high byte, the login state in the
+// low byte (1 not connected ... 9 logged in).
 inline constexpr WORD kLiveMarker = 0x7B00;
-inline constexpr WORD kStateNotConnected = 0x7B01;
+inline constexpr WORD kNotConnectedState = 1;
 inline constexpr WORD kLoggedIn = 9;
+inline constexpr WORD kStateNotConnected = kLiveMarker | kNotConnectedState;
 
-inline constexpr WORD kStackDos = 1;
-inline constexpr WORD kStackWinsock = 2;
-inline constexpr WORD kStackJsb = 4;
+inline constexpr WORD kStackDos = FTPSTACK_DOS;
+inline constexpr WORD kStackWinsock = FTPSTACK_WINSOCK;
+inline constexpr WORD kStackJsb = FTPSTACK_JSB;
 
-inline constexpr WORD kOptionAsync = 0x0001;
-inline constexpr WORD kOptionAsyncOff = 0x0002;
-inline constexpr WORD kOptionNoWorkArea = 0x0004;
+inline constexpr WORD kOptionAsync = FTPOPTION_ASYNC;
+inline constexpr WORD kOptionAsyncOff = FTPOPTION_ASYNC_OFF;
+inline constexpr WORD kOptionNoWorkArea = FTPOPTION_NO_WORK_AREA;
 
 inline constexpr DWORD kWorkAreaSize = 2302;
 inline constexpr size_t kWorkAreaGreeting = 0;

@@ -21,17 +21,17 @@ bool columnPair(const FTPSETTINGS& settings, int column, int length) {
 
 WORD listingColumnValue(const Session& s, const FTPSETTINGS* settings, WORD id) {
   bool automatic = settings && s.serverType != ServerType::Unknown && autoDetect(settings);
-  if (automatic) return (s.detectedColumns >> (id - 12)) & 1;
+  if (automatic) return (s.detectedColumns >> (id - FTPGV_DATE_COLUMN)) & 1;
   if (!settings) return 0;
   bool date = columnPair(*settings, FTPNUM_SERVER_DATE_COLUMN, FTPNUM_SERVER_DATE_LENGTH);
   bool size = columnPair(*settings, FTPNUM_SERVER_SIZE_COLUMN, FTPNUM_SERVER_SIZE_LENGTH);
   bool attr = columnPair(*settings, FTPNUM_SERVER_ATTR_COLUMN, FTPNUM_SERVER_ATTR_LENGTH);
   switch (id) {
-    case 12: return date;
-    case 13: return size;
-    case 14: return attr;
-    case 15: return settingEnum(*settings, FTPE_SERVER_DATE_STYLE) != 0 && date;
-    case 16: return size;
+    case FTPGV_DATE_COLUMN: return date;
+    case FTPGV_SIZE_COLUMN: return size;
+    case FTPGV_ATTR_COLUMN: return attr;
+    case FTPGV_DATE_SORTABLE: return settingEnum(*settings, FTPE_SERVER_DATE_STYLE) != 0 && date;
+    case FTPGV_SIZE_SORTABLE: return size;
     default: return attr;
   }
 }
@@ -125,41 +125,46 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
   const Session* s = findSession(handle);
   if (!s) return 0;
   switch (id) {
-    case 1: return unixStyleListing(*s, settings);
-    case 2: return s->busyShown;
-    case 4: return autoDetect(settings) && (s->serverTraits & kTraitSortDirectories) ? 1 : 0;
-    case 5: return translationFlags(settings, true);
-    case 6: return translationFlags(settings, false);
-    case 7: return s->statusWindow;
-    case 10: return (s->serverTraits & kTraitCaseSensitiveNames) ? 1 : 0;
-    case 11: return s->busy;
-    case 12: case 13: case 14: case 15: case 16: case 17: return listingColumnValue(*s, settings, id);
-    case 18: return (s->detectedColumns >> 6) & 1;
-    case 20: return (s->serverTraits & kTraitPreserveNames) ? 1 : 0;
+    case FTPGV_UNIX_STYLE_LISTING: return unixStyleListing(*s, settings);
+    case FTPGV_BUSY_SHOWN: return s->busyShown;
+    case FTPGV_SORT_DIRECTORIES: return autoDetect(settings) && (s->serverTraits & kTraitSortDirectories) ? 1 : 0;
+    case FTPGV_TRANSLATE_TO_SERVER: return translationFlags(settings, true);
+    case FTPGV_TRANSLATE_FROM_SERVER: return translationFlags(settings, false);
+    case FTPGV_STATUS_WINDOW: return s->statusWindow;
+    case FTPGV_CASE_SENSITIVE_NAMES: return (s->serverTraits & kTraitCaseSensitiveNames) ? 1 : 0;
+    case FTPGV_BUSY: return s->busy;
+    case FTPGV_DATE_COLUMN:
+    case FTPGV_SIZE_COLUMN:
+    case FTPGV_ATTR_COLUMN:
+    case FTPGV_DATE_SORTABLE:
+    case FTPGV_SIZE_SORTABLE:
+    case FTPGV_ATTR_SORTABLE: return listingColumnValue(*s, settings, id);
+    case FTPGV_DAY_FIRST_DATES: return (s->detectedColumns & kColumnsDayFirst) ? 1 : 0;
+    case FTPGV_PRESERVE_NAMES: return (s->serverTraits & kTraitPreserveNames) ? 1 : 0;
     default: return 0;
   }
 }
 
 FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value) {
   // Library-wide preferences need no session.
-  if (id == 19) {
+  if (id == FTPSV_LIST_SYSTEM_FONT) {
     gFontPreferenceA = value != 0;
     return;
   }
-  if (id == 22) {
+  if (id == FTPSV_DIALOG_SYSTEM_FONT) {
     gFontPreferenceB = value != 0;
     return;
   }
   Session* s = findSession(handle);
   if (!s) return;
   switch (id) {
-    case 3:
+    case FTPSV_CANCEL:
       if (s->escalated) s->disconnectRequested = LOBYTE(value);
       else s->cancelRequested = LOBYTE(value);
       break;
-    case 8: s->holdOutput = LOBYTE(value); break;
-    case 9: s->fileError = value; break;
-    case 21: s->asyncStatus = int16_t(value); break;
+    case FTPSV_HOLD_OUTPUT: s->holdOutput = LOBYTE(value); break;
+    case FTPSV_FILE_ERROR: s->fileError = value; break;
+    case FTPSV_LOOKUP_DONE: s->asyncStatus = int16_t(value); break;
     default: break;
   }
 }
@@ -168,9 +173,9 @@ FTPCORE_API LPSTR FTPGETSTRING(FTPHANDLE handle, FTPSETTINGS*, WORD id) {
   Session* s = findSession(handle);
   if (!s) return nullptr;
   switch (id) {
-    case 1: return s->workArea;
-    case 2: return s->replyLine;
-    case 3: return s->workArea ? s->workArea + kWorkAreaSampleLine : nullptr;
+    case FTPGS_GREETING: return s->workArea;
+    case FTPGS_REPLY_LINE: return s->replyLine;
+    case FTPGS_SAMPLE_LINE: return s->workArea ? s->workArea + kWorkAreaSampleLine : nullptr;
     default: return nullptr;
   }
 }

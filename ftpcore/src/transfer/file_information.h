@@ -11,7 +11,6 @@ namespace ftpcore {
 short askFileInformation(FTPHANDLE handle, Session& s, FTPSETTINGS* settings, WORD mode, const char* name,
                          FTPNOTIFY* notify, FTPDIRENTRY* entry);
 
-
 // A Macintosh server's listing shows long names cut short with "...".
 bool isShortenedName(const char* name);
 
