@@ -44,8 +44,10 @@ struct Keyword {
   const char* name;
   WORD fallback;
 };
-extern const Keyword kGlobalKeywords[35];
-extern const char* const kUserKeywords[18];
+inline constexpr int kGlobalKeywordCount = int(sizeof(SERVERGLOBAL::values) / sizeof(WORD));
+inline constexpr int kUserKeywordCount = int(sizeof(SERVERUSER::values) / sizeof(WORD));
+extern const Keyword kGlobalKeywords[kGlobalKeywordCount];
+extern const char* const kUserKeywords[kUserKeywordCount];
 WORD userDefault(const SERVERGLOBAL& global, int index);
 
 // Lists of lines ("KEY-00", "KEY-01", ...) as a block of zero-terminated

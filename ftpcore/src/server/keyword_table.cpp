@@ -3,7 +3,7 @@
 
 namespace ftpcore::server {
 
-const Keyword kGlobalKeywords[35] = {
+const Keyword kGlobalKeywords[kGlobalKeywordCount] = {
     {"MAX-USERS", 10},          {"MAX-ANON-USERS", 3},         {"TIMEOUT-SESSION", 120},
     {"MAX-FAILED-LOGINS", 5},   {"REJECT-IF-FAILED-LOGIN", 0}, {"WINDOW-MAXIMIZED", 0},
     {"WINDOW-LEFT", 2},         {"WINDOW-TOP", 2},             {"WINDOW-WIDTH", 600},
@@ -18,7 +18,7 @@ const Keyword kGlobalKeywords[35] = {
     {"MAX-LOGGING-IN-TIME", 10}, {"TCP-WINDOW-SIZE", 0},
 };
 
-const char* const kUserKeywords[18] = {
+const char* const kUserKeywords[kUserKeywordCount] = {
     "REQUEST-ACCOUNT",     "ANONYMOUS",          "OWNER",           "RESOLVE-PASSWORD",
     "MAX-IDLE-TIME",       "MAX-LOGIN-TIME",     "TIME-SLICE",      "RESOLVE-IP-ADDRESS",
     "UNIX-STYLE",          "DISABLE-WELCOME-ALL", "DISABLE-WELCOME-USER", "DISABLE-WELCOME-ANON",
@@ -26,9 +26,15 @@ const char* const kUserKeywords[18] = {
     "ENFORCE-FILE-SHARE",  "DISABLE-USER",
 };
 
-// User keywords 4-16 inherit the global keywords 12-24.
+// The user keywords from MAX-IDLE-TIME to ENFORCE-FILE-SHARE inherit the
+// global keywords of the same names, which stand in the same order.
+static_assert(SERVERU_ENFORCE_FILE_SHARE - SERVERU_MAX_IDLE_TIME ==
+                  SERVERG_ENFORCE_FILE_SHARE - SERVERG_MAX_IDLE_TIME,
+              "the inherited keywords line up");
+
 WORD userDefault(const SERVERGLOBAL& global, int index) {
-  if (index >= 4 && index <= 16) return global.values[index + 8];
+  if (index >= SERVERU_MAX_IDLE_TIME && index <= SERVERU_ENFORCE_FILE_SHARE)
+    return global.values[index - SERVERU_MAX_IDLE_TIME + SERVERG_MAX_IDLE_TIME];
   return 0;
 }
 

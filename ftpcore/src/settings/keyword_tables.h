@@ -11,23 +11,31 @@
 namespace ftpcore::settings {
 
 // Groups as FTPGETCONFIGVALUE numbers them.
-enum class Group { Status = 1, Text = 2, Boolean = 3, Number = 4, Enumeration = 5 };
+enum class Group {
+  Status = FTPGROUP_STATUS,
+  Text = FTPGROUP_TEXT,
+  Boolean = FTPGROUP_BOOLEAN,
+  Number = FTPGROUP_NUMBER,
+  Enumeration = FTPGROUP_ENUMERATION,
+};
 
 // Group bits of FTPREADCONFIGGLOBAL and FTPWRITECONFIGGLOBAL.
-inline constexpr WORD kGroupBitText = 0x01;
-inline constexpr WORD kGroupBitStatus = 0x02;
-inline constexpr WORD kGroupBitBoolean = 0x04;
-inline constexpr WORD kGroupBitNumber = 0x08;
-inline constexpr WORD kGroupBitEnumeration = 0x10;
-inline constexpr WORD kAllGroups = 0x1F;
+inline constexpr WORD kGroupBitText = FTPCONFIG_TEXTS;
+inline constexpr WORD kGroupBitStatus = FTPCONFIG_STATUS;
+inline constexpr WORD kGroupBitBoolean = FTPCONFIG_BOOLEANS;
+inline constexpr WORD kGroupBitNumber = FTPCONFIG_NUMBERS;
+inline constexpr WORD kGroupBitEnumeration = FTPCONFIG_ENUMERATIONS;
+inline constexpr WORD kAllGroups = kGroupBitText | kGroupBitStatus | kGroupBitBoolean | kGroupBitNumber |
+                                   kGroupBitEnumeration;
 
-// Keyword flags.
+// Keyword flags, stored as the flags character before each name.
 inline constexpr BYTE kFlagConnectionFile = 0x01;
 inline constexpr BYTE kFlagGlobal = 0x02;  // with kFlagConnectionFile: a server-format setting
 inline constexpr BYTE kFlagSettable = 0x04;
 inline constexpr BYTE kFlagShown = 0x08;
 inline constexpr BYTE kFlagSetName = 0x10;
-inline constexpr BYTE kFlagWindowGeometry = 0x20;
+inline constexpr BYTE kFlagWindowGeometry = 0x20;  // the global section with WINDOW-SAVED AsDefault
+inline constexpr BYTE kFlagEntry = 0x40;           // on every entry
 
 struct ValueWord {
   const char* word;
