@@ -212,9 +212,9 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data) {
   NameList head;
   std::memcpy(&head, list, sizeof head);
   FTPNOTIFY* caller = head.notify;
-  bool line = kind == 10 || kind == 11;
+  bool line = kind == FTPN_SERVER_TREE || kind == FTPN_SERVER_FILE;
   if (caller && caller->callback) caller->callback(caller->window, line ? WORD(FTPN_OUTPUT) : kind, caller->extra, data);
-  if (kind == 11 && data) {
+  if (kind == FTPN_SERVER_FILE && data) {
     size_t length = std::strlen(static_cast<const char*>(data));
     if (head.used + length + 2 <= head.capacity) {
       std::memcpy(list + sizeof head + head.used, data, length + 1);

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kAbortLineCapacity = 80;
 constexpr WORD kAbortTimeoutSeconds = 10;
-constexpr WORD kStatusTimeEstimate = 15;
 
 // A receive ended by a cancel or a timeout aborts the transfer. The abort
 // reads one of the two replies that follow (the transfer's own, then
@@ -54,7 +53,7 @@ short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
 short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
   // The remaining time means nothing once the transfer is being cut short.
-  if (s.statusWindow) STATUSWINDOWSET(s.statusWindow, kStatusTimeEstimate, nullptr);
+  if (s.statusWindow) STATUSWINDOWSET(s.statusWindow, STATUS_FIELD_ESTIMATE, nullptr);
   if (!(s.serverTraits & kTraitAbortWorks)) {
     closeDataConnection(s, settings, kCloseAbort);
     return kOk;

@@ -19,11 +19,8 @@ namespace ftpcore::server {
 
 namespace {
 
-constexpr short kLookupFailed = 2, kNoLookup = 10, kNotAName = 11;
 constexpr DWORD kLongest = 30000, kQuietFor = 1000;
 constexpr int kAnswerSize = 1024;  // the lookup's record with its addresses
-constexpr WORD kStatusLinesOnly = 2;
-constexpr WORD kNameLine = 3;
 
 void cancelPressed(WORD handle) { CHECKCANCELCALLBACK(FTPHANDLE(handle)); }
 
@@ -36,8 +33,8 @@ bool waitForLookup(Session& session, FTPHANDLE handle, HWND window, const char* 
   HWND status = 0;
   while (!*completion && !session.cancelRequested && GetTickCount() - start < kLongest) {
     if (!status && GetTickCount() - start >= kQuietFor) {
-      status = STATUSWINDOWCREATE(window, kStatusLinesOnly, 0x8000, 0, cancelPressed, handle);
-      STATUSWINDOWSET(status, kNameLine, formatText(kStrResolvingClient, name).c_str());
+      status = STATUSWINDOWCREATE(window, STATUS_KIND_LINES_ONLY, STATUS_CENTER_OVER_OWNER, 0, cancelPressed, handle);
+      STATUSWINDOWSET(status, STATUS_FIELD_NAME, formatText(kStrResolvingClient, name).c_str());
       if (window) EnableWindow(window, FALSE);
     }
     MSG msg;
@@ -67,9 +64,9 @@ FTPCORE_API short SERVERRESOLVEIPNAME(FTPHANDLE handle, LPCSTR name, LPSTR addre
   Session* session = findSession(handle);
   if (!name || !address || !completion || !answer) return -1;
   *address = 0;
-  if (notAName(name)) return kNotAName;
+  if (notAName(name)) return SERVERRESOLVE_NOT_A_NAME;
   if (!session || session->stackKind != kStackWinsock || !session->winsockEntries[wsAsyncGetHostByName])
-    return kNoLookup;
+    return SERVERRESOLVE_NO_LOOKUP;
   *completion = 0;
   session->cancelRequested = 0;
   // A failed lookup leaves the record as it is: cleared, it has no address.
@@ -77,17 +74,17 @@ FTPCORE_API short SERVERRESOLVEIPNAME(FTPHANDLE handle, LPCSTR name, LPSTR addre
   auto start = reinterpret_cast<WSA_WSAASYNCGETHOSTBYNAME>(session->winsockEntries[wsAsyncGetHostByName]);
   HANDLE request = start(window, FTPSRVMSG_RESOLVE, name, answer, kAnswerSize);
   if (lookupHandle) *lookupHandle = WORD(request);
-  if (!request) return kNoLookup;
+  if (!request) return SERVERRESOLVE_NO_LOOKUP;
   bool done = waitForLookup(*session, handle, window, name, completion);
   if (lookupHandle) *lookupHandle = 0;
   if (!done) {
     if (session->winsockEntries[wsCancelAsyncRequest])
       reinterpret_cast<WSA_WSACANCELASYNCREQUEST>(session->winsockEntries[wsCancelAsyncRequest])(request);
     session->cancelRequested = 0;
-    return kNoLookup;
+    return SERVERRESOLVE_NO_LOOKUP;
   }
   BYTE a[4];
-  if (!firstHostAddress(answer, a)) return kLookupFailed;
+  if (!firstHostAddress(answer, a)) return SERVERRESOLVE_FAILED;
   std::snprintf(address, 16, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
   return kOk;
 }

@@ -42,24 +42,24 @@ std::string addressText(const BYTE a[4]) {
 
 std::string textOf(ServerSession& s, WORD type) {
   switch (type) {
-    case 1: {
+    case FTPSRVS_USER: {
       std::string name(s.user.name, strnlen(s.user.name, 31));
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      return name.empty() ? textOf(s, 9) : name;
+      return name.empty() ? textOf(s, FTPSRVS_HOST_NAME) : name;
     }
-    case 9: return s.clientName[0] ? std::string(s.clientName) : textOf(s, 4);
-    case 4: return addressText(s.clientAddress);
-    case 2: return s.status;
-    case 3: return shown(s, s.currentDirectory);
-    case 5: return s.shownName;
-    case 6: {
+    case FTPSRVS_HOST_NAME: return s.clientName[0] ? std::string(s.clientName) : textOf(s, FTPSRVS_ADDRESS);
+    case FTPSRVS_ADDRESS: return addressText(s.clientAddress);
+    case FTPSRVS_ACTIVITY: return s.status;
+    case FTPSRVS_DIRECTORY: return shown(s, s.currentDirectory);
+    case FTPSRVS_FILE: return s.shownName;
+    case FTPSRVS_CONNECTED_AT: {
       char text[32];
       const PLATFORMTIME& t = s.connectedAt;
       std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
       return text;
     }
-    case 7: return durationText(GetTickCount() - (s.loggedIn ? s.loginTime : s.connectTime));
-    case 8: {
+    case FTPSRVS_LOGGED_IN_FOR: return durationText(GetTickCount() - (s.loggedIn ? s.loginTime : s.connectTime));
+    case FTPSRVS_TIME_LEFT: {
       DWORD now = GetTickCount();
       DWORD left = 0xFFFFFFFF;
       if (s.maxIdle) left = std::min<DWORD>(left, s.maxIdle - std::min(s.maxIdle, now - s.lastCommand));
@@ -81,21 +81,21 @@ FTPCORE_API LONG FTPSERVERGETVALUE(FTPSERVERSESSION session, WORD type) {
   ServerSession* s = findServerSession(session);
   if (!s) return 0;
   switch (type) {
-    case 1: return s->user.values[SERVERU_ANONYMOUS];
-    case 2: return s->user.values[SERVERU_OWNER];
-    case 3: return s->rights;
-    case 4: {
+    case FTPSRVV_ANONYMOUS: return s->user.values[SERVERU_ANONYMOUS];
+    case FTPSRVV_OWNER: return s->user.values[SERVERU_OWNER];
+    case FTPSRVV_RIGHTS: return s->rights;
+    case FTPSRVV_PROGRESS: {
       if (!s->sending && !(s->receiving && s->fileSize)) return -1;
       if (s->fileSize == 0) return 100;
       uint64_t percent = uint64_t(s->transferred) * 100 / s->fileSize;
       return percent > 100 ? 100 : LONG(percent);
     }
-    case 5: return LONG(s->maxIdle / 60000);
-    case 6: return LONG(s->maxLogin / 60000);
-    case 7: return LONG(s->slice);
-    case 8: return LONG(s->cpuMilliseconds);
-    case 10: return s->loggedIn ? 1 : 0;
-    case 11: return s->processId;
+    case FTPSRVV_MAX_IDLE_TIME: return LONG(s->maxIdle / 60000);
+    case FTPSRVV_MAX_LOGIN_TIME: return LONG(s->maxLogin / 60000);
+    case FTPSRVV_TIME_SLICE: return LONG(s->slice);
+    case FTPSRVV_ENGINE_TIME: return LONG(s->cpuMilliseconds);
+    case FTPSRVV_LOGGED_IN: return s->loggedIn ? 1 : 0;
+    case FTPSRVV_PROCESS_ID: return s->processId;
     default: return 0;
   }
 }
@@ -103,8 +103,8 @@ FTPCORE_API LONG FTPSERVERGETVALUE(FTPSERVERSESSION session, WORD type) {
 FTPCORE_API void FTPSERVERSETVALUE(FTPSERVERHANDLE handle, WORD type, WORD value) {
   ServerRecord* server = findServer(handle);
   if (!server) return;
-  if (type == 1) server->roundDeadline = GetTickCount() + server->roundSlice;
-  if (type == 2) server->protectFromOwners = value != 0;
+  if (type == FTPSRVSET_NEW_ROUND) server->roundDeadline = GetTickCount() + server->roundSlice;
+  if (type == FTPSRVSET_OWNER_PROTECTION) server->protectFromOwners = value != 0;
 }
 
 FTPCORE_API short FTPSERVERGETSTRING(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WORD type, LPSTR buffer,
@@ -114,7 +114,7 @@ FTPCORE_API short FTPSERVERGETSTRING(FTPSERVERHANDLE handle, FTPSERVERSESSION se
   ServerRecord* server = findServer(handle);
   ServerSession* s = findServerSession(session);
   if (!server || !s || s->server != server) return 0;
-  if (type == 4 && size < 16) return 0;
+  if (type == FTPSRVS_ADDRESS && size < 16) return 0;
   std::string text = textOf(*s, type);
   size_t keep = std::min(text.size(), size_t(size - 1));
   std::memcpy(buffer, text.data(), keep);
@@ -124,6 +124,6 @@ FTPCORE_API short FTPSERVERGETSTRING(FTPSERVERHANDLE handle, FTPSERVERSESSION se
 
 FTPCORE_API void FTPSERVERSETSTRING(FTPSERVERHANDLE handle, WORD type, LPCSTR text) {
   ServerRecord* server = findServer(handle);
-  if (!server || type != 10) return;
+  if (!server || type != FTPSRVS_PROTECTED_PATH) return;
   server->protectedPath = text ? std::string(text).substr(0, 127) : "";
 }

@@ -13,8 +13,6 @@ namespace ftpcore::server {
 
 namespace {
 
-constexpr short kNotDigits = 4, kAbove255 = 5, kEndBelowStart = 7, kTooMany = 8, kNothingValid = 9,
-                kNotFourFields = 13;
 constexpr size_t kMostEntries = 98;
 
 struct ListEntry {
@@ -64,7 +62,7 @@ std::vector<std::string> splitFields(const std::string& text) {
 // field and all after it take every byte.
 Fault readAddress(const std::string& text, WORD first, BYTE low[4], BYTE high[4], bool* wild) {
   std::vector<std::string> parts = splitFields(text);
-  if (parts.size() != 4) return {kNotFourFields, first};
+  if (parts.size() != 4) return {SERVERTCP_NOT_FOUR_FIELDS, first};
   *wild = false;
   for (int i = 0; i < 4; ++i) {
     const std::string& f = parts[size_t(i)];
@@ -73,8 +71,8 @@ Fault readAddress(const std::string& text, WORD first, BYTE low[4], BYTE high[4]
       low[i] = 0, high[i] = 255;
       continue;
     }
-    if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos) return {kNotDigits, WORD(first + i)};
-    if (f.size() > 3 || std::stoi(f) > 255) return {kAbove255, WORD(first + i)};
+    if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos) return {SERVERTCP_NOT_DIGITS, WORD(first + i)};
+    if (f.size() > 3 || std::stoi(f) > 255) return {SERVERTCP_ABOVE_255, WORD(first + i)};
     low[i] = high[i] = BYTE(std::stoi(f));
   }
   return {};
@@ -97,7 +95,7 @@ Fault compileEntry(const ListEntry& e, Compiled* out) {
       f = readAddress(e.end, 5, endLow, endHigh, &endWild);
       if (f.code) return f;
       for (int i = 0; i < 4; ++i) {
-        if (endHigh[i] < low[i]) return {kEndBelowStart, WORD(5 + i)};
+        if (endHigh[i] < low[i]) return {SERVERTCP_END_BELOW_START, WORD(5 + i)};
         high[i] = endHigh[i];
       }
     }
@@ -143,7 +141,7 @@ FTPCORE_API short SERVERCHECKTCPLISTS(HGLOBAL validList, HGLOBAL invalidList, HG
     std::vector<ListEntry> entries = entriesOfBlock(lists[list]);
     for (size_t i = 0; i < entries.size(); ++i) {
       Compiled c{};
-      Fault f = i < kMostEntries ? compileEntry(entries[i], &c) : Fault{kTooMany, 0};
+      Fault f = i < kMostEntries ? compileEntry(entries[i], &c) : Fault{SERVERTCP_TOO_MANY, 0};
       if (f.code) {
         *listNumber = WORD(list + 1), *entryNumber = WORD(i + 1), *fieldNumber = f.field;
         return f.code;
@@ -153,7 +151,7 @@ FTPCORE_API short SERVERCHECKTCPLISTS(HGLOBAL validList, HGLOBAL invalidList, HG
   }
   if (!compiled[0].empty() && !anythingLeft(compiled[0], compiled[1])) {
     *listNumber = 1;
-    return kNothingValid;
+    return SERVERTCP_NOTHING_VALID;
   }
   return kOk;
 }

@@ -31,7 +31,6 @@ namespace {
 
 constexpr WORD kWriteExclusive = 0x11;
 constexpr WORD kReadWriteExclusive = 0x12;
-constexpr WORD kDirectionReceiving = 2;
 
 class Receive {
  public:
@@ -191,7 +190,7 @@ short Receive::receiveData(ProgressMeter& meter) {
 
 short Receive::transfer(const char* serverName) {
   if (truncateAfterAcceptance_) QFILETRUNCATE(stream_);
-  showTransferStart(s_, {kDirectionReceiving, sizeMode_, path_.c_str(), serverName, expected_, options_.method});
+  showTransferStart(s_, {STATUS_RECEIVING, sizeMode_, path_.c_str(), serverName, expected_, options_.method});
   start_ = GetTickCount();
   setSettingStatus(settings_, kTransferTimeSlot, 0);
   short error = acceptDataConnection(s_, &settings_, notify_);

@@ -77,7 +77,7 @@ short lookupAsynchronously(Session& s, WaitLoop& wait, const char* name, DWORD* 
     }
     if (result == kOk && s.asyncStatus != 0) {
       sendNotify(s, FTPN_ENDED, nullptr);
-      result = s.asyncStatus == WSANO_DATA - 7952 ? kCannotResolve : s.asyncStatus;
+      result = s.asyncStatus == WSANO_DATA - FTPERR_WINSOCK_BIAS ? kCannotResolve : s.asyncStatus;
     } else if (result == kOk) {
       result = firstAddress(reinterpret_cast<HOSTENT*>(buffer), address);
     }

@@ -36,7 +36,7 @@ StackResult setOption(Session& s, int socket, int option, const void* value, int
 
 }  // namespace
 
-short foldError(const Session& s, int error) { return short(isJsb(s) ? error + 1024 : error - 7952); }
+short foldError(const Session& s, int error) { return short(isJsb(s) ? error + FTPERR_JSB_BIAS : error - FTPERR_WINSOCK_BIAS); }
 
 bool wouldBlock(const Session& s, int error) {
   return isJsb(s) ? error == JSB_EWOULDBLOCK : error == WSAEWOULDBLOCK || error == WSAEINPROGRESS;
