@@ -21,9 +21,6 @@ namespace {
 
 using login::loginState;
 
-constexpr WORD kStagePassthroughUser = 0x02, kStagePassthroughPass = 0x04, kStageSite = 0x08, kStageUser = 0x10,
-               kStagePass = 0x20, kStageAccount = 0x40;
-
 WORD boolean(const FTPSETTINGS& settings, int index) {
   return settings::wordValue(settings, settings::Group::Boolean, index);
 }
@@ -44,11 +41,11 @@ short login(Command& c, WORD stage, const std::string& text) {
 unsigned promptFor(WORD stage, bool anonymous, bool* hidden) {
   *hidden = false;
   switch (stage) {
-    case kStagePassthroughUser: return kPromptPassthroughUser;
-    case kStagePassthroughPass: *hidden = !anonymous; return anonymous ? kPromptEmail : kPromptPassthroughPassword;
-    case kStageSite: return kPromptServer;
-    case kStageUser: return kPromptUser;
-    case kStagePass: *hidden = !anonymous; return anonymous ? kPromptEmail : kPromptPassword;
+    case FTPLOGIN_PASSTHROUGH_USER: return kPromptPassthroughUser;
+    case FTPLOGIN_PASSTHROUGH_PASS: *hidden = !anonymous; return anonymous ? kPromptEmail : kPromptPassthroughPassword;
+    case FTPLOGIN_SITE: return kPromptServer;
+    case FTPLOGIN_USER: return kPromptUser;
+    case FTPLOGIN_PASS: *hidden = !anonymous; return anonymous ? kPromptEmail : kPromptPassword;
     default: return kPromptAccount;
   }
 }
@@ -59,14 +56,14 @@ WORD nextStage(Command& c, const std::string& used) {
   switch (loginState(c.s)) {
     case login::lsPassthroughPassword:
       if (anonymous) setBoolean(c.settings, FTPB_ANONYMOUS, 2);
-      return kStagePassthroughPass;
-    case login::lsPassthroughDone: return kStageSite;
+      return FTPLOGIN_PASSTHROUGH_PASS;
+    case login::lsPassthroughDone: return FTPLOGIN_SITE;
     case login::lsConnected:
-    case login::lsTargetReady: return kStageUser;
+    case login::lsTargetReady: return FTPLOGIN_USER;
     case login::lsTargetPassword:
       if (anonymous) setBoolean(c.settings, FTPB_ANONYMOUS, 1);
-      return kStagePass;
-    case login::lsTargetAccount: return kStageAccount;
+      return FTPLOGIN_PASS;
+    case login::lsTargetAccount: return FTPLOGIN_ACCOUNT;
     default: return 0;
   }
 }
@@ -86,9 +83,9 @@ class UserLogin {
 
   short run() {
     bool viaPassthrough = passthrough_ && !passthroughStyleOne(c_.settings);
-    WORD stage = viaPassthrough ? kStagePassthroughUser : kStageUser;
+    WORD stage = viaPassthrough ? FTPLOGIN_PASSTHROUGH_USER : FTPLOGIN_USER;
     while (stage) {
-      bool first = stage == kStagePassthroughUser || (stage == kStageUser && !viaPassthrough);
+      bool first = stage == FTPLOGIN_PASSTHROUGH_USER || (stage == FTPLOGIN_USER && !viaPassthrough);
       if (first && !c_.settings.connected) return kNotConnected;
       std::string value;
       if (!nextValue(stage, &value)) return first ? 0 : dropQuietly();
