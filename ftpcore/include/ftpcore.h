@@ -758,3 +758,113 @@ FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lPa
 #define FTPHELP_CLIENT 1
 #define FTPHELP_NAME_SIZE 144
 FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which);
+
+// ---- engine window classes --------------------------------------------------
+#include <platform/gdi.h>
+
+// Registered when the library loads: "ftpcorestatusline", "ftpcoresplitbar",
+// "ftpcoretoolbar", "ftpcorebtn" and "ftpcorerunningcloud". Each keeps its
+// state in a record reached through its two window bytes.
+#define FTPCORE_VERSION 0x400
+// The engine's version, checked by programs before they create a session.
+FTPCORE_API WORD FTPGETVERSION(void);
+// A window's rectangle in its parent's client coordinates.
+FTPCORE_API void GETWINDOWRECTREL(HWND window, HWND parent, RECT* rect);
+
+FTPCORE_API LRESULT FTPSTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT FTPSPLITWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT FTPTBARWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT PALBTNWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT CLOUDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The status line. WM_SETTEXT sets the main text, WM_SETFONT its font.
+#define FTPSTAT_GETFONT 1424
+#define FTPSTAT_SETBKCOLOR 1425      // lParam colour
+#define FTPSTAT_GETBKCOLOR 1426
+#define FTPSTAT_SETTEXTCOLOR 1427    // lParam colour
+#define FTPSTAT_GETTEXTCOLOR 1428
+#define FTPSTAT_SETHILITECOLOR 1429  // lParam colour
+#define FTPSTAT_GETHILITECOLOR 1430
+#define FTPSTAT_SETAREATEXT 1431     // wParam area, lParam text
+#define FTPSTAT_APPENDAREATEXT 1432  // wParam area 1..3, lParam text
+#define FTPSTAT_HELPMODE 1433        // wParam 1 on, 0 off
+#define FTPSTAT_TEMPMODE 1434        // wParam 1 on, 0 off
+#define FTPSTAT_SET3D 1435
+#define FTPSTAT_AREA_MAIN 1
+#define FTPSTAT_AREA_METHOD 2
+#define FTPSTAT_AREA_HELP 3
+#define FTPSTAT_AREA_TEMPORARY 4
+#define FTPSTAT_TEXT_SIZE 256        // main, help and temporary texts, with the NUL
+#define FTPSTAT_METHOD_SIZE 20
+
+// The split bar: the parent's y of the bar's top after the last drag, and
+// the drag's limits as offsets from the parent's client top.
+#define FTPSPLIT_GETPOS 1524
+#define FTPSPLIT_SETLIMITS 1525      // wParam upper, lParam lower
+// Codes in the high word of the command message to the parent.
+#define FTPSPLIT_DRAGBEGIN 1
+#define FTPSPLIT_DRAGEND 2
+
+// The toolbar: 1574 takes the module holding the bitmaps in wParam and a
+// table of FTPTOOLBARITEM records, ended by kind 0, in lParam.
+#define FTPTBAR_CREATEBUTTONS 1574
+#define FTPTBAR_SET3D 1575
+#define FTPTBAR_END 0
+#define FTPTBAR_START 1
+#define FTPTBAR_BUTTON 2
+#define FTPTBAR_GAP 3
+#define FTPTBAR_BITMAP_NAME 24
+#pragma pack(push, 1)
+typedef struct FTPTOOLBARITEM {
+  WORD kind;                            // FTPTBAR_*
+  WORD value;                           // start: x in dialog units; button: width; gap: pixels
+  WORD command;                         // button: command identifier
+  char bitmap[FTPTBAR_BITMAP_NAME];     // button: bitmap resource name, NUL-terminated
+  WORD radio;                           // button: 1 one of a radio group, 0 a push button
+  DWORD style;                          // button: PALBTN_ACCEPT_* bits
+} FTPTOOLBARITEM;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(FTPTOOLBARITEM) == 36 && offsetof(FTPTOOLBARITEM, bitmap) == 6 &&
+                  offsetof(FTPTOOLBARITEM, radio) == 30 && offsetof(FTPTOOLBARITEM, style) == 32,
+              "FTPTOOLBARITEM is 36 bytes");
+#endif
+
+// The toolbar's buttons ("ftpcorebtn").
+#define PALBTN_SETBITMAP 1428        // wParam bitmap; returns the previous one
+#define PALBTN_SETOPTIONS 1442       // wParam display option word
+#define PALBTN_HONOURGRAYED 1444     // wParam 1: a grayed button is inert
+#define PALBTN_SETMODE 1446          // wParam PALBTN_MODE_*
+#define PALBTN_SETCHECK 1448         // wParam checked
+#define PALBTN_GETCHECK 1449
+#define PALBTN_SETGRAYED 1450        // wParam grayed
+#define PALBTN_MODE_PUSH 0
+#define PALBTN_MODE_TOGGLE 1
+#define PALBTN_MODE_RADIO 2
+#define PALBTN_MODE_RADIO_GROUP 3
+#define PALBTN_OPTION_TOOLBAR 256    // what the toolbar sets on its buttons
+// Window-style bits: the drag kinds a button accepts.
+#define PALBTN_ACCEPT_CLIENT 0x0001L
+#define PALBTN_ACCEPT_SERVER 0x0002L
+// Codes in the high word of the command message to the parent.
+#define PALBTN_CLICKED 1
+#define PALBTN_PRESSED 9
+#define PALBTN_RELEASED 10
+#define PALBTN_CTRLCLICKED 11
+#define PALBTN_DROPPED 12
+
+// The running cloud; its window text at creation names the first picture.
+#define CLOUD_SETTRANSPARENT 1724    // lParam colour
+#define CLOUD_SETFRAME 1725          // wParam 1: lParam the frame width; 0: the frame count
+#define CLOUD_LOADPICTURE 1726       // lParam file name
+#define CLOUD_TICK_MS 100
+
+// The picture pop-up for start-up pictures (a BMP file).
+FTPCORE_API BOOL FTPPICTUREINIT(HINSTANCE module);
+FTPCORE_API BOOL FTPPICTURETERM(HINSTANCE module);
+FTPCORE_API HWND FTPPICTUREDRAW(LPCSTR fileName, HINSTANCE module, HWND owner);
+FTPCORE_API void FTPPICTUREERASE(HWND window);
+// A palette of the colour table in the bitmap memory (a BITMAPINFO) when the
+// display uses palettes, else 0.
+FTPCORE_API HPALETTE PICTURECREATEPALETTE(HWND window, const BITMAPINFO* bitmapMemory);
+// ---- end of the engine window classes ---------------------------------------
