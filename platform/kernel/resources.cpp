@@ -19,17 +19,20 @@ struct ResourceRef {
 };
 
 // Found resources keep one handle each, and loading one keeps one block.
+// The tables outlive every module: a program's own resources are forgotten
+// by its registration's destructor, which may run after the statics of
+// this library have gone, so they are never destroyed.
 platform::HandleTable<ResourceRef>& resourceTable() {
-  static platform::HandleTable<ResourceRef> table(1, 0xFFFE);
-  return table;
+  static auto* table = new platform::HandleTable<ResourceRef>(1, 0xFFFE);
+  return *table;
 }
 std::map<const PlatformResource*, HRSRC>& foundHandles() {
-  static std::map<const PlatformResource*, HRSRC> handles;
-  return handles;
+  static auto* handles = new std::map<const PlatformResource*, HRSRC>;
+  return *handles;
 }
 std::map<const PlatformResource*, HGLOBAL>& loadedBlocks() {
-  static std::map<const PlatformResource*, HGLOBAL> blocks;
-  return blocks;
+  static auto* blocks = new std::map<const PlatformResource*, HGLOBAL>;
+  return *blocks;
 }
 
 const PlatformModuleResources* resourcesOf(HINSTANCE module) {
