@@ -13,7 +13,7 @@ namespace ftpcore::windows {
 namespace {
 
 struct SplitBar {
-  HDC drawing;       // the parent's DC while a drag runs, else 0
+  bool dragging;
   int grabOffset;    // where in the bar the pointer took it
   int height;        // the bar's height, which is the inverted bar's too
   int tracking;      // the inverted bar's top in parent coordinates
@@ -27,14 +27,21 @@ int clampTop(const SplitBar& s, int top) {
   return std::clamp(top, s.upper, lowest);
 }
 
-// Inverting twice restores the parent, which erases the bar.
+// Inverting twice restores the parent, which erases the bar. The line is
+// drawn in the parent's own window, where every display shows it; the DC
+// is taken for each step because taking it is what tells the display the
+// window has changed (a DC held through the drag would leave a native
+// window showing the first step only).
 void invertTrack(HWND window, const SplitBar& s) {
+  HWND parent = GetParent(window);
+  HDC dc = GetDC(parent);
+  if (!dc) return;
   RECT client;
-  GetClientRect(GetParent(window), &client);
-  HBRUSH grey = HBRUSH(GetStockObject(GRAY_BRUSH));
-  HGDIOBJ previous = SelectObject(s.drawing, grey);
-  PatBlt(s.drawing, 0, s.tracking, client.right, s.height, PATINVERT);
-  SelectObject(s.drawing, previous);
+  GetClientRect(parent, &client);
+  HGDIOBJ previous = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  PatBlt(dc, 0, s.tracking, client.right, s.height, PATINVERT);
+  SelectObject(dc, previous);
+  ReleaseDC(parent, dc);
 }
 
 int parentY(HWND window, LPARAM lParam) {
@@ -49,8 +56,7 @@ void beginDrag(HWND window, SplitBar& s, LPARAM lParam) {
   GETWINDOWRECTREL(window, GetParent(window), &bar);
   s.height = bar.bottom - bar.top;
   s.grabOffset = short(HIWORD(lParam));
-  s.drawing = GetDC(GetParent(window));
-  if (!s.drawing) return;
+  s.dragging = true;
   SetCapture(window);
   s.tracking = clampTop(s, parentY(window, lParam) - s.grabOffset);
   invertTrack(window, s);
@@ -66,8 +72,7 @@ void moveDrag(HWND window, SplitBar& s, LPARAM lParam) {
 
 void endDrag(HWND window, SplitBar& s, bool notify) {
   invertTrack(window, s);
-  ReleaseDC(GetParent(window), s.drawing);
-  s.drawing = 0;
+  s.dragging = false;
   s.lastPosition = s.tracking;
   if (GetCapture() == window) ReleaseCapture();
   if (notify) notifyParent(window, WORD(GetDlgCtrlID(window)), FTPSPLIT_DRAGEND);
@@ -92,19 +97,19 @@ void paint(HWND window) {
 LRESULT message(HWND window, SplitBar& s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_LBUTTONDOWN:
-      if (!s.drawing) beginDrag(window, s, lParam);
+      if (!s.dragging) beginDrag(window, s, lParam);
       return 0;
     case WM_MOUSEMOVE:
-      if (s.drawing) moveDrag(window, s, lParam);
+      if (s.dragging) moveDrag(window, s, lParam);
       return 0;
     case WM_LBUTTONUP:
-      if (s.drawing) {
+      if (s.dragging) {
         moveDrag(window, s, lParam);
         endDrag(window, s, true);
       }
       return 0;
     case WM_CANCELMODE:
-      if (s.drawing) endDrag(window, s, true);
+      if (s.dragging) endDrag(window, s, true);
       return 0;
     case FTPSPLIT_GETPOS: return s.lastPosition;
     case FTPSPLIT_SETLIMITS:
@@ -114,7 +119,7 @@ LRESULT message(HWND window, SplitBar& s, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_PAINT: paint(window); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_DESTROY:
-      if (s.drawing) endDrag(window, s, false);
+      if (s.dragging) endDrag(window, s, false);
       return 0;
     default: return DefWindowProc(window, msg, wParam, lParam);
   }
@@ -138,7 +143,7 @@ bool create(HWND window) {
 
 int splitBarTrackingTop(HWND window) {
   SplitBar* s = recordOf<SplitBar>(window);
-  return s && s->drawing ? s->tracking : -1;
+  return s && s->dragging ? s->tracking : -1;
 }
 
 }  // namespace ftpcore::windows
