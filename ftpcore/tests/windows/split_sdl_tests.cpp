@@ -91,4 +91,15 @@ TEST(SplitBarUnderSdl, TheDragLineShowsInTheNativeWindowAndTheDropMovesTheBar) {
   DestroyWindow(frame);
 }
 
+// The engine as a program loads it, with its own resources: the bar's
+// class shows the engine's "split" cursor.
+TEST(SplitBarUnderSdl, ShowsTheEnginesSplitCursor) {
+  ASSERT_EQ(FTPGETVERSION(), FTPCORE_VERSION);
+  WNDCLASS wc;
+  ASSERT_TRUE(GetClassInfo(0, "ftpcoresplitbar", &wc));
+  EXPECT_NE(wc.hCursor, 0);
+  EXPECT_NE(wc.hCursor, LoadCursor(0, IDC_ARROW));
+  EXPECT_EQ(wc.hCursor, LoadCursor(wc.hInstance, "split"));
+}
+
 }  // namespace

@@ -109,6 +109,12 @@ TEST_F(StatusLine, TextsAreCutToTheirAreasAndAppendsStopBeforeTheLimit) {
   EXPECT_EQ(mainText(), "");
 }
 
+TEST_F(StatusLine, TheTopLineTakesTheThreeDimensionalLook) {
+  EXPECT_EQ(pixel(line_, 100, 0), GetSysColor(COLOR_WINDOWFRAME));
+  send(FTPSTAT_SET3D, 0, 0);
+  EXPECT_EQ(pixel(line_, 100, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
 TEST_F(StatusLine, SetFontIsReturned) {
   HFONT font = HFONT(GetStockObject(ANSI_VAR_FONT));
   send(WM_SETFONT, font, 1);
