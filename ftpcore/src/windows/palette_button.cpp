@@ -11,6 +11,7 @@ namespace {
 
 struct PaletteButton {
   HBITMAP bitmap;
+  WORD dropKinds;  // QDRAG_KIND_* bits it registered for, from its style
   int bitmapWidth;
   int bitmapHeight;
   WORD options;
@@ -127,8 +128,31 @@ LRESULT keyboard(HWND window, PaletteButton& b, UINT msg, WPARAM wParam) {
   return 0;
 }
 
+HWND topLevelOf(HWND window) {
+  while (window && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+  return window;
+}
+
+// Names from a list of this program's own window, of a kind the style
+// names, reach the parent while the drag is still there; the drag is
+// released whatever happens.
+void drop(HWND window, const PaletteButton& b, HANDLE drag) {
+  QDRAGINITIATOR initiator{};
+  WORD kind = QDRAGQUERYINITIATOR(drag, &initiator);
+  bool kindTaken = (kind == QDRAG_KIND_CLIENT && (b.dropKinds & PALBTN_ACCEPT_CLIENT)) ||
+                   (kind == QDRAG_KIND_SERVER && (b.dropKinds & PALBTN_ACCEPT_SERVER));
+  bool sameWindow = initiator.source && topLevelOf(initiator.source) == topLevelOf(window);
+  if (kindTaken && sameWindow && !inert(b))
+    SendMessage(GetParent(window), WM_COMMAND, WORD(GetDlgCtrlID(window)), MAKELPARAM(drag, PALBTN_DROPPED));
+  QDRAGFINISH(drag);
+}
+
 LRESULT message(HWND window, PaletteButton& b, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case QDRAG_DROP: drop(window, b, HANDLE(wParam)); return 0;
+    case WM_DESTROY:
+      if (b.dropKinds) QDRAGACCEPTFILES(window, FALSE, b.dropKinds, FALSE);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       return mouse(window, b, WM_LBUTTONDOWN, wParam, lParam);
@@ -158,8 +182,24 @@ LRESULT message(HWND window, PaletteButton& b, UINT msg, WPARAM wParam, LPARAM l
 
 using namespace ftpcore::windows;
 
+namespace ftpcore::windows {
+namespace {
+
+// A button whose style names drag kinds takes those drops, without hover
+// feedback.
+bool create(HWND window) {
+  if (!attachRecord<PaletteButton>(window)) return false;
+  PaletteButton* b = recordOf<PaletteButton>(window);
+  WORD kinds = WORD(GetWindowLong(window, GWL_STYLE) & (PALBTN_ACCEPT_CLIENT | PALBTN_ACCEPT_SERVER));
+  if (kinds && QDRAGACCEPTFILES(window, TRUE, kinds, FALSE)) b->dropKinds = kinds;
+  return true;
+}
+
+}  // namespace
+}  // namespace ftpcore::windows
+
 FTPCORE_API LRESULT PALBTNWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) return attachRecord<PaletteButton>(window) ? 0 : -1;
+  if (message == WM_CREATE) return create(window) ? 0 : -1;
   if (message == WM_NCDESTROY) freeRecord(window);
   PaletteButton* b = recordOf<PaletteButton>(window);
   if (!b) return DefWindowProc(window, message, wParam, lParam);

@@ -12,6 +12,7 @@ constexpr char kParentClass[] = "enginetestparent";
 LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     notices().push_back({WORD(wParam), HWND(LOWORD(lParam)), HIWORD(lParam)});
+    if (onNotice()) onNotice()(notices().back());
     return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);
@@ -56,6 +57,11 @@ std::string headers(int width, int height, int bits, uint32_t colours, uint32_t 
 std::vector<Notice>& notices() {
   static std::vector<Notice> received;
   return received;
+}
+
+std::function<void(const Notice&)>& onNotice() {
+  static std::function<void(const Notice&)> callback;
+  return callback;
 }
 
 HWND createParent(int width, int height) {

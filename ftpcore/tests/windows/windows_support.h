@@ -27,6 +27,8 @@ struct Notice {
 
 // Every command message the parent received, in order.
 std::vector<Notice>& notices();
+// Runs for each command message as it arrives (empty: nothing runs).
+std::function<void(const Notice&)>& onNotice();
 
 // A top-level window of `width` x `height` client pixels whose command
 // messages land in notices().
@@ -47,6 +49,7 @@ class DriveD : public ::testing::Test {
     ASSERT_EQ(FTPGETVERSION(), FTPCORE_VERSION);  // the engine, and its classes, are loaded
     ASSERT_TRUE(PlatformDosMapDrive(3, folder_.path().c_str()));
     notices().clear();
+    onNotice() = nullptr;
   }
   // `name` in upper case, 8.3; returns "D:\NAME".
   std::string write(const std::string& name, const std::string& bytes) {
