@@ -735,6 +735,37 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data);
 FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
 // The message a command window answers with its width in characters.
 #define FTPCWND_GET_WIDTH 0x65E
+// ---- the command window ----------------------------------------------------
+// (kept together: the class, its messages and the host-response calls)
+// The output area with its prompt and edit field. Style bit
+// FTPCWND_OUTPUT_ONLY hides the edit field. The owner (the window's parent)
+// hears WM_COMMAND with the window's id and code FTPCWND_ENTERED when Enter
+// is pressed, and IDCANCEL when Escape is; it then takes the line with
+// FTPCWND_TAKE_LINE and runs it.
+#define FTPCWND_CLASS "ftpcorecommandwindow"
+#define FTPCWND_OUTPUT_ONLY 0x0001L
+#define FTPCWND_ENTERED 1
+#define FTPCWND_SCROLLBAR_ID 7701
+#define FTPCWND_EDIT_ID 7702
+#define FTPCWND_MAX_LINES 1000
+// Output kinds: the notification codes 1-7 a client forwards; 2 and 5 show
+// "*", 3 ">" and 6 the prompt before the text, the others nothing.
+#define FTPCWND_ADD_LINE 0x658          // wParam kind, lParam text
+#define FTPCWND_TAKE_LINE 0x659         // wParam capacity, lParam buffer; returns the length
+#define FTPCWND_SHOW_END 0x65A
+#define FTPCWND_SET_SCROLL_BATCH 0x65B  // wParam lines
+#define FTPCWND_GET_SCROLL_BATCH 0x65C
+#define FTPCWND_COMMAND_FINISHED 0x65D  // shows the lines still held back
+#define FTPCWND_PREFIXES 0x65F          // lParam 1 off, 0 on
+FTPCORE_API LRESULT FTPCWNDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT COMMANDLINEPROC(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+// The command window's lines in order, from the first one added after a
+// reset: 1 and the line (at most capacity - 1 characters, NUL-terminated),
+// or 0 when there is no further line. Peek leaves the line to be read again.
+FTPCORE_API short FTPGETHOSTRESPONSE(HWND window, LPSTR buffer, WORD capacity);
+FTPCORE_API short FTPPEEKHOSTRESPONSE(HWND window, LPSTR buffer, WORD capacity);
+FTPCORE_API void FTPRESETHOSTRESPONSE(HWND window);
+// ---- end of the command window ---------------------------------------------
 // The preview window: FTPVIEW_NEXT when the user asked for the next file,
 // else 0.
 #define FTPVIEW_CLIENT_FILE 0x0001
