@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kMargin = 5;
 constexpr int kEditExtraHeight = 10;  // the edit field is the font's height plus this
-constexpr int kPromptGap = 7;         // from the window's left edge to the prompt's end
+constexpr int kPromptGap = 7;         // between the prompt and the edit field
 constexpr unsigned kStrPrompt = 30162;
 constexpr unsigned kStrOutOfMemory = 10;
 constexpr unsigned kStrCaption = 30141;
@@ -108,7 +108,7 @@ void layout(HWND window, CommandWindow& w) {
   int outputBottom = client.bottom - kMargin;
   if (w.commandLine) {
     int editHeight = w.lineHeight + kEditExtraHeight;
-    w.editArea = RECT{w.promptWidth + kPromptGap, client.bottom - editHeight, barLeft, client.bottom};
+    w.editArea = RECT{kMargin + w.promptWidth + kPromptGap, client.bottom - editHeight, barLeft, client.bottom};
     outputBottom = w.editArea.top - kMargin;
   } else {
     w.editArea = RECT{-2, -2, -1, -1};  // exists, but off the window
@@ -168,10 +168,8 @@ void paint(HWND window, CommandWindow& w) {
   if (w.paintedTop != w.output.top()) InvalidateRect(window, &w.outputArea, FALSE);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
-  RECT client;
-  GetClientRect(window, &client);
   HBRUSH brush = CreateSolidBrush(w.background);
-  FillRect(dc, &client, brush);
+  FillRect(dc, &ps.rcPaint, brush);  // filling is the costly part: only what is asked for
   DeleteObject(brush);
   HGDIOBJ old = SelectObject(dc, fontOf(w));
   SetBkMode(dc, OPAQUE);
@@ -291,7 +289,7 @@ bool create(HWND window) {
   HINSTANCE module = HINSTANCE(GetWindowWord(window, GWW_HINSTANCE));
   w->scrollBar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 1, 1, window,
                               HMENU(FTPCWND_SCROLLBAR_ID), module, nullptr);
-  w->edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 1, 1, window,
+  w->edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 1, 1, window,
                          HMENU(FTPCWND_EDIT_ID), module, nullptr);
   if (w->edit) w->editProcedure = SetWindowProc(w->edit, COMMANDLINEPROC);
   SendMessage(w->edit, WM_SETFONT, WPARAM(fontOf(*w)), FALSE);
