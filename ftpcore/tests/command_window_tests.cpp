@@ -251,6 +251,44 @@ TEST_F(CommandWindowTest, WithoutAnOutputSelectionTheFieldCopiesItsOwn) {
   EXPECT_EQ(clipboard(), "quote");
 }
 
+TEST_F(CommandWindowTest, SelectingInTheFieldEndsTheOutputSelection) {
+  add(1, "first line");
+  add(1, "second line");
+  PlatformPumpMessages(0);
+  SetFocus(window);
+  PlatformTypeText("get notes.txt");
+  PlatformPumpMessages(0);
+  POINT from = cell(0, 0), to = cell(1, 4);
+  PlatformMouseDown(window, from.x, from.y, MK_LBUTTON);
+  PlatformMouseMove(window, to.x, to.y, MK_LBUTTON);
+  PlatformMouseUp(window, to.x, to.y, 0);
+  PlatformPumpMessages(0);
+  SendMessage(GetDlgItem(window, FTPCWND_EDIT_ID), EM_SETSEL, 0, MAKELPARAM(13, 13));
+  PlatformPressKey(VK_HOME, MK_SHIFT);
+  PlatformPressKey('C', MK_CONTROL);
+  PlatformPumpMessages(0);
+  EXPECT_EQ(clipboard(), "get notes.txt");
+}
+
+// The owner's controls in creation order: the command window, then two
+// buttons; Shift+Tab from the first control wraps round to the last.
+TEST_F(CommandWindowTest, TabAndShiftTabMoveOnInTheOwner) {
+  SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE) | WS_TABSTOP);
+  HWND next = CreateWindow("button", "Next", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 320, 80, 24, owner, HMENU(1), 0,
+                           nullptr);
+  HWND last = CreateWindow("button", "Last", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 320, 80, 24, owner, HMENU(2),
+                           0, nullptr);
+  SetFocus(window);
+  PlatformPressKey(VK_TAB, 0);
+  PlatformPumpMessages(0);
+  EXPECT_EQ(GetFocus(), next);
+  SetFocus(window);
+  PlatformPressKey(VK_TAB, MK_SHIFT);
+  PlatformPumpMessages(0);
+  EXPECT_EQ(GetFocus(), last);
+  EXPECT_EQ(field(), "");  // no tab went into the field
+}
+
 TEST_F(CommandWindowTest, EnterAndEscapeGoToTheOwner) {
   type("pwd");
   SetFocus(window);

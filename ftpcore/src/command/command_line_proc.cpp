@@ -51,6 +51,17 @@ bool commandKey(HWND commandWindow, CommandWindow& w, HWND edit, WPARAM key) {
   }
 }
 
+// Selecting in the field, by mouse or with Shift, ends the output's selection.
+void clearOutputSelection(HWND commandWindow, CommandWindow& w) {
+  if (!w.output.selected()) return;
+  w.output.clearSelection();
+  InvalidateRect(commandWindow, &w.outputArea, FALSE);
+}
+
+bool selectsInField(WPARAM key) {
+  return GetKeyState(VK_SHIFT) < 0 && (key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END);
+}
+
 }  // namespace
 
 }  // namespace ftpcore::command
@@ -63,6 +74,7 @@ FTPCORE_API LRESULT COMMANDLINEPROC(HWND edit, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_KEYDOWN:
       if (commandKey(commandWindow, *w, edit, wParam)) return 0;
+      if (selectsInField(wParam)) clearOutputSelection(commandWindow, *w);
       break;
     case WM_KEYUP:
       if (wParam == VK_UP || wParam == VK_DOWN) return 0;
@@ -74,12 +86,7 @@ FTPCORE_API LRESULT COMMANDLINEPROC(HWND edit, UINT message, WPARAM wParam, LPAR
       // Ctrl+C and Ctrl+Insert reach the field; an output selection wins.
       if (copyOutputSelection(commandWindow, *w)) return 0;
       break;
-    case WM_LBUTTONDOWN:
-      if (w->output.selected()) {
-        w->output.clearSelection();
-        InvalidateRect(commandWindow, &w->outputArea, FALSE);
-      }
-      break;
+    case WM_LBUTTONDOWN: clearOutputSelection(commandWindow, *w); break;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     default: break;
   }
