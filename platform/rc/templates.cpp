@@ -21,7 +21,9 @@
 namespace rc {
 namespace {
 
+// clang-format off
 #define NAMED(x) {#x, static_cast<uint32_t>(x)}
+// clang-format on
 const std::map<std::string, uint32_t>& constants() {
   static const std::map<std::string, uint32_t> table = {
       NAMED(WS_OVERLAPPED), NAMED(WS_POPUP), NAMED(WS_CHILD), NAMED(WS_MINIMIZE), NAMED(WS_VISIBLE),

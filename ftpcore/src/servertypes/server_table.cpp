@@ -12,6 +12,7 @@ inline constexpr int kProfileRow = typeCode(Profile);
 
 // layout: family, name col/len, size col/len, date col/len, attribute col/len
 // behaviour: traits, columns, directory style, "<DIR>" column, date style
+// clang-format off
 constexpr ServerRow kRows[kProfileRow] = {
     {.type = Unknown, .layout = {0, 0, 0, 0, 0, 0, 0, 0, 0}, .behaviour = {0x0000, 0x0000, 0, 0, 0x0000},
      .wildcards = {'*', 0}},
@@ -79,6 +80,7 @@ constexpr ServerRow kRows[kProfileRow] = {
     {.type = Hp3000, .layout = {0, 1, 8, 0, 0, 0, 0, 25, 2}, .behaviour = {0x0000, 0x0016, 0, 0, 0x0000},
      .wildcards = {'@', 0}, .rule = ListingRule::Hp3000, .quirks = kQuirkDiscLimit},
 };
+// clang-format on
 
 // A row out of place would give one type another's layout.
 constexpr bool rowsInTypeOrder() {
