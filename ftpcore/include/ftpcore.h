@@ -899,3 +899,71 @@ FTPCORE_API void FTPPICTUREERASE(HWND window);
 // display uses palettes, else 0.
 FTPCORE_API HPALETTE PICTURECREATEPALETTE(HWND window, const BITMAPINFO* bitmapMemory);
 // ---- end of the engine window classes ---------------------------------------
+
+// ---- server status lists ------------------------------------------------------
+// Three list controls for the server program's windows, registered when the
+// library loads: the user status list (two text columns and a progress
+// gauge per row), the user list (sorted names with check boxes) and the radio
+// list (strings, one of them marked). Each is a frame owning one owner-drawn
+// list box; the parent hears from it through WM_COMMAND with the control's
+// identifier and (control, code) in lParam: the list box's own codes, and
+// the two below.
+#define FTPSTATUS_USERSTATUS_CLASS "ftpcoreuserstatus"
+#define FTPSTATUS_USERLIST_CLASS "ftpcoreuserlist"
+#define FTPSTATUS_RADIOLIST_CLASS "ftpcoreradlist"
+#define FTPSTATUSN_DELETE_KEY 7
+#define FTPSTATUSN_TOGGLED 8
+
+// Longest column text and radio string (without the zero), longest user name.
+#define FTPSTATUS_TEXT_MAX 255
+#define FTPSTATUS_NAME_MAX 39
+
+// USTATADDITEM positions besides a row number.
+#define FTPSTATUS_APPEND (-1)
+#define FTPSTATUS_SORTED (-2)          // by column-0 text, byte order
+#define FTPSTATUS_SORTED_NOCASE (-3)   // by column-0 text, A-Z taken as a-z
+
+// User status list messages; wParam is a column (0-2) where one is named.
+#define USTATM_RESETWIDTHS (WM_USER + 201)
+#define USTATM_SETREDRAW (WM_USER + 202)
+#define USTATM_DESELECTALL (WM_USER + 203)
+#define USTATM_SETALIGNMENT (WM_USER + 204)   // lParam: 0 left, 1 centred, 2 right
+#define USTATM_SHOWCOLUMN (WM_USER + 205)     // lParam: shown flag
+#define USTATM_SETCOLUMNCHARS (WM_USER + 206) // lParam: (minimum, maximum) in average characters
+#define USTATM_SETGAP (WM_USER + 207)         // lParam: gap value; 0 one average character
+#define USTATM_REMEASURE (WM_USER + 208)
+// User list messages.
+#define ULISTM_SETREDRAW (WM_USER + 202)
+#define ULISTM_DESELECTALL (WM_USER + 203)
+// Radio list messages.
+#define RLISTM_SETMARK (WM_USER + 201)   // lParam's low word: the row, -1 none
+#define RLISTM_GETMARK (WM_USER + 202)
+#define RLISTM_SETREDRAW (WM_USER + 203)
+#define RLISTM_DESELECTALL (WM_USER + 204)
+#define RLISTM_DRAWROWS (WM_USER + 205)  // wParam: 0 leaves rows blank
+
+// Texts longer than FTPSTATUS_TEXT_MAX (names: FTPSTATUS_NAME_MAX) are cut
+// and percentages kept within 0-100. Get and set answer 0 for a row that
+// does not exist; add answers -1 when memory is short, and a set that runs
+// out of memory keeps the row as it was.
+FTPCORE_API short USTATADDITEM(HWND window, short position, DWORD identifier, LPCSTR text0, LPCSTR text1,
+                               WORD gauge, short percent);
+FTPCORE_API short USTATFINDITEM(HWND window, DWORD identifier);
+// text0 and text1 hold 256 bytes; any of the five may be null.
+FTPCORE_API short USTATGETITEM(HWND window, short index, DWORD* identifier, LPSTR text0, LPSTR text1, WORD* gauge,
+                               WORD* percent);
+FTPCORE_API short USTATSETITEM(HWND window, short index, DWORD identifier, LPCSTR text0, LPCSTR text1,
+                               WORD gauge, short percent);
+FTPCORE_API short ULISTADDITEM(HWND window, LPCSTR name, WORD checked);
+FTPCORE_API short ULISTFINDITEM(HWND window, LPCSTR name);
+// name holds 40 bytes.
+FTPCORE_API short ULISTGETITEM(HWND window, short index, LPSTR name, WORD* checked);
+// The row's new index (it may move to keep the names sorted), or -1.
+FTPCORE_API short ULISTSETITEM(HWND window, short index, LPCSTR name, WORD checked);
+FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT USTATLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT ULISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT ULISTLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT RLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FTPCORE_API LRESULT RLISTLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+// ---- end of server status lists -----------------------------------------------
