@@ -242,14 +242,17 @@ static_assert(offsetof(FTPSETTINGS, hostName) == 5 && offsetof(FTPSETTINGS, user
 // ---- sessions -------------------------------------------------------------
 // The notification record the caller owns: the engine calls the callback
 // with (window, code, extra word, data) for output lines, status texts,
-// entries and events.
+// entries and events. The command window is the one that shows the
+// session's output; the server engine tells it when the server starts and
+// stops (FTPSRVMSG_STATE).
 typedef void (*FTPNOTIFYPROC)(HWND window, WORD code, WORD extra, void* data);
 typedef struct FTPNOTIFY {
   HWND window;
-  BYTE unused[2];
+  HWND commandWindow;
   FTPNOTIFYPROC callback;
   WORD extra;
 } FTPNOTIFY;
+static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follows the window");
 
 // Notification codes of the session core, the transport and the control channel.
 #define FTPN_OUTPUT 1
@@ -656,7 +659,8 @@ typedef WORD FTPSERVERSESSION;
 #define FTPSRVMSG_CONTROL 0x404
 #define FTPSRVMSG_DATA 0x405
 #define FTPSRVMSG_RESOLVE 0x406
-#define FTPSRVMSG_STATE 0x65F  // to the sink's second window: 1 started, 0 stopped
+// To the sink's command window after start (lParam 1) and stop (lParam 0).
+#define FTPSRVMSG_STATE 0x65F
 #define FTPSRV_STATE_STOPPED 0
 #define FTPSRV_STATE_STARTED 1
 

@@ -5,6 +5,7 @@
 
 #include <ftpcore.h>
 #include <platform/kernel.h>
+#include <platform/user.h>
 
 #include <filesystem>
 #include <string>
@@ -57,6 +58,42 @@ TEST(ServerStart, APortInUseIsReportedInTheLibrarysNumbering) {
     if (server) FTPSERVERSTOP(server, &sink);
   }
   closeSocket(holder);
+}
+
+// The server program's command window hears when the server starts and
+// stops; the socket window only gets socket messages.
+TEST(ServerStart, StartAndStopAreToldToTheCommandWindow) {
+  ftptest::SessionFixture f(ftptest::Stack::Winsock);
+  std::string windows = std::string(PlatformHomeDirectory()) + "/windows";
+  std::filesystem::create_directories(windows);
+  platform::testing::writeFile(windows + "/QNAPPS.INI",
+                               "[FTP Server Global Data]\nLISTEN-ADDRESS=127.0.0.1\nLISTEN-PORT=0\n");
+  PlatformReloadHome();
+  HWND socketWindow = CreateWindow("static", "sockets", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  HWND commandWindow = CreateWindow("static", "commands", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  FTPNOTIFY sink{};
+  sink.window = socketWindow;
+  sink.commandWindow = commandWindow;
+  auto stateMessages = [](HWND window) {
+    std::vector<LPARAM> values;
+    MSG msg;
+    while (PeekMessage(&msg, window, FTPSRVMSG_STATE, FTPSRVMSG_STATE, PM_REMOVE)) {
+      EXPECT_EQ(msg.wParam, 0);
+      values.push_back(msg.lParam);
+    }
+    return values;
+  };
+  short error = 0;
+  WORD socket = 0;
+  FTPSERVERHANDLE server = FTPSERVERSTART(f.handle, socketWindow, &sink, &error, &socket);
+  ASSERT_NE(server, 0) << error;
+  EXPECT_EQ(stateMessages(commandWindow), std::vector<LPARAM>{FTPSRV_STATE_STARTED});
+  EXPECT_EQ(stateMessages(socketWindow), std::vector<LPARAM>{});
+  EXPECT_EQ(FTPSERVERSTOP(server, &sink), 0);
+  EXPECT_EQ(stateMessages(commandWindow), std::vector<LPARAM>{FTPSRV_STATE_STOPPED});
+  EXPECT_EQ(stateMessages(socketWindow), std::vector<LPARAM>{});
+  DestroyWindow(socketWindow);
+  DestroyWindow(commandWindow);
 }
 
 }  // namespace

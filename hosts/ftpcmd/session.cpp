@@ -94,9 +94,8 @@ bool CommandSession::open(const Options& options) {
   if (!file) FTPREADCONFIGGLOBAL(handle_, &settings_, FTPCONFIG_QUIET, 0, 0x1F, -1);
   FTPREMEMBERSETTINGS(handle_, &settings_);
   notify_.window = window_;
-  // The command window's handle: the same window answers for it.
-  WORD commandWindow = WORD(window_);
-  std::memcpy(notify_.unused, &commandWindow, sizeof commandWindow);
+  // The same window answers as the command window.
+  notify_.commandWindow = window_;
   notify_.callback = writeNotice;
   return true;
 }

@@ -38,11 +38,7 @@ void sendTexts(Command& c, int entry) {
   }
 }
 
-HWND commandWindow(const Command& c) {
-  WORD window;
-  std::memcpy(&window, c.notify->unused, sizeof window);
-  return HWND(window);
-}
+HWND commandWindow(const Command& c) { return c.notify->commandWindow; }
 
 void sendList(Command& c) {
   size_t width = 0;

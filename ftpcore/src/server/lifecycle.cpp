@@ -188,7 +188,7 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
   logServer(*server, FTPSRVN_INFO, formatText(kLogServerStarting, clockText(now).c_str()));
   event(FTPSRVN_STARTED, 0);
   event(FTPSRVN_REFRESH, 0);
-  if (sink && sink->window) PostMessage(sink->window, FTPSRVMSG_STATE, 1, 0);
+  if (sink && sink->commandWindow) PostMessage(sink->commandWindow, FTPSRVMSG_STATE, 0, FTPSRV_STATE_STARTED);
   return server->handle;
 }
 
@@ -321,7 +321,7 @@ FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE handle, FTPNOTIFY* sink) {
   logServer(*server, FTPSRVN_INFO, formatText(kLogServerStopped, clockText(now).c_str()));
   event(FTPSRVN_STOPPED, 0);
   event(FTPSRVN_REFRESH, 0);
-  if (sink && sink->window) PostMessage(sink->window, FTPSRVMSG_STATE, 0, 0);
+  if (sink && sink->commandWindow) PostMessage(sink->commandWindow, FTPSRVMSG_STATE, 0, FTPSRV_STATE_STOPPED);
   delete server;
   return kOk;
 }
