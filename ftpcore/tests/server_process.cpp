@@ -41,7 +41,8 @@ std::string serverProgram() {
 }
 
 // Reads the server's output until it says it listens, for at most 20 s.
-bool waitForListening(int fd) {
+// What came after that line is left in `rest`.
+bool waitForListening(int fd, std::string* rest) {
   std::string seen;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -51,14 +52,20 @@ bool waitForListening(int fd) {
     ssize_t got = read(fd, chunk, sizeof chunk);
     if (got <= 0) return false;
     seen.append(chunk, size_t(got));
-    if (seen.find("listening on ") != std::string::npos) return true;
+    size_t at = seen.find("listening on ");
+    size_t end = at == std::string::npos ? at : seen.find('\n', at);
+    if (end != std::string::npos) {
+      *rest = seen.substr(end + 1);
+      return true;
+    }
   }
   return false;
 }
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::string& users, const std::string& globalKeys) {
+ServerProcess::ServerProcess(const std::string& users, const std::string& globalKeys,
+                             const std::vector<std::string>& extraArguments) {
   std::filesystem::create_directories(home_.path() + "/windows");
   writeFile(home_.path() + "/windows/QFTPUSER.INI", users);
   writeFile(home_.path() + "/windows/QNAPPS.INI",
@@ -74,13 +81,42 @@ ServerProcess::ServerProcess(const std::string& users, const std::string& global
     std::string drive = "C=" + root_.path();
     std::string port = std::to_string(port_);
     std::string program = serverProgram();
-    execl(program.c_str(), program.c_str(), "--home", home_.path().c_str(), "--drive", drive.c_str(), "--address",
-          "127.0.0.1", "--port", port.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> arguments = {program, "--home", home_.path(), "--drive", drive,
+                                          "--address", "127.0.0.1", "--port", port};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
-  if (!waitForListening(out[0])) port_ = 0;
-  close(out[0]);
+  if (!waitForListening(out[0], &pendingOutput_)) port_ = 0;
+  // Only a server given extra arguments is read on; any other finds its
+  // standard output closed, and its writes to it are dropped.
+  if (extraArguments.empty()) close(out[0]);
+  else output_ = out[0];
+}
+
+bool ServerProcess::nextLine(std::string* line, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (output_ >= 0) {
+    size_t end = pendingOutput_.find('\n');
+    if (end != std::string::npos) {
+      *line = pendingOutput_.substr(0, end);
+      pendingOutput_.erase(0, end + 1);
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{output_, POLLIN, 0};
+    if (poll(&p, 1, int(left.count())) <= 0) return false;
+    char chunk[4096];
+    ssize_t got = read(output_, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    pendingOutput_.append(chunk, size_t(got));
+  }
+  return false;
 }
 
 bool ServerProcess::stop() {
@@ -100,7 +136,10 @@ bool ServerProcess::stop() {
   return false;
 }
 
-ServerProcess::~ServerProcess() { stop(); }
+ServerProcess::~ServerProcess() {
+  stop();
+  if (output_ >= 0) close(output_);
+}
 
 std::string ServerProcess::url(const std::string& user, const std::string& password, const std::string& path) const {
   return "ftp://" + user + ":" + password + "@127.0.0.1:" + std::to_string(port_) + "/" + path;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "test_home.h"
 
@@ -25,7 +26,8 @@ struct CommandResult {
 class ServerProcess {
  public:
   // Users and extra global keys are profile text appended to the files.
-  ServerProcess(const std::string& users, const std::string& globalKeys = "");
+  ServerProcess(const std::string& users, const std::string& globalKeys = "",
+                const std::vector<std::string>& extraArguments = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -40,12 +42,24 @@ class ServerProcess {
   std::string homeFile(const std::string& relative) const { return home_.path() + "/" + relative; }
   // Stops the server with SIGTERM; true when it ended by itself in time.
   bool stop();
+  // Reads the server's standard output until a line for which `accept` is
+  // true (returned) has come, or `seconds` have passed (""). Blocks in poll.
+  template <typename F>
+  std::string waitForLine(F accept, int seconds) {
+    std::string line;
+    while (nextLine(&line, seconds))
+      if (accept(line)) return line;
+    return "";
+  }
 
  private:
   platform::testing::TempFolder home_;
   platform::testing::TempFolder root_;
+  bool nextLine(std::string* line, int seconds);
   pid_t pid_ = -1;
   int port_ = 0;
+  int output_ = -1;
+  std::string pendingOutput_;
 };
 
 // Runs a shell command with a time limit, capturing standard output and error.

@@ -14,6 +14,7 @@
 #include "log_file.h"
 #include "options.h"
 #include "server_loop.h"
+#include "status_view.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     WORD port = WORD(GetPrivateProfileInt("FTP Server Global Data", "LISTEN-PORT", 21, "QNAPPS.INI"));
     std::printf("listening on %s:%u\n", address, unsigned(port));
     std::fflush(stdout);
+    StatusView view(loop, options.screenshotDir);
     runServerLoop(loop);
     FTPSERVERSTOP(loop.server, &loop.sink);
   }

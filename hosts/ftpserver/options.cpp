@@ -33,8 +33,12 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->address = argv[++i];
     } else if (arg == "--port" && hasValue && validPort(argv[i + 1])) {
       options->port = argv[++i];
+    } else if (arg == "--screenshot" && hasValue) {
+      options->screenshotDir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N]\n");
+      std::fprintf(stderr,
+                   "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] "
+                   "[--screenshot DIR]\n");
       return false;
     }
   }

@@ -1,4 +1,4 @@
-// The command line: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N]
+// The command line: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] [--screenshot DIR]
 #pragma once
 
 #include <string>
@@ -10,6 +10,9 @@ struct Options {
   std::vector<std::pair<char, std::string>> drives;
   std::string address;
   std::string port;
+  // Where the status window is written as a PNG after each change; it also
+  // asks for the window where no display shows it.
+  std::string screenshotDir;
 };
 
 // False with a message on standard error for a bad command line.

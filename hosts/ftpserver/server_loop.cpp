@@ -115,9 +115,16 @@ void stopAll() {
 
 ServerLoop& currentLoop() { return *gLoop; }
 
+void forEachSession(const std::function<void(FTPSERVERSESSION)>& visit) {
+  for (const Slot& slot : gSlots)
+    if (slot.session) visit(slot.session);
+}
+
 void serverSink(HWND, WORD code, WORD, void* data) {
   if (code >= FTPSRVN_INFO && code <= FTPSRVN_COMMAND && data && gLoop->log) gLoop->log->write(static_cast<char*>(data));
   if (code == FTPSRVN_SHUTDOWN) gLoop->quit = true;
+  if (code == FTPSRVN_REFRESH || (code >= FTPSRVN_SESSION_CHANGED && code <= FTPSRVN_LOGGED_OUT && code != FTPSRVN_SHUTDOWN))
+    gLoop->statusDirty = true;
 }
 
 LRESULT serverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,6 +163,10 @@ void runServerLoop(ServerLoop& loop) {
     if (loop.quit) break;
     if (polled()) acceptConnections();
     bool more = runRound();
+    if (loop.statusDirty && loop.refreshStatus) {
+      loop.statusDirty = false;
+      loop.refreshStatus();
+    }
     // A busy polled round still ends in a wait that returns at once: it
     // spends the sockets the round added, which would pile up otherwise.
     if (!more) PlatformIdleWait(polled() ? kIdleRecall : nextWait());

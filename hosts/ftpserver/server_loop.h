@@ -6,6 +6,8 @@
 
 #include <ftpcore.h>
 
+#include <functional>
+
 #include "log_file.h"
 
 struct ServerLoop {
@@ -13,7 +15,14 @@ struct ServerLoop {
   FTPNOTIFY sink{};
   LogFile* log = nullptr;
   bool quit = false;
+  // Set by the engine's session events; the loop then calls refreshStatus
+  // (when there is one) between engine calls, never from inside one.
+  bool statusDirty = false;
+  std::function<void()> refreshStatus;
 };
+
+// Calls `visit` with every live session.
+void forEachSession(const std::function<void(FTPSERVERSESSION)>& visit);
 
 // Runs until SIGINT, SIGTERM or SITE SHUTDOWN; then stops every session.
 void runServerLoop(ServerLoop& loop);
