@@ -2,10 +2,12 @@
 // values, and connection failures on loopback.
 #include <gtest/gtest.h>
 
+#include <platform/display.h>
 #include <platform/dosmemory.h>
 #include <platform/kernel.h>
 #include <platform/testing.h>
 #include <platform/winsock.h>
+#include <uikit.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +67,33 @@ TEST(SessionCreation, AMissingEntryIsNamedAndNoSessionIsMade) {
   EXPECT_EQ(messages.texts[0], "Cannot find entry 'WSACANCELASYNCREQUEST' in WINSOCKX socket library.");
   EXPECT_EQ(PlatformLiveAllocations(), live);
   FreeLibrary(module);
+}
+
+// Without a handler of its own, the message is UIKIT's box, which a host
+// without a screen answers through the dialog responder.
+struct SeenBox {
+  std::string caption, text;
+  int boxes = 0;
+};
+void answerBox(HWND box, void* context) {
+  auto* seen = static_cast<SeenBox*>(context);
+  char caption[128] = "", text[512] = "";
+  PlatformWindowText(box, caption, sizeof caption);
+  PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), text, sizeof text);
+  seen->caption = caption;
+  seen->text = text;
+  ++seen->boxes;
+  PlatformClick(GetDlgItem(box, IDOK));
+}
+
+TEST(SessionCreation, EngineMessagesAreShownInTheLibrarysBox) {
+  SeenBox seen;
+  PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(answerBox, &seen);
+  EXPECT_EQ(FTPGETHANDLE(3, 0, 0, 0, "", ""), 0);
+  PlatformSetDialogResponder(previous, nullptr);
+  EXPECT_EQ(seen.boxes, 1);
+  EXPECT_EQ(seen.caption, "Ondrel FTP");
+  EXPECT_EQ(seen.text, "Unsupported socket library. Only JSB is supported.");
 }
 
 TEST(SessionCreation, UnsupportedKindsAndTheDosKind) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <ftpcore.h>
+#include <platform/display.h>
 #include <platform/kernel.h>
+#include <uikit.h>
 
 #include "test_home.h"
 
@@ -30,18 +32,28 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override { FTPCLOSEHANDLE(handle); }
 
-  // Warnings reach the person running the program on standard error.
-  void startWatching() { ::testing::internal::CaptureStderr(); }
-  std::vector<std::string> warningsSeen() {
-    std::vector<std::string> lines;
-    std::string text = ::testing::internal::GetCapturedStderr();
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-      end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
+  // Warnings reach the person running the program in the library's message
+  // box; here the dialog responder reads each one as "caption: text" (line
+  // breaks as spaces) and presses OK.
+  void startWatching() {
+    seen_.clear();
+    PlatformSetDialogResponder(recordBox, &seen_);
   }
+  std::vector<std::string> warningsSeen() {
+    PlatformSetDialogResponder(nullptr, nullptr);
+    return seen_;
+  }
+  static void recordBox(HWND box, void* context) {
+    char caption[128] = "", text[1100] = "";
+    PlatformWindowText(box, caption, sizeof caption);
+    PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), text, sizeof text);
+    std::string line = std::string(caption) + ": ";
+    for (const char* c = text; *c; ++c)
+      if (*c != '\r') line += *c == '\n' ? ' ' : *c;
+    static_cast<std::vector<std::string>*>(context)->push_back(line);
+    PlatformClick(GetDlgItem(box, IDOK));
+  }
+  std::vector<std::string> seen_;
 
   // The per-connection defaults, then those of the global section.
   short readDefaults() {

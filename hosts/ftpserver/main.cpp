@@ -1,6 +1,8 @@
 // ftpserver: serves FTP clients with the engine's server, from the drives
 // given on the command line.
 #include <ftpcore.h>
+#include <uikit.h>
+#include <platform/display.h>
 #include <platform/dos.h>
 #include <platform/kernel.h>
 #include <platform/user.h>
@@ -9,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "log_file.h"
@@ -58,6 +62,19 @@ void prepare(const Options& options) {
     WritePrivateProfileString("FTP Server Global Data", "LISTEN-PORT", options.port.c_str(), "QNAPPS.INI");
 }
 
+// Without a screen nobody would answer the engine's boxes: each goes to the
+// log as "caption: text" and takes its default button.
+void logBox(HWND box, void* context) {
+  char caption[128] = "", text[1100] = "";
+  PlatformWindowText(box, caption, sizeof caption);
+  PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), text, sizeof text);
+  static_cast<LogFile*>(context)->write((std::string(caption) + ": " + text).c_str());
+  const LRESULT answer = SendMessage(box, DM_GETDEFID, 0, 0);
+  HWND button = HIWORD(answer) == DC_HASDEFID ? GetDlgItem(box, LOWORD(answer)) : 0;
+  if (!button) button = GetDlgItem(box, IDOK);
+  PlatformClick(button ? button : GetDlgItem(box, IDCANCEL));
+}
+
 HWND createMessageWindow() {
   WNDCLASS wc{};
   wc.lpfnWndProc = serverWindowProc;
@@ -74,6 +91,7 @@ int main(int argc, char** argv) {
   prepare(options);
   LogFile log;
   log.configure();
+  if (std::strcmp(PlatformDisplayName(), "headless") == 0) PlatformSetDialogResponder(logBox, &log);
   HINSTANCE winsock = LoadLibrary("WINSOCK.DLL");
   if (winsock < 32) {
     std::fprintf(stderr, "ftpserver: cannot load WINSOCK.DLL\n");

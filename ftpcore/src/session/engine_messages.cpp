@@ -1,11 +1,11 @@
 // Routing of the engine's user-visible messages.
 #include "session/engine_messages.h"
 
+#include <platform/module.h>
 #include <platform/user.h>
 #include <uikit.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include <ftpcore_strings.h>
@@ -16,6 +16,9 @@
 namespace ftpcore {
 
 namespace {
+
+// OK alone, the stop icon, no Help button; title and format are texts.
+constexpr DWORD kEngineMessageStyle = 0x0200 | 0x08000000 | 0x10000000 | 0x20000000;
 
 std::function<void(const EngineMessage&)>& messageHandler() {
   static std::function<void(const EngineMessage&)> handler;
@@ -59,7 +62,10 @@ void showEngineMessage(unsigned textId, unsigned captionId, const char* argument
     messageHandler()(message);
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", message.caption.c_str(), message.text.c_str());
+  // UIKIT's box; a host without a screen answers it through the platform's
+  // dialog responder.
+  _QMESSAGEBOXF(0, PlatformModuleInstance(), kEngineMessageStyle, 0, message.caption.c_str(), "%s",
+                message.text.c_str());
 }
 
 void offerDisconnect(Session& s) {

@@ -1,16 +1,22 @@
 #include "settings/settings_warnings.h"
 
-#include <cstdio>
+#include <platform/module.h>
+#include <uikit.h>
+
+#include <ftpcore_strings.h>
 
 namespace ftpcore::settings {
 
-// Until the library's message box can be shown here, each warning is one
-// line on standard error, captioned with the engine's name.
-void showSettingsWarning(HWND, const std::string& text) {
-  std::string line = text;
-  for (char& c : line)
-    if (c == '\n') c = ' ';
-  std::fprintf(stderr, "Ondrel FTP: %s\n", line.c_str());
+namespace {
+// OK alone, the exclamation icon, no Help button; the format is a text and
+// the title the engine's caption.
+constexpr DWORD kWarningStyle = 0x0000 | 0x08000000 | 0x10000000;
+}  // namespace
+
+// UIKIT's box over the owner; a host without a screen answers it through the
+// platform's dialog responder.
+void showSettingsWarning(HWND owner, const std::string& text) {
+  _QMESSAGEBOXF(owner, PlatformModuleInstance(), kWarningStyle, 0, WORD(kStrMessageCaption), "%s", text.c_str());
 }
 
 }  // namespace ftpcore::settings
