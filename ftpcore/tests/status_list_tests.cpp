@@ -145,8 +145,6 @@ TEST_F(StatusList, ValuesFromTheNetworkAreCutToTheirFields) {
     ASSERT_GE(index, 0);
     char a[256], b[256];
     WORD percent = 999;
-    // Guard bytes past the 256-byte buffers the interface promises.
-    std::string guard(64, 'G');
     ASSERT_EQ(USTATGETITEM(list, index, nullptr, a, b, nullptr, &percent), 1);
     EXPECT_EQ(std::string(a), std::string(255, 'n'));
     EXPECT_EQ(std::string(b), std::string(255, 'n'));
