@@ -9,6 +9,7 @@
 #include <platform/display.h>
 #include <platform/gdi.h>
 #include <platform/testing.h>
+#include <uikit.h>
 
 namespace {
 
@@ -187,6 +188,41 @@ TEST_F(StatusList, ASetThatRunsOutOfMemoryKeepsTheOldRow) {
   EXPECT_EQ(names(users), (std::vector<std::string>{"erin", "frank"}));
   DestroyWindow(users);
   DestroyWindow(list);
+}
+
+// A control whose state cannot be allocated says so in the library's box and
+// lives on doing nothing: its exports answer -1 or 0.
+TEST_F(StatusList, AControlWithoutStateSaysSoAndDoesNothing) {
+  struct Seen {
+    std::vector<std::string> texts;
+    static void answer(HWND box, void* context) {
+      char text[256] = "";
+      PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), text, sizeof text);
+      static_cast<Seen*>(context)->texts.push_back(text);
+      PlatformClick(GetDlgItem(box, IDOK));
+    }
+  } seen;
+  PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(Seen::answer, &seen);
+  for (const char* name : {FTPSTATUS_USERSTATUS_CLASS, FTPSTATUS_USERLIST_CLASS, FTPSTATUS_RADIOLIST_CLASS}) {
+    SCOPED_TRACE(name);
+    seen.texts.clear();
+    PlatformFailAllocation(1);
+    HWND control = make(name);
+    PlatformFailAllocation(0);
+    ASSERT_NE(control, 0);
+    EXPECT_EQ(seen.texts, std::vector<std::string>{"Out of Memory."});
+    EXPECT_EQ(GetWindow(control, GW_CHILD), 0);
+    EXPECT_EQ(USTATADDITEM(control, FTPSTATUS_APPEND, 1, "a", "b", 0, 0), -1);
+    EXPECT_EQ(USTATFINDITEM(control, 1), -1);
+    EXPECT_EQ(USTATSETITEM(control, 0, 1, "a", "b", 0, 0), 0);
+    EXPECT_EQ(ULISTADDITEM(control, "a", 0), -1);
+    EXPECT_EQ(ULISTFINDITEM(control, "a"), -1);
+    EXPECT_EQ(ULISTSETITEM(control, 0, "a", 0), -1);
+    EXPECT_EQ(SendMessage(control, RLISTM_GETMARK, 0, 0), 0);
+    MoveWindow(control, 0, 0, 100, 77, TRUE);
+    DestroyWindow(control);
+  }
+  PlatformSetDialogResponder(previous, nullptr);
 }
 
 TEST_F(StatusList, UserListKeepsNamesSortedIgnoringCase) {

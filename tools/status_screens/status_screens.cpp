@@ -1,6 +1,6 @@
 // Writes pictures of the server program's status lists, filled with rows that
 // show what they can draw: gauges empty, half and full, a row without a
-// gauge, a name cut with "...", checked and unchecked users, a radio mark.
+// gauge, a host name cut with "...", checked and unchecked users, a radio mark.
 //
 //     status_screens FOLDER
 //
@@ -43,7 +43,8 @@ struct Frame {
 };
 
 bool userStatus(const std::string& path) {
-  Frame f("Sessions", FTPSTATUS_USERSTATUS_CLASS, 520, 200);
+  // Narrow enough that the long host name is cut with "...".
+  Frame f("Sessions", FTPSTATUS_USERSTATUS_CLASS, 420, 200);
   SendMessage(f.control, USTATM_SETCOLUMNCHARS, 0, MAKELPARAM(8, 14));
   SendMessage(f.control, USTATM_SETCOLUMNCHARS, 1, MAKELPARAM(18, 30));
   USTATADDITEM(f.control, FTPSTATUS_SORTED_NOCASE, 1, "alice", "RETR release.tar", 1, 50);
