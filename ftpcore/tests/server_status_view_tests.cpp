@@ -26,7 +26,7 @@ const char* const kUsers =
     "[boss]\nOndrel FTP=\nPASSWORD=chief\nOWNER=1\nDEFAULT-DIRECTORY=C:\\pub\n";
 // Larger than what the loopback's socket buffers hold, so that the slow
 // clients keep their sessions in RETR for seconds.
-constexpr std::uintmax_t kFileBytes = 256u << 20;
+constexpr std::uintmax_t kFileBytes = 48u << 20;
 
 // A client running in the background, killed when the object goes.
 class Client {

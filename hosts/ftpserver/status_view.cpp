@@ -62,6 +62,8 @@ StatusView::StatusView(ServerLoop& loop, const std::string& screenshotDir)
   // User names get 16 to 24 characters, activities at least 20.
   SendMessage(sessions_, USTATM_SETCOLUMNCHARS, 0, MAKELPARAM(16, 24));
   SendMessage(sessions_, USTATM_SETCOLUMNCHARS, 1, MAKELPARAM(20, 40));
+  // Measured widths start at 0; from here on they start at those minimums.
+  SendMessage(sessions_, USTATM_RESETWIDTHS, 0, 0);
   layout();
   SetTimer(window_, kRefreshTimer, kRefreshMilliseconds, nullptr);
   loop_.refreshStatus = [this] { refresh(); };
