@@ -19,9 +19,6 @@ constexpr int kWidth = 640, kHeight = 400;
 constexpr int kMargin = 6;
 // The percentages move without engine events; the lists look again this often.
 constexpr UINT kRefreshTimer = 1, kRefreshMilliseconds = 1000;
-// FTPSERVERGETVALUE and FTPSERVERGETSTRING types the lists show.
-constexpr WORD kValueOwner = 2, kValueProgress = 4, kValueLoggedIn = 10, kValueProcessId = 11;
-constexpr WORD kStringUser = 1, kStringActivity = 2, kStringFile = 5;
 constexpr int kTextBuffer = FTPSTATUS_TEXT_MAX + 1;
 
 StatusView* gView = nullptr;
@@ -96,12 +93,12 @@ void StatusView::refresh() {
 void StatusView::syncSessions() {
   std::set<DWORD> live;
   forEachSession([&](FTPSERVERSESSION session) {
-    const DWORD id = DWORD(FTPSERVERGETVALUE(session, kValueProcessId));
+    const DWORD id = DWORD(FTPSERVERGETVALUE(session, FTPSRVV_PROCESS_ID));
     live.insert(id);
-    const std::string user = sessionString(loop_.server, session, kStringUser);
-    std::string activity = sessionString(loop_.server, session, kStringActivity);
-    const LONG progress = FTPSERVERGETVALUE(session, kValueProgress);
-    if (progress >= 0) activity += " " + sessionString(loop_.server, session, kStringFile);
+    const std::string user = sessionString(loop_.server, session, FTPSRVS_USER);
+    std::string activity = sessionString(loop_.server, session, FTPSRVS_ACTIVITY);
+    const LONG progress = FTPSERVERGETVALUE(session, FTPSRVV_PROGRESS);
+    if (progress >= 0) activity += " " + sessionString(loop_.server, session, FTPSRVS_FILE);
     const WORD gauge = progress >= 0;
     const short percent = short(progress < 0 ? 0 : progress);
     const short row = USTATFINDITEM(sessions_, id);
@@ -119,9 +116,9 @@ void StatusView::syncSessions() {
 void StatusView::syncUsers() {
   std::vector<std::pair<std::string, WORD>> names;
   forEachSession([&](FTPSERVERSESSION session) {
-    if (FTPSERVERGETVALUE(session, kValueLoggedIn) != 1) return;
-    names.emplace_back(sessionString(loop_.server, session, kStringUser),
-                       WORD(FTPSERVERGETVALUE(session, kValueOwner) != 0));
+    if (FTPSERVERGETVALUE(session, FTPSRVV_LOGGED_IN) != 1) return;
+    names.emplace_back(sessionString(loop_.server, session, FTPSRVS_USER),
+                       WORD(FTPSERVERGETVALUE(session, FTPSRVV_OWNER) != 0));
   });
   for (short i = short(userRows(users_) - 1); i >= 0; --i) {
     char name[FTPSTATUS_NAME_MAX + 1] = "";

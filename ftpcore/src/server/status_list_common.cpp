@@ -16,7 +16,7 @@ namespace ftpcore::statuslists {
 namespace {
 const char kEllipsis[] = "...";
 // OK alone, the stop icon, no Help button.
-constexpr DWORD kOutOfMemoryStyle = 0x0200 | 0x08000000;
+constexpr DWORD kOutOfMemoryStyle = QMB_OK | QMB_ICONSTOP | QMB_NOHELP;
 constexpr int kEllipsisLength = 3;
 }  // namespace
 

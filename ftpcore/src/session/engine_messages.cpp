@@ -18,7 +18,7 @@ namespace ftpcore {
 namespace {
 
 // OK alone, the stop icon, no Help button; title and format are texts.
-constexpr DWORD kEngineMessageStyle = 0x0200 | 0x08000000 | 0x10000000 | 0x20000000;
+constexpr DWORD kEngineMessageStyle = QMB_OK | QMB_ICONSTOP | QMB_NOHELP | QMB_TEXT_FORMAT | QMB_TEXT_TITLE;
 
 std::function<void(const EngineMessage&)>& messageHandler() {
   static std::function<void(const EngineMessage&)> handler;

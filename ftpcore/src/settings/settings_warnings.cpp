@@ -10,7 +10,7 @@ namespace ftpcore::settings {
 namespace {
 // OK alone, the exclamation icon, no Help button; the format is a text and
 // the title the engine's caption.
-constexpr DWORD kWarningStyle = 0x0000 | 0x08000000 | 0x10000000;
+constexpr DWORD kWarningStyle = QMB_OK | QMB_ICONEXCLAMATION | QMB_NOHELP | QMB_TEXT_FORMAT;
 }  // namespace
 
 // UIKIT's box over the owner; a host without a screen answers it through the
