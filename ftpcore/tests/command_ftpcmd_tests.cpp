@@ -131,6 +131,21 @@ TEST(Ftpcmd, ADownloadCutByAResetMakesTheExitStatusOne) {
   EXPECT_TRUE(peer.followedScript()) << result.output;
 }
 
+// The engine's message box about a socket module without an entry: ftpcmd
+// has no screen, so it prints the box and takes its button instead of
+// waiting on it, and the run ends with status 1.
+TEST(Ftpcmd, AnEngineBoxIsPrintedAndAnswered) {
+  platform::testing::TempFolder home;
+  writeFile(home.path() + "/platform.ini", std::string("[Modules]\nWINSOCK.DLL=") + PARTIAL_WINSOCK_PATH + "\n");
+  ShortFolder work;
+  std::string errors;
+  servertest::CommandResult result = runFtpcmd(work, home.path(), 21, "quit\n", &errors);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(errors.find("Ondrel FTP: Cannot find entry 'WSACANCELASYNCREQUEST' in WINSOCK.DLL socket library."),
+            std::string::npos)
+      << errors;
+}
+
 TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {
   std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
   servertest::CommandResult result = servertest::run(program + " --stack nonsense", 10);
