@@ -80,8 +80,7 @@ TEST(CommandWindowVsftpdTest, TypedCommandsRunThroughTheOwnerAndShowTheirOutputW
                                700, 420, 0, 0, 0, nullptr);
   dialog.commandWindow = CreateWindow(FTPCWND_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 690, 390, dialog.window,
                                       HMENU(kCommandWindowId), 0, nullptr);
-  WORD commandWindow = WORD(dialog.commandWindow);
-  std::memcpy(session.f.notify.unused, &commandWindow, sizeof commandWindow);
+  session.f.notify.commandWindow = dialog.commandWindow;
   gDialog = &dialog;
 
   SetFocus(dialog.commandWindow);

@@ -94,8 +94,7 @@ void makeWindows() {
                                        client.bottom, gClient.dialog, HMENU(kCommandWindowId), 0, nullptr);
   gClient.notify.window = gClient.dialog;
   gClient.notify.callback = forward;
-  WORD commandWindow = WORD(gClient.commandWindow);
-  std::memcpy(gClient.notify.unused, &commandWindow, sizeof commandWindow);
+  gClient.notify.commandWindow = gClient.commandWindow;
 }
 
 void selectThreeLines() {
