@@ -5,6 +5,7 @@
 
 #include <platform/kernel.h>
 #include <platform/module.h>
+#include <platform/shell.h>
 
 #include "drag/drag_protocol.h"
 #include "filelist/filelist_record.h"
@@ -73,6 +74,12 @@ LRESULT create(HWND control, const CREATESTRUCT* create) {
   // The list draws with the font its widths are measured in.
   if (record->font) SendMessage(inner, WM_SETFONT, WPARAM(record->font), FALSE);
   if (record->style & FILELIST_DROPTARGET) QDRAGACCEPTFILES(inner, TRUE, acceptedKinds(record->style), FALSE);
+  // Files from the desktop go up to the server side; both windows take
+  // them, since the inner list covers the control.
+  if (record->style & FILELIST_SERVER) {
+    DragAcceptFiles(control, TRUE);
+    DragAcceptFiles(inner, TRUE);
+  }
   return 0;
 }
 
@@ -85,8 +92,10 @@ void destroy(HWND control) {
   record->dragging = 0;
   record->drag = 0;
   if (drag) QDRAGFINISH(drag);
+  if (record->style & FILELIST_SERVER) DragAcceptFiles(control, FALSE);
   if (inner) {
     QDRAGACCEPTFILES(inner, FALSE, 0, FALSE);
+    if (record->style & FILELIST_SERVER) DragAcceptFiles(inner, FALSE);
     DestroyWindow(inner);  // each item is freed as the list deletes it
   }
   SetWindowWord(control, 0, 0);
