@@ -334,3 +334,20 @@ UIKIT_API LRESULT DROPPICWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
 // Notification: stepping wrapped round.
 #define NUMFIELDN_WRAPPED 0x4000
 UIKIT_API LRESULT NUMFIELDWNDPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- show button "uikitQshowbtn", spin "uikitQspin", transfer button "uikitQxfrbtn"
+// The two buttons draw their window text on a raised face, sunken while
+// pressed by the left mouse button (as long as the mouse stays over them) or
+// held by the space bar, and send BN_CLICKED to the parent when released
+// over themselves. The transfer button draws an arrow before its caption.
+#define XFRBTN_LEFT 0x0001  // the arrow points left (to the client side), else right
+UIKIT_API LRESULT SHOWBTNWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UIKIT_API LRESULT XFRBTNWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The spin's upper and lower halves send the parent WM_VSCROLL, wParam
+// SB_LINEUP or SB_LINEDOWN and lParam MAKELPARAM(0, spin), once on the press,
+// again after SPIN_FIRST_DELAY and every SPIN_REPEAT_INTERVAL while the half
+// stays held under the mouse, and SB_ENDSCROLL on the release. With the
+// focus the up and down keys step it too.
+#define SPIN_FIRST_DELAY 400      // milliseconds
+#define SPIN_REPEAT_INTERVAL 100  // milliseconds
+UIKIT_API LRESULT SPINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

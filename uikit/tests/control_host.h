@@ -35,6 +35,18 @@ inline std::function<void(const Notification&)>& onNotification() {
   return action;
 }
 
+// The WM_VSCROLL messages the host got: the code and the sender's window.
+struct Scroll {
+  WORD code;
+  WORD window;
+  bool operator==(const Scroll&) const = default;
+};
+
+inline std::vector<Scroll>& scrolls() {
+  static std::vector<Scroll> list;
+  return list;
+}
+
 inline HDROP& lastShellDrop() {
   static HDROP drop = 0;
   return drop;
@@ -51,6 +63,10 @@ inline LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARA
     lastShellDrop() = HDROP(wParam);
     return 0;
   }
+  if (message == WM_VSCROLL) {
+    scrolls().push_back({WORD(wParam), HIWORD(lParam)});
+    return 0;
+  }
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -65,6 +81,7 @@ class ControlHost {
     window_ = CreateWindow("uikittesthost", "host", WS_POPUP | WS_VISIBLE, x, y, width, height, 0, 0,
                            PlatformModuleInstance(), nullptr);
     notifications().clear();
+    scrolls().clear();
     onNotification() = nullptr;
     lastShellDrop() = 0;
   }
