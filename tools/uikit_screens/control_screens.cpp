@@ -15,7 +15,8 @@
 
 namespace {
 
-enum Dialog { kFolders = 10, kDrives = 11, kServer = 12, kOptions = 13 };
+enum Dialog { kFolders = 10, kDrives = 11, kServer = 12, kOptions = 13, kButtons = 14 };
+enum ButtonsItem { kCopies = 100, kCopiesSpin = 101, kShow = 102, kPut = 103 };
 
 class MadeUpDrives {
  public:
@@ -58,8 +59,18 @@ class MadeUpDrives {
 
 BOOL CALLBACK quietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
-HWND open(Dialog id, int x, int y) {
-  HWND dialog = CreateDialog(PlatformModuleInstance(), MAKEINTRESOURCE(id), 0, quietDialog);
+// The spin steps the number field beside it, as an options dialog would.
+BOOL CALLBACK buttonsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL && HWND(HIWORD(lParam)) == GetDlgItem(dialog, kCopiesSpin)) {
+    if (wParam == SB_LINEUP) SendDlgItemMessage(dialog, kCopies, NUMFIELD_STEPUP, 0, 0);
+    if (wParam == SB_LINEDOWN) SendDlgItemMessage(dialog, kCopies, NUMFIELD_STEPDOWN, 0, 0);
+    return TRUE;
+  }
+  return message == WM_INITDIALOG;
+}
+
+HWND open(Dialog id, int x, int y, DLGPROC procedure = quietDialog) {
+  HWND dialog = CreateDialog(PlatformModuleInstance(), MAKEINTRESOURCE(id), 0, procedure);
   if (dialog) SetWindowPos(dialog, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   return dialog;
 }
@@ -157,6 +168,30 @@ bool options(const std::string& folder, std::vector<std::string>& report) {
   return saved;
 }
 
+// The show button with the focus, the Put button held down, and the spin's
+// lower half held after it stepped the field down twice.
+bool buttons(const std::string& folder, std::vector<std::string>& report) {
+  HWND dialog = open(kButtons, 40, 40, buttonsDialog);
+  if (!dialog) return false;
+  SendDlgItemMessage(dialog, kCopies, NUMFIELD_SETRANGE, 0, MAKELPARAM(1, 99));
+  SetFocus(GetDlgItem(dialog, kShow));
+  bool saved = save(dialog, folder + "/uikit_show_button.png", report);
+  HWND put = GetDlgItem(dialog, kPut);
+  PlatformMouseDown(put, 10, 10, 0);
+  saved = save(dialog, folder + "/uikit_transfer_button.png", report) && saved;
+  PlatformMouseUp(put, 200, 200, 0);  // released away from it: no transfer
+  HWND spin = GetDlgItem(dialog, kCopiesSpin);
+  RECT r;
+  GetClientRect(spin, &r);
+  PlatformClickAt(spin, r.right / 2, r.bottom - 3, 0);
+  PlatformMouseDown(spin, r.right / 2, r.bottom - 3, 0);
+  saved = save(dialog, folder + "/uikit_spin.png", report) && saved;
+  PlatformMouseUp(spin, r.right / 2, r.bottom - 3, 0);
+  PlatformPumpMessages(0);
+  DestroyWindow(dialog);
+  return saved;
+}
+
 }  // namespace
 
 bool writeControlScreens(const std::string& folder, std::vector<std::string>& report) {
@@ -169,5 +204,6 @@ bool writeControlScreens(const std::string& folder, std::vector<std::string>& re
   ok = drives(folder, report) && ok;
   ok = server(folder, report) && ok;
   ok = options(folder, report) && ok;
+  ok = buttons(folder, report) && ok;
   return ok;
 }
