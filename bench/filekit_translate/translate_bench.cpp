@@ -21,15 +21,19 @@ std::string repeatToSize(const std::string& line) {
 }
 
 const std::string& latin1Text() {
-  static const std::string text = repeatToSize("Caf\xE9 cr\xE8me br\xFBl\xE9" "e, \xFC" "ber K\xF6ln und M\xE4rz: na\xEFve fa\xE7" "ade.\n");
+  static const std::string text = repeatToSize(
+      "Caf\xE9 cr\xE8me br\xFBl\xE9"
+      "e, \xFC"
+      "ber K\xF6ln und M\xE4rz: na\xEFve fa\xE7"
+      "ade.\n");
   return text;
 }
 
 const std::string& shiftJisText() {
   // Kanji, kana and ASCII in one line, as Japanese text mixes them.
-  static const std::string text =
-      repeatToSize("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 ABC 123 "
-                   "\x8a\xbf\x8e\x9a\x82\xc6\x82\xa9\x82\xc8\x81\x42\n");
+  static const std::string text = repeatToSize(
+      "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 ABC 123 "
+      "\x8a\xbf\x8e\x9a\x82\xc6\x82\xa9\x82\xc8\x81\x42\n");
   return text;
 }
 

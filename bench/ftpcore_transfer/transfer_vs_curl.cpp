@@ -189,10 +189,11 @@ int main(int argc, char** argv) {
     check("curl upload", ok, server.rootFile("cup.bin"));
     double mib = double(size) / (1 << 20);
     double gib = double(size) / (1 << 30);
-    std::printf("round %d: download engine %8.1f MiB/s  curl %8.1f MiB/s | upload engine %8.1f MiB/s  curl %8.1f "
-                "MiB/s | engine CPU %.2f s/GiB down, %.2f s/GiB up (curl %.2f, %.2f)\n",
-                round, mib / down.seconds, mib / cdown.seconds, mib / up.seconds, mib / cup.seconds,
-                down.cpuSeconds / gib, up.cpuSeconds / gib, cdown.cpuSeconds / gib, cup.cpuSeconds / gib);
+    std::printf(
+        "round %d: download engine %8.1f MiB/s  curl %8.1f MiB/s | upload engine %8.1f MiB/s  curl %8.1f "
+        "MiB/s | engine CPU %.2f s/GiB down, %.2f s/GiB up (curl %.2f, %.2f)\n",
+        round, mib / down.seconds, mib / cdown.seconds, mib / up.seconds, mib / cup.seconds, down.cpuSeconds / gib,
+        up.cpuSeconds / gib, cdown.cpuSeconds / gib, cup.cpuSeconds / gib);
     std::fflush(stdout);
     engineDown.push_back(mib / down.seconds);
     engineUp.push_back(mib / up.seconds);

@@ -77,7 +77,11 @@ void BM_FilteredGetMessageWithOthersWaiting(benchmark::State& state) {
   DestroyWindow(waiting);
   DestroyWindow(other);
 }
-BENCHMARK(BM_FilteredGetMessageWithOthersWaiting)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilteredGetMessageWithOthersWaiting)
+    ->Arg(500)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -96,7 +96,8 @@ void BM_BuildNamesOf10000Selected(benchmark::State& state) {
   for (auto _ : state) {
     FILELISTBUILDLIST2(f.list, buffer.data(), 1023, '"', FALSE, '\\', '*', '?', &needed);
     buffer.resize(needed + 1);
-    benchmark::DoNotOptimize(FILELISTBUILDLIST2(f.list, buffer.data(), needed + 1, '"', FALSE, '\\', '*', '?', &needed));
+    benchmark::DoNotOptimize(FILELISTBUILDLIST2(f.list, buffer.data(), needed + 1, '"', FALSE, '\\', '*', '?',
+                                                &needed));
     buffer.resize(1024);
   }
   state.counters["text_bytes"] = double(needed);

@@ -87,8 +87,8 @@ static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date
 // Longest name (terminator included) that the calls accept, and the buffer
 // sizes they fill.
 #define QFILE_NAME_MAX 128
-#define QFILE_PATH_BUFFER 68   // QFILEGETPATH: "X:\" + 64 + "\"
-#define QFILE_MATCH_BUFFER 141 // QFILEGETMATCH(EXTENDED)
+#define QFILE_PATH_BUFFER 68    // QFILEGETPATH: "X:\" + 64 + "\"
+#define QFILE_MATCH_BUFFER 141  // QFILEGETMATCH(EXTENDED)
 
 // ---- streams ----------------------------------------------------------------
 // access: 0 read, 1 write, 2 read and write, plus DOS sharing bits (0x10 deny
@@ -136,8 +136,8 @@ FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination);
 FILEKIT_API BOOL QFILEEXTRACTFILENAME(LPCSTR path, LPSTR destination);
 FILEKIT_API BOOL QFILEEXTRACTPATH(LPCSTR path, LPSTR destination);
 
-FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FILEDATE* newest,
-                                      const FILEDATE* oldest, LPCSTR exclusions);
+FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FILEDATE* newest, const FILEDATE* oldest,
+                                      LPCSTR exclusions);
 // The name buffer must hold QFILE_MATCH_BUFFER bytes.
 FILEKIT_API BOOL QFILEGETMATCHEXTENDED(QFILEMATCH handle, LPSTR name, FILEMATCHINFO* information);
 FILEKIT_API BOOL QFILEGETMATCH(QFILEMATCH handle, LPSTR name);
@@ -183,8 +183,8 @@ FILEKIT_API WORD QFILESETCHARSETFLAGS(QFILEHANDLE handle, WORD flags, WORD set, 
 FILEKIT_API WORD QFILESETCHARSET(QFILEHANDLE handle, WORD flags, WORD set);
 // A source length of -1 means up to the source's NUL. The destination gets
 // at most size - 1 bytes and a NUL; the source is left as it is.
-FILEKIT_API short QFILETRANSLATEBUFFER(LPCSTR source, short sourceLength, LPSTR destination,
-                                       WORD destinationSize, WORD flags, WORD set);
+FILEKIT_API short QFILETRANSLATEBUFFER(LPCSTR source, short sourceLength, LPSTR destination, WORD destinationSize,
+                                       WORD flags, WORD set);
 // The destination must hold four times the source's length plus one byte.
 FILEKIT_API short QFILETRANSLATEFILENAME(LPCSTR source, LPSTR destination, WORD flags, WORD preserve);
 

@@ -24,20 +24,19 @@ TEST_P(NationalCase, Converts) {
   EXPECT_EQ(translate(c.in, c.flags, c.set), c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, NationalCase,
-    ::testing::Values(
-        Case{"GermanOut", "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA7", 0x0024, 9, "[\\]{|}~@"},
-        Case{"GermanIn", "[\\]{|}~@", 0x2400, 9, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA7"},
-        Case{"DutchKeepsTheLetterF", "f", 0x0048, 2, "f"},
-        Case{"FrenchComposesCircumflex", "^e", 0x3200, 6, "\xEA"},
-        Case{"FrenchAccentBeforeConsonantIsDropped", "^t", 0x3200, 6, "t"},
-        Case{"FrenchAccentBeforeSpaceStays", "^ ", 0x3200, 6, "^"},
-        Case{"SpanishDecomposesAcute", "\xE1", 0x0012, 12, "'a"},
-        Case{"FrenchDecomposesCircumflex", "\xEA", 0x0012, 6, "^e"},
-        Case{"SetZeroIsPlainAscii", "[x]", 0x0024, 0, "[x]"},
-        Case{"SetAboveSeventeenIsPlainAscii", "[x]", 0x0024, 18, "[x]"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sets, NationalCase,
+                         ::testing::Values(Case{"GermanOut", "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA7", 0x0024, 9,
+                                                "[\\]{|}~@"},
+                                           Case{"GermanIn", "[\\]{|}~@", 0x2400, 9, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA7"},
+                                           Case{"DutchKeepsTheLetterF", "f", 0x0048, 2, "f"},
+                                           Case{"FrenchComposesCircumflex", "^e", 0x3200, 6, "\xEA"},
+                                           Case{"FrenchAccentBeforeConsonantIsDropped", "^t", 0x3200, 6, "t"},
+                                           Case{"FrenchAccentBeforeSpaceStays", "^ ", 0x3200, 6, "^"},
+                                           Case{"SpanishDecomposesAcute", "\xE1", 0x0012, 12, "'a"},
+                                           Case{"FrenchDecomposesCircumflex", "\xEA", 0x0012, 6, "^e"},
+                                           Case{"SetZeroIsPlainAscii", "[x]", 0x0024, 0, "[x]"},
+                                           Case{"SetAboveSeventeenIsPlainAscii", "[x]", 0x0024, 18, "[x]"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TranslateBuffer, StopsOneShortOfTheDestinationAndTerminates) {
   const std::string twenty(20, 'a');

@@ -16,13 +16,17 @@ struct TableCase {
   WORD flags;
   const char* hostFrom;  // Windows ANSI counts as ISO 8859-1 in these tables
   const char* hostTo;
-  bool lowRangeIsSpace;             // 0x80..0xA0 have no equivalent
+  bool lowRangeIsSpace;            // 0x80..0xA0 have no equivalent
   std::map<int, int> particulars;  // where the tables deliberately differ
 };
 
 const TableCase kTables[] = {
     {"AnsiToRoman8", 0x0002, "ISO-8859-1", "HP-ROMAN8", true, {{0xAD, 0xF6}, {0xD7, 0xFC}}},
-    {"Roman8ToAnsi", 0x0200, "HP-ROMAN8", "ISO-8859-1", true,
+    {"Roman8ToAnsi",
+     0x0200,
+     "HP-ROMAN8",
+     "ISO-8859-1",
+     true,
      {{0xA9, 0x60}, {0xAA, '^'}, {0xAC, '~'}, {0xAF, 0xA3}, {0xBE, 'f'}, {0xF6, 0xAD}, {0xFC, 0xD7}}},
     {"AnsiToDec", 0x0004, "ISO-8859-1", "DEC-MCS", true, {}},
     {"DecToAnsi", 0x0400, "DEC-MCS", "ISO-8859-1", true, {}},

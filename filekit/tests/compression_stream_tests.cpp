@@ -60,9 +60,8 @@ std::vector<int> ranksOf(const std::string& coded) {
     const char* first;
     int firstRank, ranks;
   };
-  const Row rows[] = {{"0000", 0, 4},      {"01000", 4, 4},       {"011000", 8, 8},
-                      {"1000000", 16, 16}, {"10100000", 32, 32},  {"110000000", 64, 64},
-                      {"1110000000", 128, 127}, {"11111111110", 255, 1}};
+  const Row rows[] = {{"0000", 0, 4},       {"01000", 4, 4},       {"011000", 8, 8},         {"1000000", 16, 16},
+                      {"10100000", 32, 32}, {"110000000", 64, 64}, {"1110000000", 128, 127}, {"11111111110", 255, 1}};
   std::string bits;
   for (char c : coded)
     for (int b = 7; b >= 0; --b) bits += ((static_cast<unsigned char>(c) >> b) & 1) ? '1' : '0';
@@ -133,7 +132,8 @@ TEST_F(Compression, EveryTypeGivesBackTheBytesItCoded) {
       {"empty", ""},
       {"one byte", "x"},
       {"one high byte", "\xFE"},
-      {"long runs", std::string(10000, 'z') + std::string(1000, ' ') + std::string(600, '~') + std::string(300, '\xFF')},
+      {"long runs",
+       std::string(10000, 'z') + std::string(1000, ' ') + std::string(600, '~') + std::string(300, '\xFF')},
       {"all byte values", allByteValues()},
       {"noise", noise(100'000)},
       {"text", text()},

@@ -8,8 +8,8 @@
 namespace filekittest {
 
 struct TopLayer {
-  WORD type = 0;        // QFILESETCOMPRESSION's argument
-  WORD lineValue = 0;   // QFILESETTRANSLATION's, 0 for none
+  WORD type = 0;       // QFILESETCOMPRESSION's argument
+  WORD lineValue = 0;  // QFILESETTRANSLATION's, 0 for none
 };
 
 inline std::string bytes(std::initializer_list<int> list) {

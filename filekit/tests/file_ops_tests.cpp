@@ -71,7 +71,7 @@ TEST_F(FileOps, AttributesKeepTheCallersOtherBits) {
     WORD bits;
   } cases[] = {
       {"LOCKED.TXT", QFILE_ATTR_READONLY}, {"SECRET~1", QFILE_ATTR_HIDDEN}, {"DIR", QFILE_ATTR_DIRECTORY},
-      {"DIR\\", QFILE_ATTR_DIRECTORY},      {"D:\\", QFILE_ATTR_DIRECTORY}, {"D:", QFILE_ATTR_DRIVE},
+      {"DIR\\", QFILE_ATTR_DIRECTORY},     {"D:\\", QFILE_ATTR_DIRECTORY},  {"D:", QFILE_ATTR_DRIVE},
   };
   for (const Case& c : cases) {
     WORD word = 0xF0FF;

@@ -50,7 +50,7 @@ TEST_F(Matching, MasksSelectFilesAndDirectoriesWithFullNames) {
               UnorderedElementsAre("D:\\DOS\\.", "D:\\DOS\\..", "D:\\DOS\\SUB", "D:\\DOS\\OTHER"));
   EXPECT_THAT(all("D:\\DOS\\*.*", 0), ElementsAre("D:\\DOS\\COMMAND.COM"));
   EXPECT_THAT(all("d:/dos/*.*", 0x12), UnorderedElementsAre("d:/dos/.", "d:/dos/..", "d:/dos/SUB", "d:/dos/OTHER",
-                                                          "d:/dos/COMMAND.COM", "d:/dos/HIDDEN~1"));
+                                                            "d:/dos/COMMAND.COM", "d:/dos/HIDDEN~1"));
   // Without a directory part the current one is used.
   ASSERT_TRUE(QFILESETPATH("DOS"));
   EXPECT_THAT(all("*.COM", 0), ElementsAre("D:\\DOS\\COMMAND.COM"));
@@ -62,7 +62,7 @@ TEST_F(Matching, APlainNameComesBackAsTyped) {
   QFILEMATCH match = QFILEINITMATCH("readme.txt", 0, nullptr, nullptr, nullptr);
   ASSERT_NE(match, 0);
   char name[QFILE_MATCH_BUFFER];
-  FILEMATCHINFO info {};
+  FILEMATCHINFO info{};
   info.reserved = 0x1234;
   info.flags = 0xFF00 | QFILE_ATTR_DRIVE;
   ASSERT_TRUE(QFILEGETMATCHEXTENDED(match, name, &info));
@@ -123,7 +123,7 @@ TEST_F(Matching, DateLimitsSkipNewerAndOlderEntries) {
   stamp("b1995.txt", 1995, 6, 1);
   stamp("c2001.txt", 2001, 6, 1);
   stamp("dir", 1995, 6, 1);
-  const FILEDATE newest = {1, 6, 95, 0, 0, 12};     // 1 June 1995 12:00:00, inclusive
+  const FILEDATE newest = {1, 6, 95, 0, 0, 12};      // 1 June 1995 12:00:00, inclusive
   const FILEDATE oldest = {31, 12, 90, 58, 59, 23};  // 31 December 1990 23:59:58
   EXPECT_THAT(all("*.*", 0, &newest), UnorderedElementsAre("D:\\A1990.TXT", "D:\\B1995.TXT"));
   EXPECT_THAT(all("*.*", 0, nullptr, &oldest), UnorderedElementsAre("D:\\B1995.TXT", "D:\\C2001.TXT"));

@@ -11,11 +11,20 @@ TEST(NameCheck, AcceptsEightThreeAndReportsWhatIsTooLong) {
     BOOL valid;
     short error;
   } cases[] = {
-      {"ABCDEFGH.TXT", TRUE, 0},  {"ABCDEFGHI.TXT", FALSE, 18}, {"A.TEXT", FALSE, 19},
-      {"", FALSE, 5},             {".AB", TRUE, 0},              {"A.B.C", TRUE, 0},
-      {"A.B.CD", FALSE, 19},      {"ABCDEFGHI", FALSE, 18},      {"ABCDEFGH", TRUE, 0},
-      {"C:\\DIR.LONGNAME\\FILE.TXT", TRUE, 0}, {"C:\\DIR\\", FALSE, 5}, {"D:", FALSE, 5},
-      {"d:/longer/thanthis.c", TRUE, 0},       {"X:NINECHARS.C", FALSE, 18},
+      {"ABCDEFGH.TXT", TRUE, 0},
+      {"ABCDEFGHI.TXT", FALSE, 18},
+      {"A.TEXT", FALSE, 19},
+      {"", FALSE, 5},
+      {".AB", TRUE, 0},
+      {"A.B.C", TRUE, 0},
+      {"A.B.CD", FALSE, 19},
+      {"ABCDEFGHI", FALSE, 18},
+      {"ABCDEFGH", TRUE, 0},
+      {"C:\\DIR.LONGNAME\\FILE.TXT", TRUE, 0},
+      {"C:\\DIR\\", FALSE, 5},
+      {"D:", FALSE, 5},
+      {"d:/longer/thanthis.c", TRUE, 0},
+      {"X:NINECHARS.C", FALSE, 18},
   };
   for (const Case& c : cases) {
     QFILEERRORCLEAR();

@@ -42,7 +42,10 @@ TEST_F(Records, EachLineIsOneRecordAndAnEmptyLastRecordIsRemoved) {
       {"one empty line", "\r\n", kReadCrLf, bytes({0, 0})},
       {"empty line between", "a\r\n\r\nb", kReadCrLf, bytes({1, 0, 'a', 0, 0, 0, 1, 0, 'b', 0})},
       {"a lone CR stays data", "a\rb\r\n", kReadCrLf, bytes({3, 0, 'a', '\r', 'b', 0})},
-      {"no line layer: the file is one record", "ab\ncd", {QFILE_RECORDS, 0}, bytes({5, 0, 'a', 'b', '\n', 'c', 'd', 0})},
+      {"no line layer: the file is one record",
+       "ab\ncd",
+       {QFILE_RECORDS, 0},
+       bytes({5, 0, 'a', 'b', '\n', 'c', 'd', 0})},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(readThrough(c.content, c.layer), c.records) << c.name;

@@ -99,7 +99,10 @@ TEST_F(Streams, CreateAppendAndTheirRules) {
     WORD dropCtrlZ;
     std::string after;
   } cases[] = {
-      {"text\x1a", 1, "textMORE"}, {"text\x1a", 0, "text\x1aMORE"}, {"text", 1, "textMORE"}, {"", 1, "MORE"},
+      {"text\x1a", 1, "textMORE"},
+      {"text\x1a", 0, "text\x1aMORE"},
+      {"text", 1, "textMORE"},
+      {"", 1, "MORE"},
   };
   for (const Case& c : cases) {
     hostFile("log.txt", c.before);
@@ -197,12 +200,12 @@ TEST_F(Streams, DatesRoundTripWithEvenSeconds) {
   ASSERT_TRUE(QFILECLOSE(stream));  // writing out the buffer must not restamp it
 
   stream = QFILEOPEN("DATED.TXT", 0);
-  FILEDATE got {};
+  FILEDATE got{};
   ASSERT_TRUE(QFILEGETDATE(stream, &got));
   const FILEDATE expected = {23, 7, 94, 32, 45, 13};
   EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
-      << int(got.day) << "." << int(got.month) << "." << int(got.year) << " " << int(got.hour) << ":"
-      << int(got.minute) << ":" << int(got.second);
+      << int(got.day) << "." << int(got.month) << "." << int(got.year) << " " << int(got.hour) << ":" << int(got.minute)
+      << ":" << int(got.second);
   QFILECLOSE(stream);
 }
 

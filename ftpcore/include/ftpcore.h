@@ -48,7 +48,7 @@ typedef WORD FTPHANDLE;
 #define FTPERR_SERVER_FILE_EXISTS 27
 #define FTPERR_NOT_CONNECTED 28
 #define FTPERR_DATA_IN_USE 29
-#define FTPERR_UNKNOWN_COMMAND 30     // the texts 30 to 37 take the command word
+#define FTPERR_UNKNOWN_COMMAND 30  // the texts 30 to 37 take the command word
 #define FTPERR_NEEDS_ARGUMENT 31
 #define FTPERR_ALREADY_CONNECTED 32
 #define FTPERR_TAKES_NO_ARGUMENT 33
@@ -109,18 +109,18 @@ typedef WORD FTPHANDLE;
 // booleans 1..43, numbers 1..25, enumerations 1..13.
 #pragma pack(push, 1)
 typedef struct FTPSETTINGS {
-  WORD size;               // 1019, set by the owner
-  BYTE control;            // FTPSETTINGS_CONTROL_* bits
-  BYTE connected;          // 1 after a 2xx greeting
+  WORD size;       // 1019, set by the owner
+  BYTE control;    // FTPSETTINGS_CONTROL_* bits
+  BYTE connected;  // 1 after a 2xx greeting
   BYTE loggedIn;
-  char hostName[65];       // host last connected to
-  char userName[65];       // user name last sent
-  BYTE scratch[129];       // not interpreted by the settings store
-  DWORD status[7];         // slot 0 holds no setting
+  char hostName[65];  // host last connected to
+  char userName[65];  // user name last sent
+  BYTE scratch[129];  // not interpreted by the settings store
+  DWORD status[7];    // slot 0 holds no setting
   char texts[9][67];
-  BYTE booleans[44];       // booleans[i] for i = 1..43; [0] holds no setting
-  WORD numbers[26];        // numbers[i] for i = 1..25
-  WORD enums[14];          // enums[i] for i = 1..13
+  BYTE booleans[44];  // booleans[i] for i = 1..43; [0] holds no setting
+  WORD numbers[26];   // numbers[i] for i = 1..25
+  WORD enums[14];     // enums[i] for i = 1..13
 } FTPSETTINGS;
 #pragma pack(pop)
 
@@ -280,18 +280,18 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPN_LISTING_ENDED 39
 // Codes of the command language (FTPDOCOMMAND): FTPN_OUTPUT, FTPN_ERROR_LINE
 // and FTPN_FINISHED, and these.
-#define FTPN_COMMAND_LINE 6                // the typed line, when echo was asked for
+#define FTPN_COMMAND_LINE 6  // the typed line, when echo was asked for
 #define FTPN_SCROLL_SPEED_CHANGED 19
-#define FTPN_CLIENT_CHANGED 25             // the client directory or its contents
-#define FTPN_SERVER_CHANGED 26             // data 0 after cd, put and append; 1 after md, rd, delete
+#define FTPN_CLIENT_CHANGED 25  // the client directory or its contents
+#define FTPN_SERVER_CHANGED 26  // data 0 after cd, put and append; 1 after md, rd, delete
 #define FTPN_TRANSFER_METHOD_CHANGED 30
 #define FTPN_DISPOSITION_CHANGED 31
-#define FTPN_TYPING_STARTED 32             // a file is being typed into the window
+#define FTPN_TYPING_STARTED 32  // a file is being typed into the window
 #define FTPN_TYPING_ENDED 33
-#define FTPN_TRANSFER_COMMAND_STARTED 34   // a listing or transfer command
+#define FTPN_TRANSFER_COMMAND_STARTED 34  // a listing or transfer command
 #define FTPN_TRANSFER_COMMAND_ENDED 35
 #define FTPN_SORT_ORDER_CHANGED 36
-#define FTPN_LOGIN_SETTINGS_CHANGED 37     // SERVERNAME, USERNAME, PASSWORD or ANONYMOUS
+#define FTPN_LOGIN_SETTINGS_CHANGED 37  // SERVERNAME, USERNAME, PASSWORD or ANONYMOUS
 
 // Stack kinds of FTPGETHANDLE.
 #define FTPSTACK_DOS 1
@@ -303,21 +303,21 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPOPTION_NO_WORK_AREA 0x0004  // no greeting, sample line or settings copies
 
 // FTPGETVALUE ids; any other id gives 0.
-#define FTPGV_UNIX_STYLE_LISTING 1   // listings are shown as a directory tree
-#define FTPGV_BUSY_SHOWN 2           // between FTPN_STARTED and FTPN_ENDED
+#define FTPGV_UNIX_STYLE_LISTING 1  // listings are shown as a directory tree
+#define FTPGV_BUSY_SHOWN 2          // between FTPN_STARTED and FTPN_ENDED
 #define FTPGV_SORT_DIRECTORIES 4
 #define FTPGV_TRANSLATE_TO_SERVER 5  // FILEKIT translation flags
 #define FTPGV_TRANSLATE_FROM_SERVER 6
 #define FTPGV_STATUS_WINDOW 7
 #define FTPGV_CASE_SENSITIVE_NAMES 10
 #define FTPGV_BUSY 11
-#define FTPGV_DATE_COLUMN 12         // the listing shows dates
+#define FTPGV_DATE_COLUMN 12  // the listing shows dates
 #define FTPGV_SIZE_COLUMN 13
 #define FTPGV_ATTR_COLUMN 14
-#define FTPGV_DATE_SORTABLE 15       // the listing can be ordered by date
+#define FTPGV_DATE_SORTABLE 15  // the listing can be ordered by date
 #define FTPGV_SIZE_SORTABLE 16
 #define FTPGV_ATTR_SORTABLE 17
-#define FTPGV_DAY_FIRST_DATES 18     // the listing showed a day-first date
+#define FTPGV_DAY_FIRST_DATES 18  // the listing showed a day-first date
 #define FTPGV_PRESERVE_NAMES 20
 // FTPSETVALUE ids; any other id is ignored.
 #define FTPSV_CANCEL 3               // cancel the operation in progress
@@ -366,8 +366,7 @@ FTPCORE_API short FTPWRITECONFIGGLOBAL(FTPHANDLE handle, FTPSETTINGS* settings, 
 FTPCORE_API short FTPCONFIGEXISTS(LPCSTR fileName, WORD quiet, HWND owner);
 FTPCORE_API short FTPCONFIGCHANGED(FTPHANDLE handle, FTPSETTINGS* settings, LPSTR text, WORD capacity);
 FTPCORE_API void FTPREMEMBERSETTINGS(FTPHANDLE handle, FTPSETTINGS* settings);
-FTPCORE_API short FTPGETCONFIGINFO(LPCSTR fileName, LPSTR serverName, LPSTR userName, WORD capacity,
-                                   BYTE* autoLogin);
+FTPCORE_API short FTPGETCONFIGINFO(LPCSTR fileName, LPSTR serverName, LPSTR userName, WORD capacity, BYTE* autoLogin);
 FTPCORE_API short FTPGETCONFIGHOSTS(short index, LPSTR buffer, WORD capacity);
 FTPCORE_API short FTPDELETECONFIGHOST(LPCSTR fileName);
 #define FTPGROUP_STATUS 1  // groups of FTPGETCONFIGVALUE
@@ -385,14 +384,14 @@ FTPCORE_API WORD FTPRANGEMAX(WORD index);
 // and UIKIT. Texts are zero-terminated.
 #pragma pack(push, 1)
 typedef struct FTPDIRENTRY {
-  BYTE flags;            // FTPDIR_* bits
-  BYTE flags2;           // FTPDIR2_* bits
-  DWORD size;            // bytes, 0 when unknown
-  DWORD dateKey;         // minute count that orders dates, 0 without a date
-  char typeText[11];     // extension, or the Mac and AS/400 type
+  BYTE flags;         // FTPDIR_* bits
+  BYTE flags2;        // FTPDIR2_* bits
+  DWORD size;         // bytes, 0 when unknown
+  DWORD dateKey;      // minute count that orders dates, 0 without a date
+  char typeText[11];  // extension, or the Mac and AS/400 type
   char sizeText[41];
   char dateText[41];
-  char timeText[16];     // only when the date is shown in the PC's format
+  char timeText[16];  // only when the date is shown in the PC's format
   char attributes[61];
   char name[256];
 } FTPDIRENTRY;
@@ -426,13 +425,13 @@ static_assert(sizeof(FTPDIRITEM) == 438 && offsetof(FTPDIRITEM, entry) == 2, "FT
 #endif
 
 // FTPGETHOSTDIRECTORY flags.
-#define FTPDIRECTORY_TEXT 0x0001         // detailed lines as text (code 1)
-#define FTPDIRECTORY_VIEW 0x0004         // current directory and entries (codes 9, 10, 11)
-#define FTPDIRECTORY_NAMES 0x0008        // names for a multiple-file command
-#define FTPDIRECTORY_FILES_ONLY 0x1000   // with VIEW: no current directory, files only
+#define FTPDIRECTORY_TEXT 0x0001        // detailed lines as text (code 1)
+#define FTPDIRECTORY_VIEW 0x0004        // current directory and entries (codes 9, 10, 11)
+#define FTPDIRECTORY_NAMES 0x0008       // names for a multiple-file command
+#define FTPDIRECTORY_FILES_ONLY 0x1000  // with VIEW: no current directory, files only
 #define FTPDIRECTORY_DIRECTORIES_ONLY 0x2000
-#define FTPDIRECTORY_SAMPLE 0x4000       // only the next line not returned before
-#define FTPDIRECTORY_REPEAT (-990)       // the listing must be asked for again
+#define FTPDIRECTORY_SAMPLE 0x4000  // only the next line not returned before
+#define FTPDIRECTORY_REPEAT (-990)  // the listing must be asked for again
 
 // Writes a date as the PC shows it: the date text needs room for 11
 // characters, the time text for 15. With the pad flag the texts keep a
@@ -443,8 +442,8 @@ FTPCORE_API short FTPGETHOSTDIRECTORY(FTPHANDLE handle, FTPSETTINGS* settings, W
 #define FTPFILEINFO_EXISTS 2   // only whether the name exists
 // A line buffer of more than four
 // bytes receives the raw listing: bytes used, line count, lines with CR LF.
-FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName,
-                                  LPSTR lineBuffer, WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify);
+FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName, LPSTR lineBuffer,
+                                  WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify);
 FTPCORE_API void FTPFILLINDATE(FTPHANDLE handle, WORD pad, const FILEDATE* date, LPSTR dateText, LPSTR timeText);
 
 // ---- client files -------------------------------------------------------
@@ -514,8 +513,7 @@ FTPCORE_API short FTPHOSTNAME(FTPHANDLE handle, FTPSETTINGS* settings, LPSTR buf
 // more (255) a complete path in `name`.
 #define FTPPATH_PARENT (-1)
 #define FTPPATH_COMPLETE 255
-FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name,
-                                 FTPNOTIFY* notify);
+FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name, FTPNOTIFY* notify);
 // Mode 0 always splits off the last component; otherwise only a last
 // component with a wildcard. Each output needs room for the path and two
 // more characters.
@@ -552,8 +550,7 @@ typedef struct SERVERUSER {
 static_assert(sizeof(SERVERGLOBAL) == 240, "the global record is 240 bytes");
 static_assert(offsetof(SERVERGLOBAL, values) == 160 && offsetof(SERVERGLOBAL, welcomeAll) == 230,
               "global record layout");
-static_assert(offsetof(SERVERUSER, values) == 93 && offsetof(SERVERUSER, directories) == 129,
-              "user record layout");
+static_assert(offsetof(SERVERUSER, values) == 93 && offsetof(SERVERUSER, directories) == 129, "user record layout");
 #endif
 
 // Global keywords.
@@ -690,38 +687,37 @@ typedef WORD FTPSERVERSESSION;
 
 FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTPNOTIFY* sink, short* error,
                                            WORD* listeningSocket);
-FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE server, WORD slot, WORD* controlSocket,
-                                             WORD* dataSocket, FTPNOTIFY* sink, short* error);
+FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE server, WORD slot, WORD* controlSocket, WORD* dataSocket,
+                                             FTPNOTIFY* sink, short* error);
 FTPCORE_API short FTPSERVER(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD eventKind, WORD* lookupHandle,
                             WORD* dataSocket, DWORD eventDetail, FTPNOTIFY* sink);
-FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD reason,
-                                       FTPNOTIFY* sink);
+FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE server, FTPSERVERSESSION session, WORD reason, FTPNOTIFY* sink);
 FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE server, FTPNOTIFY* sink);
 // FTPSERVERGETVALUE types; any other type gives 0.
-#define FTPSRVV_ANONYMOUS 1         // the session user's ANONYMOUS
+#define FTPSRVV_ANONYMOUS 1  // the session user's ANONYMOUS
 #define FTPSRVV_OWNER 2
-#define FTPSRVV_RIGHTS 3            // of the current directory
-#define FTPSRVV_PROGRESS 4          // percent of the running file transfer, -1 none
+#define FTPSRVV_RIGHTS 3    // of the current directory
+#define FTPSRVV_PROGRESS 4  // percent of the running file transfer, -1 none
 #define FTPSRVV_MAX_IDLE_TIME 5
 #define FTPSRVV_MAX_LOGIN_TIME 6
 #define FTPSRVV_TIME_SLICE 7
-#define FTPSRVV_ENGINE_TIME 8       // milliseconds the engine used
+#define FTPSRVV_ENGINE_TIME 8  // milliseconds the engine used
 #define FTPSRVV_LOGGED_IN 10
 #define FTPSRVV_PROCESS_ID 11
 // FTPSERVERSETVALUE types.
-#define FTPSRVSET_NEW_ROUND 1       // start a scheduling round
+#define FTPSRVSET_NEW_ROUND 1  // start a scheduling round
 #define FTPSRVSET_OWNER_PROTECTION 2
 // FTPSERVERGETSTRING and FTPSERVERSETSTRING types.
 #define FTPSRVS_USER 1
 #define FTPSRVS_ACTIVITY 2
 #define FTPSRVS_DIRECTORY 3
-#define FTPSRVS_ADDRESS 4           // needs 16 bytes
+#define FTPSRVS_ADDRESS 4  // needs 16 bytes
 #define FTPSRVS_FILE 5
 #define FTPSRVS_CONNECTED_AT 6
 #define FTPSRVS_LOGGED_IN_FOR 7
 #define FTPSRVS_TIME_LEFT 8
 #define FTPSRVS_HOST_NAME 9
-#define FTPSRVS_PROTECTED_PATH 10   // FTPSERVERSETSTRING only
+#define FTPSRVS_PROTECTED_PATH 10  // FTPSERVERSETSTRING only
 
 FTPCORE_API LONG FTPSERVERGETVALUE(FTPSERVERSESSION session, WORD type);
 FTPCORE_API void FTPSERVERSETVALUE(FTPSERVERHANDLE server, WORD type, WORD value);
@@ -754,8 +750,8 @@ FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
 #define FTPCWND_MAX_LINES 1000
 // Output kinds: the notification codes 1-7 a client forwards; 2 and 5 show
 // "*", 3 ">" and 6 the prompt before the text, the others nothing.
-#define FTPCWND_ADD_LINE 0x658          // wParam kind, lParam text
-#define FTPCWND_TAKE_LINE 0x659         // wParam capacity, lParam buffer; returns the length
+#define FTPCWND_ADD_LINE 0x658   // wParam kind, lParam text
+#define FTPCWND_TAKE_LINE 0x659  // wParam capacity, lParam buffer; returns the length
 #define FTPCWND_SHOW_END 0x65A
 #define FTPCWND_SET_SCROLL_BATCH 0x65B  // wParam lines
 #define FTPCWND_GET_SCROLL_BATCH 0x65C
@@ -814,9 +810,9 @@ FTPCORE_API LRESULT CLOUDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
 
 // The status line. WM_SETTEXT sets the main text, WM_SETFONT its font.
 #define FTPSTAT_GETFONT 1424
-#define FTPSTAT_SETBKCOLOR 1425      // lParam colour
+#define FTPSTAT_SETBKCOLOR 1425  // lParam colour
 #define FTPSTAT_GETBKCOLOR 1426
-#define FTPSTAT_SETTEXTCOLOR 1427    // lParam colour
+#define FTPSTAT_SETTEXTCOLOR 1427  // lParam colour
 #define FTPSTAT_GETTEXTCOLOR 1428
 #define FTPSTAT_SETHILITECOLOR 1429  // lParam colour
 #define FTPSTAT_GETHILITECOLOR 1430
@@ -829,13 +825,13 @@ FTPCORE_API LRESULT CLOUDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
 #define FTPSTAT_AREA_METHOD 2
 #define FTPSTAT_AREA_HELP 3
 #define FTPSTAT_AREA_TEMPORARY 4
-#define FTPSTAT_TEXT_SIZE 256        // main, help and temporary texts, with the NUL
+#define FTPSTAT_TEXT_SIZE 256  // main, help and temporary texts, with the NUL
 #define FTPSTAT_METHOD_SIZE 20
 
 // The split bar: the parent's y of the bar's top after the last drag, and
 // the drag's limits as offsets from the parent's client top.
 #define FTPSPLIT_GETPOS 1524
-#define FTPSPLIT_SETLIMITS 1525      // wParam upper, lParam lower
+#define FTPSPLIT_SETLIMITS 1525  // wParam upper, lParam lower
 // Codes in the high word of the command message to the parent.
 #define FTPSPLIT_DRAGBEGIN 1
 #define FTPSPLIT_DRAGEND 2
@@ -851,12 +847,12 @@ FTPCORE_API LRESULT CLOUDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
 #define FTPTBAR_BITMAP_NAME 24
 #pragma pack(push, 1)
 typedef struct FTPTOOLBARITEM {
-  WORD kind;                            // FTPTBAR_*
-  WORD value;                           // start: x in dialog units; button: width; gap: pixels
-  WORD command;                         // button: command identifier
-  char bitmap[FTPTBAR_BITMAP_NAME];     // button: bitmap resource name, NUL-terminated
-  WORD radio;                           // button: 1 one of a radio group, 0 a push button
-  DWORD style;                          // button: PALBTN_ACCEPT_* bits
+  WORD kind;                         // FTPTBAR_*
+  WORD value;                        // start: x in dialog units; button: width; gap: pixels
+  WORD command;                      // button: command identifier
+  char bitmap[FTPTBAR_BITMAP_NAME];  // button: bitmap resource name, NUL-terminated
+  WORD radio;                        // button: 1 one of a radio group, 0 a push button
+  DWORD style;                       // button: PALBTN_ACCEPT_* bits
 } FTPTOOLBARITEM;
 #pragma pack(pop)
 #ifdef __cplusplus
@@ -866,18 +862,18 @@ static_assert(sizeof(FTPTOOLBARITEM) == 36 && offsetof(FTPTOOLBARITEM, bitmap) =
 #endif
 
 // The toolbar's buttons ("ftpcorebtn").
-#define PALBTN_SETBITMAP 1428        // wParam bitmap; returns the previous one
-#define PALBTN_SETOPTIONS 1442       // wParam display option word
-#define PALBTN_HONOURGRAYED 1444     // wParam 1: a grayed button is inert
-#define PALBTN_SETMODE 1446          // wParam PALBTN_MODE_*
-#define PALBTN_SETCHECK 1448         // wParam checked
+#define PALBTN_SETBITMAP 1428     // wParam bitmap; returns the previous one
+#define PALBTN_SETOPTIONS 1442    // wParam display option word
+#define PALBTN_HONOURGRAYED 1444  // wParam 1: a grayed button is inert
+#define PALBTN_SETMODE 1446       // wParam PALBTN_MODE_*
+#define PALBTN_SETCHECK 1448      // wParam checked
 #define PALBTN_GETCHECK 1449
-#define PALBTN_SETGRAYED 1450        // wParam grayed
+#define PALBTN_SETGRAYED 1450  // wParam grayed
 #define PALBTN_MODE_PUSH 0
 #define PALBTN_MODE_TOGGLE 1
 #define PALBTN_MODE_RADIO 2
 #define PALBTN_MODE_RADIO_GROUP 3
-#define PALBTN_OPTION_TOOLBAR 256    // what the toolbar sets on its buttons
+#define PALBTN_OPTION_TOOLBAR 256  // what the toolbar sets on its buttons
 // Window-style bits: the drag kinds a button accepts.
 #define PALBTN_ACCEPT_CLIENT 0x0001L
 #define PALBTN_ACCEPT_SERVER 0x0002L
@@ -889,9 +885,9 @@ static_assert(sizeof(FTPTOOLBARITEM) == 36 && offsetof(FTPTOOLBARITEM, bitmap) =
 #define PALBTN_DROPPED 12
 
 // The running cloud; its window text at creation names the first picture.
-#define CLOUD_SETTRANSPARENT 1724    // lParam colour
-#define CLOUD_SETFRAME 1725          // wParam 1: lParam the frame width; 0: the frame count
-#define CLOUD_LOADPICTURE 1726       // lParam file name
+#define CLOUD_SETTRANSPARENT 1724  // lParam colour
+#define CLOUD_SETFRAME 1725        // wParam 1: lParam the frame width; 0: the frame count
+#define CLOUD_LOADPICTURE 1726     // lParam file name
 #define CLOUD_TICK_MS 100
 
 // The picture pop-up for start-up pictures (a BMP file).
@@ -924,23 +920,23 @@ FTPCORE_API HPALETTE PICTURECREATEPALETTE(HWND window, const BITMAPINFO* bitmapM
 
 // USTATADDITEM positions besides a row number.
 #define FTPSTATUS_APPEND (-1)
-#define FTPSTATUS_SORTED (-2)          // by column-0 text, byte order
-#define FTPSTATUS_SORTED_NOCASE (-3)   // by column-0 text, A-Z taken as a-z
+#define FTPSTATUS_SORTED (-2)         // by column-0 text, byte order
+#define FTPSTATUS_SORTED_NOCASE (-3)  // by column-0 text, A-Z taken as a-z
 
 // User status list messages; wParam is a column (0-2) where one is named.
 #define USTATM_RESETWIDTHS (WM_USER + 201)
 #define USTATM_SETREDRAW (WM_USER + 202)
 #define USTATM_DESELECTALL (WM_USER + 203)
-#define USTATM_SETALIGNMENT (WM_USER + 204)   // lParam: 0 left, 1 centred, 2 right
-#define USTATM_SHOWCOLUMN (WM_USER + 205)     // lParam: shown flag
-#define USTATM_SETCOLUMNCHARS (WM_USER + 206) // lParam: (minimum, maximum) in average characters
-#define USTATM_SETGAP (WM_USER + 207)         // lParam: gap value; 0 one average character
+#define USTATM_SETALIGNMENT (WM_USER + 204)    // lParam: 0 left, 1 centred, 2 right
+#define USTATM_SHOWCOLUMN (WM_USER + 205)      // lParam: shown flag
+#define USTATM_SETCOLUMNCHARS (WM_USER + 206)  // lParam: (minimum, maximum) in average characters
+#define USTATM_SETGAP (WM_USER + 207)          // lParam: gap value; 0 one average character
 #define USTATM_REMEASURE (WM_USER + 208)
 // User list messages.
 #define ULISTM_SETREDRAW (WM_USER + 202)
 #define ULISTM_DESELECTALL (WM_USER + 203)
 // Radio list messages.
-#define RLISTM_SETMARK (WM_USER + 201)   // lParam's low word: the row, -1 none
+#define RLISTM_SETMARK (WM_USER + 201)  // lParam's low word: the row, -1 none
 #define RLISTM_GETMARK (WM_USER + 202)
 #define RLISTM_SETREDRAW (WM_USER + 203)
 #define RLISTM_DESELECTALL (WM_USER + 204)
@@ -950,14 +946,14 @@ FTPCORE_API HPALETTE PICTURECREATEPALETTE(HWND window, const BITMAPINFO* bitmapM
 // and percentages kept within 0-100. Get and set answer 0 for a row that
 // does not exist; add answers -1 when memory is short, and a set that runs
 // out of memory keeps the row as it was.
-FTPCORE_API short USTATADDITEM(HWND window, short position, DWORD identifier, LPCSTR text0, LPCSTR text1,
-                               WORD gauge, short percent);
+FTPCORE_API short USTATADDITEM(HWND window, short position, DWORD identifier, LPCSTR text0, LPCSTR text1, WORD gauge,
+                               short percent);
 FTPCORE_API short USTATFINDITEM(HWND window, DWORD identifier);
 // text0 and text1 hold 256 bytes; any of the five may be null.
 FTPCORE_API short USTATGETITEM(HWND window, short index, DWORD* identifier, LPSTR text0, LPSTR text1, WORD* gauge,
                                WORD* percent);
-FTPCORE_API short USTATSETITEM(HWND window, short index, DWORD identifier, LPCSTR text0, LPCSTR text1,
-                               WORD gauge, short percent);
+FTPCORE_API short USTATSETITEM(HWND window, short index, DWORD identifier, LPCSTR text0, LPCSTR text1, WORD gauge,
+                               short percent);
 FTPCORE_API short ULISTADDITEM(HWND window, LPCSTR name, WORD checked);
 FTPCORE_API short ULISTFINDITEM(HWND window, LPCSTR name);
 // name holds 40 bytes.

@@ -45,8 +45,10 @@ TEST(FtpcmdHostilePeer, ControlCharactersOfTheServerAreShownNotObeyed) {
   std::vector<PeerReply> replies = plainLogin("215 UNIX Type: L8", "257 \"/\" is current directory");
   replies.insert(replies.begin(), {"PASS", "230-Welcome\x1b]0;owned\x07 to the caf\xE9\n230 \x1b[2Jlogged\tin\x7F"});
   for (const char* verb : {"TYPE", "PORT"}) replies.push_back({verb, "200 ok"});
-  replies.push_back({"NLST", "150 Opening data connection\n226 Transfer complete", "evil\x1b[1;31mname\x0d\r\nplain.txt\r\n"});
-  replies.push_back({"LIST", "150 Opening data connection\n226 Transfer complete", "evil\x1b[1;31mname\r\nplain.txt\r\n"});
+  replies.push_back({"NLST", "150 Opening data connection\n226 Transfer complete",
+                     "evil\x1b[1;31mname\x0d\r\nplain.txt\r\n"});
+  replies.push_back({"LIST", "150 Opening data connection\n226 Transfer complete",
+                     "evil\x1b[1;31mname\r\nplain.txt\r\n"});
   replies.push_back({"DELE", "550 \x1b[5mno such\x1b[0m file"});
   LoginPeer peer("220 ready \x1b[?1049h", replies);
   FtpcmdRun run = runFtpcmd(peer.port(), "open 127.0.0.1 joe pw\nls\ndelete x\nquit\n");

@@ -110,22 +110,43 @@ TEST_F(FtpcmdTest, AQuestionWithoutATerminalIsCancelled) {
 // real server does on demand: it sends 64 KB of the file and resets.
 TEST(Ftpcmd, ADownloadCutByAResetMakesTheExitStatusOne) {
   using Peer = ScriptedPeer;
-  Peer peer({Peer::send("220 hi\r\n"), Peer::expect("USER bob"), Peer::send("331 Password\r\n"),
-             Peer::expect("PASS builder"), Peer::send("230 In\r\n"), Peer::expect("SYST"),
-             Peer::send("215 UNIX Type: L8\r\n"), Peer::expect("PWD"), Peer::send("257 \"/\" is current\r\n"),
-             Peer::expect("ABOR"), Peer::send("225 No transfer\r\n"), Peer::expect("TYPE I"),
-             Peer::send("200 ok\r\n"), Peer::expect("TYPE A"), Peer::send("200 ok\r\n"), Peer::expect("PORT"),
-             Peer::send("200 ok\r\n"), Peer::expect("LIST -d big.bin"), Peer::send("550 No size here\r\n"),
-             Peer::expect("TYPE I"), Peer::send("200 ok\r\n"), Peer::expect("PORT"), Peer::send("200 ok\r\n"),
-             Peer::expect("RETR big.bin"), Peer::send("150 Here it comes\r\n"), Peer::connectData(),
-             Peer::sendData(size_t(64) << 10), Peer::resetData(), Peer::send("226 Transfer complete\r\n"),
-             Peer::expect("QUIT"), Peer::send("221 Bye\r\n")});
+  Peer peer({Peer::send("220 hi\r\n"),
+             Peer::expect("USER bob"),
+             Peer::send("331 Password\r\n"),
+             Peer::expect("PASS builder"),
+             Peer::send("230 In\r\n"),
+             Peer::expect("SYST"),
+             Peer::send("215 UNIX Type: L8\r\n"),
+             Peer::expect("PWD"),
+             Peer::send("257 \"/\" is current\r\n"),
+             Peer::expect("ABOR"),
+             Peer::send("225 No transfer\r\n"),
+             Peer::expect("TYPE I"),
+             Peer::send("200 ok\r\n"),
+             Peer::expect("TYPE A"),
+             Peer::send("200 ok\r\n"),
+             Peer::expect("PORT"),
+             Peer::send("200 ok\r\n"),
+             Peer::expect("LIST -d big.bin"),
+             Peer::send("550 No size here\r\n"),
+             Peer::expect("TYPE I"),
+             Peer::send("200 ok\r\n"),
+             Peer::expect("PORT"),
+             Peer::send("200 ok\r\n"),
+             Peer::expect("RETR big.bin"),
+             Peer::send("150 Here it comes\r\n"),
+             Peer::connectData(),
+             Peer::sendData(size_t(64) << 10),
+             Peer::resetData(),
+             Peer::send("226 Transfer complete\r\n"),
+             Peer::expect("QUIT"),
+             Peer::send("221 Bye\r\n")});
   ShortFolder work;
   platform::testing::TempFolder home;
   ASSERT_FALSE(work.path().empty());
   std::string errors;
-  servertest::CommandResult result =
-      runFtpcmd(work, home.path(), peer.port(), "open 127.0.0.1 bob builder\nbinary\nget big.bin\nquit\n", &errors);
+  servertest::CommandResult result = runFtpcmd(work, home.path(), peer.port(),
+                                               "open 127.0.0.1 bob builder\nbinary\nget big.bin\nquit\n", &errors);
   EXPECT_EQ(result.status, 1) << result.output << errors;
   EXPECT_NE(errors.find("Connection reset by peer"), std::string::npos) << errors;
   EXPECT_TRUE(peer.followedScript()) << result.output;

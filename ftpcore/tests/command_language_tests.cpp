@@ -62,12 +62,28 @@ struct LookupCase {
 TEST(CommandLookup, AbbreviationsResolveOnlyWhenUnique) {
   using namespace ftpcore::command;
   const LookupCase cases[] = {
-      {"c", -1, 36},       {"cd", cmCd, 0},         {"CD", cmCd, 0},         {"q", -1, 36},
-      {"qui", cmQuit, 0},  {"quo", cmQuote, 0},     {"l", -1, 36},           {"ldi", cmLdir, 0},
-      {"get", cmGet, 0},   {"g", cmGet, 0},         {"xyz", -1, 30},         {"getx", -1, 30},
-      {"(new", -1, 30},    {"(newservers)", cmNewServers, 0},               {"(NewServers)", cmNewServers, 0},
-      {"()", -1, 36},      {"(", -1, 36},           {"verify", cmVerify, 0}, {"ve", cmVerify, 0},
-      {"disconnect", cmDisconnect, 0},              {"di", -1, 36},          {"dis", -1, 36},
+      {"c", -1, 36},
+      {"cd", cmCd, 0},
+      {"CD", cmCd, 0},
+      {"q", -1, 36},
+      {"qui", cmQuit, 0},
+      {"quo", cmQuote, 0},
+      {"l", -1, 36},
+      {"ldi", cmLdir, 0},
+      {"get", cmGet, 0},
+      {"g", cmGet, 0},
+      {"xyz", -1, 30},
+      {"getx", -1, 30},
+      {"(new", -1, 30},
+      {"(newservers)", cmNewServers, 0},
+      {"(NewServers)", cmNewServers, 0},
+      {"()", -1, 36},
+      {"(", -1, 36},
+      {"verify", cmVerify, 0},
+      {"ve", cmVerify, 0},
+      {"disconnect", cmDisconnect, 0},
+      {"di", -1, 36},
+      {"dis", -1, 36},
   };
   for (const LookupCase& c : cases) {
     short error = 0;
@@ -153,7 +169,8 @@ TEST_F(CommandLanguage, EmptyLinesDisplayAndEcho) {
 CommandSession* gNested = nullptr;
 short gNestedResult = -1;
 void nestedSink(HWND, WORD code, WORD, void*) {
-  if (code == 1 && gNested) gNestedResult = FTPDOCOMMAND(gNested->f.handle, &gNested->f.settings, 0, "display no", nullptr);
+  if (code == 1 && gNested)
+    gNestedResult = FTPDOCOMMAND(gNested->f.handle, &gNested->f.settings, 0, "display no", nullptr);
 }
 
 TEST_F(CommandLanguage, ASecondLineWhileOneRunsIsRefused) {
@@ -184,7 +201,8 @@ TEST_F(CommandLanguage, ContinueModeLastsOneCommandOrUntilOff) {
 
 TEST_F(CommandLanguage, HelpShowsNamedCommandsAndTheList) {
   EXPECT_EQ(c.run("help get"), 0);
-  EXPECT_EQ(c.output(), "Receives one server file.\nget       <serverfile> [to] <clientfile> [overwrite | append | cancel]\n");
+  EXPECT_EQ(c.output(),
+            "Receives one server file.\nget       <serverfile> [to] <clientfile> [overwrite | append | cancel]\n");
   EXPECT_EQ(c.run("help acc"), 0);
   EXPECT_NE(c.output().find("\naccount   <accountname>\n"), std::string::npos);
   EXPECT_EQ(c.run("help (newservers)"), 30);

@@ -51,8 +51,8 @@ class CommandWindowTest : public ::testing::Test {
     wc.lpfnWndProc = ownerProc;
     wc.lpszClassName = "cmdwndtestowner";
     RegisterClass(&wc);
-    owner = CreateWindow("cmdwndtestowner", "Command window", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 640,
-                         400, 0, 0, 0, nullptr);
+    owner = CreateWindow("cmdwndtestowner", "Command window", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 640, 400,
+                         0, 0, 0, nullptr);
     window = make(0);
   }
   void TearDown() override {
@@ -120,8 +120,8 @@ TEST_F(CommandWindowTest, EachKindShowsItsPrefixAndKindsPastTheTableShowNone) {
     WORD kind;
     const char* shown;
   };
-  const Case cases[] = {{0, "x"},      {1, "x"}, {2, "*x"}, {3, ">x"},  {4, "x"},
-                        {5, "*x"},     {6, "ftp>x"}, {7, "x"}, {9, "x"}, {0xFFFF, "x"}};
+  const Case cases[] = {{0, "x"},  {1, "x"},     {2, "*x"}, {3, ">x"}, {4, "x"},
+                        {5, "*x"}, {6, "ftp>x"}, {7, "x"},  {9, "x"},  {0xFFFF, "x"}};
   for (const Case& c : cases) {
     add(c.kind, "x");
     std::vector<std::string> got = lines();
@@ -276,8 +276,8 @@ TEST_F(CommandWindowTest, TabAndShiftTabMoveOnInTheOwner) {
   SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE) | WS_TABSTOP);
   HWND next = CreateWindow("button", "Next", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 320, 80, 24, owner, HMENU(1), 0,
                            nullptr);
-  HWND last = CreateWindow("button", "Last", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 320, 80, 24, owner, HMENU(2),
-                           0, nullptr);
+  HWND last = CreateWindow("button", "Last", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 320, 80, 24, owner, HMENU(2), 0,
+                           nullptr);
   SetFocus(window);
   PlatformPressKey(VK_TAB, 0);
   PlatformPumpMessages(0);
@@ -410,8 +410,7 @@ TEST(OutputLinesTest, DroppingTheOldestLineMovesEveryPlaceOnToALineThatExists) {
   };
   for (const Case& c : cases) {
     OutputLines lines;
-    for (int i = 0; i < int(ftpcore::command::kMaxOutputLines); ++i)
-      lines.append(1, std::to_string(i + 1) + " b");
+    for (int i = 0; i < int(ftpcore::command::kMaxOutputLines); ++i) lines.append(1, std::to_string(i + 1) + " b");
     lines.setTop(0);
     lines.select(c.anchor, c.focus);
     lines.append(1, "new");

@@ -30,8 +30,7 @@ void forward(HWND, WORD code, WORD, void* data) {
   if (!gDialog) return;
   if (code >= FTPN_OUTPUT && code <= kLastForwardedCode)
     SendMessage(gDialog->commandWindow, FTPCWND_ADD_LINE, code, LPARAM(data));
-  else if (code == FTPN_FINISHED)
-    SendMessage(gDialog->commandWindow, FTPCWND_COMMAND_FINISHED, 0, 0);
+  else if (code == FTPN_FINISHED) SendMessage(gDialog->commandWindow, FTPCWND_COMMAND_FINISHED, 0, 0);
 }
 
 LRESULT dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,8 +75,8 @@ TEST(CommandWindowVsftpdTest, TypedCommandsRunThroughTheOwnerAndShowTheirOutputW
   RegisterClass(&wc);
   Dialog dialog;
   dialog.session = &session;
-  dialog.window = CreateWindow("cmdwndtestdialog", "Commands", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10,
-                               700, 420, 0, 0, 0, nullptr);
+  dialog.window = CreateWindow("cmdwndtestdialog", "Commands", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 700,
+                               420, 0, 0, 0, nullptr);
   dialog.commandWindow = CreateWindow(FTPCWND_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 690, 390, dialog.window,
                                       HMENU(kCommandWindowId), 0, nullptr);
   session.f.notify.commandWindow = dialog.commandWindow;
@@ -97,14 +96,14 @@ TEST(CommandWindowVsftpdTest, TypedCommandsRunThroughTheOwnerAndShowTheirOutputW
   EXPECT_EQ(dialog.results[0], 0) << all;
   EXPECT_EQ(dialog.results[1], 0) << all;
   EXPECT_NE(dialog.results[2], 0) << all;
-  EXPECT_TRUE(has(lines, "ftp>dir")) << all;                   // the echo, with the prompt
-  EXPECT_TRUE(hasStarting(lines, ">LIST")) << all;             // a command sent, with ">"
-  EXPECT_TRUE(hasStarting(lines, "150 ")) << all;              // a server reply, no prefix
+  EXPECT_TRUE(has(lines, "ftp>dir")) << all;        // the echo, with the prompt
+  EXPECT_TRUE(hasStarting(lines, ">LIST")) << all;  // a command sent, with ">"
+  EXPECT_TRUE(hasStarting(lines, "150 ")) << all;   // a server reply, no prefix
   EXPECT_TRUE(hasStarting(lines, "226 ")) << all;
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),          // the listing line itself
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),  // the listing line itself
                           [](const std::string& l) { return l.find("notes.txt") != std::string::npos; }))
       << all;
-  EXPECT_TRUE(hasStarting(lines, "*550 ")) << all;             // a server error, with "*"
+  EXPECT_TRUE(hasStarting(lines, "*550 ")) << all;  // a server error, with "*"
   ASSERT_TRUE(PlatformSaveScreenshot(dialog.window, session.clientFile("dialog.png").c_str()));
 
   gDialog = nullptr;

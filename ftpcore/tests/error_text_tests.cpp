@@ -20,13 +20,13 @@ const Case kCases[] = {
     {22, "The session has stopped."},
     {51, "Can't resolve server name to an IP address."},
     {99, "Miscellaneous network error code."},
-    {16401, "Login failed."},                                      // the server-reply bit keeps the text
-    {2102, "WINSOCK error: Connection reset by peer"},             // 10054 - 7952
+    {16401, "Login failed."},                           // the server-reply bit keeps the text
+    {2102, "WINSOCK error: Connection reset by peer"},  // 10054 - 7952
     {2109, "WINSOCK error: Connection refused"},
-    {3052, "WINSOCK error: Valid name but no data"},               // 11004
-    {1059, "JSB error: Operation would block"},                    // 35 + 1024
-    {1085, "JSB error: Connection refused"},                       // 61 + 1024
-    {0x2004, "Client file does not exist."},                       // no session: the engine's own text
+    {3052, "WINSOCK error: Valid name but no data"},  // 11004
+    {1059, "JSB error: Operation would block"},       // 35 + 1024
+    {1085, "JSB error: Connection refused"},          // 61 + 1024
+    {0x2004, "Client file does not exist."},          // no session: the engine's own text
     {46, "Unknown error code 46"},
     {-5, "WINSOCK error: Unknown error code -5"},
 };

@@ -42,14 +42,13 @@ TEST_P(MonthDates, ReadTheirOrders) {
   EXPECT_EQ((session.detectedColumns & kColumnsDayFirst) != 0, !(c.style & kDateMonthFirst));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, MonthDates,
-    testing::Values(MonthCase{0x0006, "31-DEC-1993 12:01", 1993, 12, 31, 12, 1, 0},
-                    MonthCase{0x0086, " 1-jan-2001", 2001, 1, 1, 0, 0, kDateNoTime},
-                    MonthCase{0x2806, "Dec 31 93 12:01", 1993, 12, 31, 12, 1, 0},
-                    MonthCase{0x1806, "Dec 31 12:01 1993", 1993, 12, 31, 12, 1, 0},
-                    MonthCase{0x5806, "Dec 31 12:01:02 1993", 1993, 12, 31, 12, 1, 0},
-                    MonthCase{0x2006, "31-Dec-93 12:01", 1993, 12, 31, 12, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Styles, MonthDates,
+                         testing::Values(MonthCase{0x0006, "31-DEC-1993 12:01", 1993, 12, 31, 12, 1, 0},
+                                         MonthCase{0x0086, " 1-jan-2001", 2001, 1, 1, 0, 0, kDateNoTime},
+                                         MonthCase{0x2806, "Dec 31 93 12:01", 1993, 12, 31, 12, 1, 0},
+                                         MonthCase{0x1806, "Dec 31 12:01 1993", 1993, 12, 31, 12, 1, 0},
+                                         MonthCase{0x5806, "Dec 31 12:01:02 1993", 1993, 12, 31, 12, 1, 0},
+                                         MonthCase{0x2006, "31-Dec-93 12:01", 1993, 12, 31, 12, 1, 0}));
 
 TEST(MonthDates, UnknownMonthIsNoDate) {
   ListingSession session;
@@ -64,7 +63,8 @@ TEST(UnixDates, YearOfADateWithoutOneIsThisYearOrTheLast) {
   const struct {
     const char* line;
     int year;
-  } cases[] = {{"x Jun 15 23:59 a", 126}, {"x Jun 16 00:00 a", 125}, {"x Jan  1 00:00 a", 126}, {"x Dec 31 12:01 a", 125}};
+  } cases[] = {
+      {"x Jun 15 23:59 a", 126}, {"x Jun 16 00:00 a", 125}, {"x Jan  1 00:00 a", 126}, {"x Dec 31 12:01 a", 125}};
   for (const auto& c : cases) {
     FILEDATE date{};
     int shift = 0;

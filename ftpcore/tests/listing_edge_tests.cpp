@@ -45,7 +45,8 @@ TEST(ListingColumns, LineWithoutADateRightAfterLoginIsNotUnix) {
 
 TEST(ListingColumns, DosDirectoryColumnIsFoundOnceAndKept) {
   Listing listing(19);
-  ftpcore::settings::setWordValue(listing.settings, ftpcore::settings::Group::Number, FTPNUM_SERVER_DIRECTORY_COLUMN, 0);
+  ftpcore::settings::setWordValue(listing.settings, ftpcore::settings::Group::Number, FTPNUM_SERVER_DIRECTORY_COLUMN,
+                                  0);
   listing.parse({"12-31-93  12:01PM       <DIR>          bin"});
   EXPECT_EQ(listing.number(FTPNUM_SERVER_DIRECTORY_COLUMN), 25);
   // A "<DIR>" elsewhere (in a name) no longer counts.
@@ -56,7 +57,8 @@ TEST(ListingColumns, DosDirectoryColumnIsFoundOnceAndKept) {
 TEST(ListingColumns, OldWollongongAlignsItsDateWithTheSecondWord) {
   Listing listing(10, 500);
   const std::string line = placed({{1, "AVERYLONGFILENAME_XY.TXT;1"}, {28, "Dec 31 12:01 1993"}, {45, "        3"}});
-  EXPECT_EQ(listing.parse({line})[0], "0\t0\t3\t1993-12-31 12:01\tAVERYLONGFILENAME_XY.TXT;1\tTXT\t                     ");
+  EXPECT_EQ(listing.parse({line})[0],
+            "0\t0\t3\t1993-12-31 12:01\tAVERYLONGFILENAME_XY.TXT;1\tTXT\t                     ");
   EXPECT_EQ(listing.number(FTPNUM_SERVER_DATE_COLUMN), 28);
   EXPECT_EQ(listing.number(FTPNUM_SERVER_SIZE_COLUMN), 45);
 }

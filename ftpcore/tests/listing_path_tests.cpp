@@ -47,16 +47,26 @@ TEST_P(ServerPaths, SplitIntoComponents) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, ServerPaths,
-    testing::Values(
-        PathCase{"Unix", 1, "257 \"/usr/local/bin\" is current directory.",
-                 {"10:0:/", "10:1:usr", "10:2:local", "10:3:bin", "9:3:/usr/local/bin"}},
-        PathCase{"UnixRoot", 1, "257 \"/\" is current directory.", {"10:0:/", "9:0:/"}},
-        PathCase{"Vms", 7, "257 \"DISK$USER:[FTP.PUB]\" is current directory.", {"10:0:FTP", "10:1:PUB", "9:1:DISK$USER:[FTP.PUB]"}},
-        PathCase{"UltrixBare", 8, "257 DISK$USER:[FTP] is current", {"10:0:FTP", "9:0:DISK$USER:[FTP]"}},
-        PathCase{"Dos", 16, "257 \"C:\\TEMP\\SUB\" is current.", {"10:0:C:\\", "10:1:TEMP", "10:2:SUB", "9:2:C:\\TEMP\\SUB"}},
-        PathCase{"NetWare", 5, "257 \"SYS:PUBLIC/UTIL\" is current.", {"10:0:sys:", "10:1:UBLIC", "10:2:UTIL", "9:2:SYS:PUBLIC/UTIL"}},
-        PathCase{"Mvs", 24, "257 \"'USER.'\" is working directory.", {"10:0:'USER'", "9:0:'USER.'"}},
-        PathCase{"NoQuotes", 1, "257 is current", {}}),
+    testing::Values(PathCase{"Unix",
+                             1,
+                             "257 \"/usr/local/bin\" is current directory.",
+                             {"10:0:/", "10:1:usr", "10:2:local", "10:3:bin", "9:3:/usr/local/bin"}},
+                    PathCase{"UnixRoot", 1, "257 \"/\" is current directory.", {"10:0:/", "9:0:/"}},
+                    PathCase{"Vms",
+                             7,
+                             "257 \"DISK$USER:[FTP.PUB]\" is current directory.",
+                             {"10:0:FTP", "10:1:PUB", "9:1:DISK$USER:[FTP.PUB]"}},
+                    PathCase{"UltrixBare", 8, "257 DISK$USER:[FTP] is current", {"10:0:FTP", "9:0:DISK$USER:[FTP]"}},
+                    PathCase{"Dos",
+                             16,
+                             "257 \"C:\\TEMP\\SUB\" is current.",
+                             {"10:0:C:\\", "10:1:TEMP", "10:2:SUB", "9:2:C:\\TEMP\\SUB"}},
+                    PathCase{"NetWare",
+                             5,
+                             "257 \"SYS:PUBLIC/UTIL\" is current.",
+                             {"10:0:sys:", "10:1:UBLIC", "10:2:UTIL", "9:2:SYS:PUBLIC/UTIL"}},
+                    PathCase{"Mvs", 24, "257 \"'USER.'\" is working directory.", {"10:0:'USER'", "9:0:'USER.'"}},
+                    PathCase{"NoQuotes", 1, "257 is current", {}}),
     [](const testing::TestParamInfo<PathCase>& param) { return std::string(param.param.name); });
 
 TEST(ServerPathTypes, NtPathShowsWhichListingStyle) {

@@ -120,7 +120,8 @@ TEST(PeerListings, TextLinesForTheDirCommand) {
   PeerListing p(1, "total 1\r\n-rw-r--r--   1 ftp      ftp         1234 Jan  5  2001 README\r\n");
   ASSERT_EQ(p.list(0x0001, "README"), 0);
   EXPECT_EQ(p.listingCommand(), "LIST README");
-  EXPECT_EQ(delivered, (std::vector<std::string>{"1:total 1", "1:-rw-r--r--   1 ftp      ftp         1234 Jan  5  2001 README"}));
+  EXPECT_EQ(delivered,
+            (std::vector<std::string>{"1:total 1", "1:-rw-r--r--   1 ftp      ftp         1234 Jan  5  2001 README"}));
 }
 
 // Server messages in the server's character set arrive in the PC's.
@@ -147,8 +148,8 @@ namespace {
 // The export formats with the session's date conventions from [intl].
 TEST(FillInDate, UsesTheSessionsDateFormat) {
   ftptest::SessionFixture f(ftptest::Stack::Winsock);
-  const char* intl[][2] = {{"sShortDate", "dd.MM.yyyy"}, {"sDate", "."}, {"iTime", "0"},
-                           {"s1159", "am"},             {"s2359", "pm"}, {"iTLZero", "0"}};
+  const char* intl[][2] = {
+      {"sShortDate", "dd.MM.yyyy"}, {"sDate", "."}, {"iTime", "0"}, {"s1159", "am"}, {"s2359", "pm"}, {"iTLZero", "0"}};
   for (const auto& [key, value] : intl) WriteProfileString("intl", key, value);
   FTPINITDATEFORMAT(f.handle);
   FILEDATE date{5, 1, 101, 0, 7, 13};

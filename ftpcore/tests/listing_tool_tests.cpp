@@ -21,14 +21,16 @@ std::string run(const std::string& command) {
 
 TEST(ListingTool, UserColumnsPrintOneRowPerLine) {
   const std::string fixtures = std::string(std::getenv("ONDREL_TEST_SOURCE_DIR")) + "/fixtures/listing/";
-  const std::string out = run(std::string(FTPTOOL_PATH) +
-                              " listing --type 0 --user-columns 1,20,22,8,31,14,0,0 --date-style 0x21 --dir-style 3 < " +
-                              fixtures + "user_columns.txt");
+  const std::string out =
+      run(std::string(FTPTOOL_PATH) +
+          " listing --type 0 --user-columns 1,20,22,8,31,14,0,0 --date-style 0x21 --dir-style 3 < " + fixtures +
+          "user_columns.txt");
   EXPECT_EQ(out, platform::testing::readFile(fixtures + "user_columns.expected"));
 }
 
 TEST(ListingTool, RefusesAnIncompleteDescription) {
-  EXPECT_EQ(run(std::string(FTPTOOL_PATH) + " listing --type 0 --user-columns 1,20 </dev/null 2>&1").rfind("usage:", 0), 0u);
+  EXPECT_EQ(run(std::string(FTPTOOL_PATH) + " listing --type 0 --user-columns 1,20 </dev/null 2>&1").rfind("usage:", 0),
+            0u);
   EXPECT_EQ(run(std::string(FTPTOOL_PATH) + " listing --type 31 </dev/null 2>&1").rfind("usage:", 0), 0u);
 }
 

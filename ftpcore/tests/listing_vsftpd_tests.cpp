@@ -108,7 +108,8 @@ class ListingVsftpd : public ::testing::Test {
 
 std::string dateOf(const FTPDIRENTRY& e) {
   const DWORD key = e.dateKey;
-  const unsigned minute = key % 60, hour = key / 60 % 24, dayOfMonth = key / 1440 % 31 + 1, month = key / 44640 % 12 + 1;
+  const unsigned minute = key % 60, hour = key / 60 % 24, dayOfMonth = key / 1440 % 31 + 1,
+                 month = key / 44640 % 12 + 1;
   const unsigned year = key / 535680 + 1900;
   char text[32];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", year, month, dayOfMonth, hour, minute);
@@ -145,9 +146,9 @@ TEST_F(ListingVsftpd, DirectoryViewDeliversEveryEntry) {
     long size;  // -1: not compared (directories)
     std::string date;
   } expected[] = {
-      {"sub", true, -1, day(recent, true)},           {"other dir", true, -1, day(recent, true)},
-      {"link", true, -1, day(recent, true)},          {"my file.txt", false, 1234, day(recent, true)},
-      {"caf\xe9.dat", false, 5, day(recent, true)},   {"small.txt", false, 6, day(recent, true)},
+      {"sub", true, -1, day(recent, true)},         {"other dir", true, -1, day(recent, true)},
+      {"link", true, -1, day(recent, true)},        {"my file.txt", false, 1234, day(recent, true)},
+      {"caf\xe9.dat", false, 5, day(recent, true)}, {"small.txt", false, 6, day(recent, true)},
       {"old.txt", false, 4, "2001-01-05 00:00"},
   };
   for (const auto& want : expected) {

@@ -2,8 +2,8 @@
 // text lines and as tree entries, on a drive mapped to a temporary folder.
 #include <gtest/gtest.h>
 
-#include <ftpcore.h>
 #include <filekit.h>
+#include <ftpcore.h>
 #include <platform/dos.h>
 
 #include <cstring>
@@ -153,7 +153,7 @@ TEST_F(LocalFiles, TreeModeSendsThePathThenEntriesWithoutSummary) {
   ASSERT_EQ(FTPGETLOCALDIRECTORY(handle, &settings, FTPLOCALDIR_TREE, "*.*", &notify), 0);
   std::vector<Item> got = entries();
   ASSERT_EQ(got.size(), 6u);
-  const Item expected[] = {{15, 0, "d:\\"},         {15, 1, "sub"},   {15, 2, "deep"},
+  const Item expected[] = {{15, 0, "d:\\"},          {15, 1, "sub"},   {15, 2, "deep"},
                            {14, 2, "d:\\sub\\deep"}, {15, 3, "inner"}, {16, 3, "c.txt"}};
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].code, expected[i].code) << i;

@@ -210,9 +210,9 @@ struct WildcardCase {
 
 TEST(HostWildcards, FollowTheServersCharacters) {
   const WildcardCase cases[] = {
-      {0, "a*b", 1, ""},     {0, "a?b", 0, ""},     {1, "a?b", 1, "*?"},  {1, "plain", 0, "*?"},
-      {7, "A%B", 1, ""},     {26, "*ABC", 0, ""},   {26, "A*", 1, ""},    {28, "X?", 1, ""},
-      {28, "X*", 0, ""},     {29, "F@", 1, ""},     {1, "", 0, "*?"},
+      {0, "a*b", 1, ""}, {0, "a?b", 0, ""},   {1, "a?b", 1, "*?"}, {1, "plain", 0, "*?"},
+      {7, "A%B", 1, ""}, {26, "*ABC", 0, ""}, {26, "A*", 1, ""},   {28, "X?", 1, ""},
+      {28, "X*", 0, ""}, {29, "F@", 1, ""},   {1, "", 0, "*?"},
   };
   LoginSession login(1);
   for (const WildcardCase& c : cases) {

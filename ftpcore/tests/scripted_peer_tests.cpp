@@ -74,18 +74,27 @@ struct ReplyCase {
 std::string longLine(char first, size_t length) { return std::string(1, first) + std::string(length - 1, 'a'); }
 
 const ReplyCase kReplyCases[] = {
-    {"MultiLineEndsOnCodeAndSpace", "230-Welcome\r\n230-more\r\n230 ok\r\n",
+    {"MultiLineEndsOnCodeAndSpace",
+     "230-Welcome\r\n230-more\r\n230 ok\r\n",
      {{-1, "230-Welcome"}, {-1, "230-more"}, {0, "230 ok"}}},
     {"AnyCodeEndsAnOpenReply", "150-x\r\n226 done\r\n", {{-1, "150-x"}, {0, "226 done"}}},
-    {"IndentedLinesStayInside", "230-\r\n  230 inside\r\n230 end\r\n", {{-1, "230-"}, {-1, "  230 inside"}, {0, "230 end"}}},
+    {"IndentedLinesStayInside",
+     "230-\r\n  230 inside\r\n230 end\r\n",
+     {{-1, "230-"}, {-1, "  230 inside"}, {0, "230 end"}}},
     {"LoneLineFeedAndLoneReturnEndLines", "220 a\n221 b\r222 c\r\n", {{0, "220 a"}, {0, "221 b"}, {0, "222 c"}}},
-    {"NulBytesAreRemoved", std::string("2\0" "20 o\0k\r\n", 10), {{0, "220 ok"}}},
+    {"NulBytesAreRemoved",
+     std::string("2\0"
+                 "20 o\0k\r\n",
+                 10),
+     {{0, "220 ok"}}},
     {"TextWithoutCodeIsSkipped", "Hello there\r\nab\r\n220 ready\r\n", {{0, "220 ready"}}},
-    {"LongLineIsCutAndTheNextFollows", "200 " + std::string(196, 'y') + "\r\n201 next\r\n",
+    {"LongLineIsCutAndTheNextFollows",
+     "200 " + std::string(196, 'y') + "\r\n201 next\r\n",
      {{0, "200 " + std::string(127, 'y')}, {0, "201 next"}}},
     // 300 bytes without a line end: the full buffer is one line, the rest
     // (no code) is skipped.
-    {"FullBufferWithoutLineEndIsOneLine", "500" + std::string(297, 'a') + "\r\n220 z\r\n",
+    {"FullBufferWithoutLineEndIsOneLine",
+     "500" + std::string(297, 'a') + "\r\n220 z\r\n",
      {{0, longLine('5', 131).replace(1, 2, "00")}, {0, "220 z"}}},
 };
 
@@ -106,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Peer, ReplyRules, ::testing::ValuesIn(kReplyCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ReplyCollection, ContinuationLinesGoToTheCollectionWhileTheyFit) {
-  PeerSession p({Peer::send("220 hi\r\n"), Peer::expect("STAT"), Peer::send("211-a\r\n211-bb\r\n211-ccc\r\n211 end\r\n")});
+  PeerSession p({Peer::send("220 hi\r\n"), Peer::expect("STAT"),
+                 Peer::send("211-a\r\n211-bb\r\n211-ccc\r\n211 end\r\n")});
   std::string greeting;
   ASSERT_EQ(p.read(&greeting), 0);
   char collection[2 + 7 + 8 + 3] = {};  // room for the first two lines, not the third
@@ -401,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(Peer, EndlessStream, ::testing::ValuesIn(kStreamCases),
 // folder) stays well within the bounds.
 TEST(LongReply, ThousandsOfLinesStillEndNormally) {
   std::string reply = "211-status of /\r\n";
-  for (int i = 0; i < 5000; ++i) reply += "-rw-r--r--   1 ftp ftp 12345 Jan 01 12:00 file" + std::to_string(i) + ".txt\r\n";
+  for (int i = 0; i < 5000; ++i)
+    reply += "-rw-r--r--   1 ftp ftp 12345 Jan 01 12:00 file" + std::to_string(i) + ".txt\r\n";
   reply += "211 End of status\r\n";
   PeerSession p({Peer::send("220 hi\r\n"), Peer::expect("STAT"), Peer::send(reply)});
   std::string line;

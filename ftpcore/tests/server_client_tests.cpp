@@ -183,7 +183,8 @@ f = ftplib.FTP(); f.connect('127.0.0.1', int(sys.argv[1]), timeout=10); f.login(
                          c.user + "', '" + c.password + R"PY(')
 f.set_pasv(True)
 try:
-    f.sendcmd('PASV'); print(f.sendcmd(')PY" + c.command + R"PY('))
+    f.sendcmd('PASV'); print(f.sendcmd(')PY" +
+                         c.command + R"PY('))
 except ftplib.all_errors as e: print(e)
 f.quit()
 )PY";
@@ -223,7 +224,8 @@ print(send(b'NOOP\r\n'))
   EXPECT_NE(r.output.find("230 User \"alice\" logged in"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("long line: 500 Command line too long\n200 NOOP"), std::string::npos) << r.output;
   size_t bad = 0;
-  for (size_t at = 0; (at = r.output.find("501 Bad parameters for \"PORT\" command", at)) != std::string::npos; ++at) ++bad;
+  for (size_t at = 0; (at = r.output.find("501 Bad parameters for \"PORT\" command", at)) != std::string::npos; ++at)
+    ++bad;
   EXPECT_EQ(bad, 5u) << r.output;
   EXPECT_NE(r.output.find("200 PORT command accepted"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("504 Invalid TYPE parameter"), std::string::npos) << r.output;

@@ -55,7 +55,7 @@ std::string hostPath(std::string dosPath) {
 
 struct LineCase {
   const char* name;
-  std::vector<std::string> pieces;  // sent one after another, a little apart
+  std::vector<std::string> pieces;   // sent one after another, a little apart
   std::vector<std::string> replies;  // every reply, in order, by a part of its text
   std::vector<std::string> kept;     // files under pub that must stay
   std::vector<std::string> gone;     // files under pub that must be deleted
@@ -100,8 +100,7 @@ TEST_F(CommandLines, AreTakenWholeOrRefusedWhole) {
        {},
        {"x2"}},
       {"an over-long line in many pieces is refused once",
-       {std::string(100, 'A'), std::string(100, 'A'), std::string(100, 'A'), std::string(100, 'A'),
-        "\r\nDELE x3\r\n"},
+       {std::string(100, 'A'), std::string(100, 'A'), std::string(100, 'A'), std::string(100, 'A'), "\r\nDELE x3\r\n"},
        {"500 Command line too long", "x3\" deleted"},
        {},
        {"x3"}},
@@ -149,7 +148,8 @@ while True:
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> replies = repliesIn(r.output);
     EXPECT_EQ(replies.size(), c.replies.size()) << r.output;
-    for (size_t i = 0; i < std::min(replies.size(), c.replies.size()); ++i) EXPECT_NE(replies[i].find(c.replies[i]), std::string::npos) << r.output;
+    for (size_t i = 0; i < std::min(replies.size(), c.replies.size()); ++i)
+      EXPECT_NE(replies[i].find(c.replies[i]), std::string::npos) << r.output;
     for (const std::string& file : c.kept)
       EXPECT_TRUE(std::filesystem::exists(server.rootFile("pub/" + hostPath(file)))) << file;
     for (const std::string& file : c.gone)

@@ -207,12 +207,9 @@ struct LogCase {
 // A password never reaches the log; an anonymous user's e-mail address does.
 TEST(CommandLog, ShowsEachLineWithoutItsSecrets) {
   const LogCase cases[] = {
-      {"alice", "PASS wonder", "PASS ******"},
-      {"alice", "pass   wonder", "pass   ******"},
-      {"ghost", "PASS guess", "PASS *****"},
-      {"anonymous", "PASS me@example.org", "PASS me@example.org"},
-      {"alice", "PASSwonder", "PASS******"},
-      {"alice", "XYZZY secret", "XYZZ********"},
+      {"alice", "PASS wonder", "PASS ******"},         {"alice", "pass   wonder", "pass   ******"},
+      {"ghost", "PASS guess", "PASS *****"},           {"anonymous", "PASS me@example.org", "PASS me@example.org"},
+      {"alice", "PASSwonder", "PASS******"},           {"alice", "XYZZY secret", "XYZZ********"},
       {"alice", "NOOP some words", "NOOP some words"},
   };
   for (const LogCase& c : cases) {
@@ -257,9 +254,9 @@ TEST(HelpList, NamesEveryVerbInTableOrder) {
 }
 
 struct TransferCase {
-  const char* line;                  // sent while the upload runs
-  std::vector<std::string> during;   // replies before the upload's data ends
-  std::vector<std::string> after;    // replies once the data connection closed
+  const char* line;                 // sent while the upload runs
+  std::vector<std::string> during;  // replies before the upload's data ends
+  std::vector<std::string> after;   // replies once the data connection closed
 };
 
 // While an upload runs only STAT and ABOR are taken at once (in any case,

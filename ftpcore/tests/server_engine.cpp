@@ -31,7 +31,8 @@ ServerEngine::ServerEngine(const std::string& users, const std::string& globalKe
   platform::testing::writeFile(home_.windowsFile("QFTPUSER.INI"), users);
   platform::testing::writeFile(home_.windowsFile("QNAPPS.INI"),
                                "[FTP Server Global Data]\nLISTEN-ADDRESS=127.0.0.1\nLISTEN-PORT=0\nEVENT-DRIVEN=0\n"
-                               "LOGGING-FILTER=255\n" + globalKeys);
+                               "LOGGING-FILTER=255\n" +
+                                   globalKeys);
   PlatformReloadHome();
   PlatformDosReset();
   PlatformDosMapDrive(2, root_.path().c_str());
@@ -50,7 +51,7 @@ ServerEngine::ServerEngine(const std::string& users, const std::string& globalKe
   SOCKADDR_IN at{};
   int length = sizeof at;
   reinterpret_cast<WSA_GETSOCKNAME>(GetProcAddress(winsock_, "GETSOCKNAME"))(SOCKET(socket),
-                                                                           reinterpret_cast<SOCKADDR*>(&at), &length);
+                                                                             reinterpret_cast<SOCKADDR*>(&at), &length);
   port_ = (at.sin_port & 0xFF) << 8 | at.sin_port >> 8;
 }
 
@@ -81,9 +82,7 @@ bool ServerEngine::connect() {
   return session_ != 0;
 }
 
-void ServerEngine::send(const std::string& line) {
-  sendText(client_, line + "\r\n");
-}
+void ServerEngine::send(const std::string& line) { sendText(client_, line + "\r\n"); }
 
 void ServerEngine::sendRaw(const std::string& bytes) { sendText(client_, bytes); }
 

@@ -70,8 +70,9 @@ again = socket.create_connection(('127.0.0.1', port), timeout=10); print('again'
   CommandResult r = runPython(script, server->port());
   ASSERT_EQ(r.status, 0) << r.output;
   // The refused client is told why before the close.
-  EXPECT_NE(r.output.find("extra got b'530 Only 32 simultaneous users allowed; please try again later\\r\\n'\nthen b''"),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("extra got b'530 Only 32 simultaneous users allowed; please try again later\\r\\n'\nthen b''"),
+      std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("first b'200'"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("again b'220'"), std::string::npos) << r.output;
@@ -124,9 +125,9 @@ TEST(ServerLimits, ThirtyTwoConcurrentClientsKeepEveryFileIntact) {
   std::string command = "sh -c '";
   for (int i = 0; i < 16; ++i) {
     std::string n = std::to_string(i);
-    command += "curl -sS --max-time 60 -T " + server->rootFile("up" + n + ".src") + " " + server->url("alice", "wonder", "up" + n + ".bin") +
-               " & curl -sS --max-time 60 -o " + server->rootFile("dn" + n + ".got") + " " +
-               server->url("alice", "wonder", "dn" + n + ".bin") + " & ";
+    command += "curl -sS --max-time 60 -T " + server->rootFile("up" + n + ".src") + " " +
+               server->url("alice", "wonder", "up" + n + ".bin") + " & curl -sS --max-time 60 -o " +
+               server->rootFile("dn" + n + ".got") + " " + server->url("alice", "wonder", "dn" + n + ".bin") + " & ";
   }
   command += "wait'";
   CommandResult r = run(command, 120);
@@ -160,8 +161,8 @@ print('stored again')
   CommandResult r = runPython(script, server->port());
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("stored again"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("alice"), std::string::npos) << "the vanished session is still listed: " << r.output
-                                                      << server->logText();
+  EXPECT_EQ(r.output.find("alice"), std::string::npos)
+      << "the vanished session is still listed: " << r.output << server->logText();
   EXPECT_EQ(readFile(server->rootFile("pub/big.bin")), "fresh");
   EXPECT_TRUE(server->stop());
 }

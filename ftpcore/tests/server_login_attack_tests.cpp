@@ -58,16 +58,23 @@ TEST(LoginAttacks, OnlyNamesThatAreUsersLogIn) {
   auto server = startServer("FAILED-LOGIN-DELAY=0\n");
   ASSERT_TRUE(server->started());
   const LoginCase cases[] = {
-      {"FTP Server Users", "", false},  {"ftp server users", "x", false}, {"FTP SERVER USERS", "wonder", false},
-      {"-FTP Server Users", "", false}, {"Ondrel FTP", "", false},        {"nopass", "", false},
-      {"nopass", "anything", false},    {"keysonly", "", false},          {"ghost", "", false},
-      {"alice", "wonder", true},        {"anonymous", "me@example.org", true},
+      {"FTP Server Users", "", false},
+      {"ftp server users", "x", false},
+      {"FTP SERVER USERS", "wonder", false},
+      {"-FTP Server Users", "", false},
+      {"Ondrel FTP", "", false},
+      {"nopass", "", false},
+      {"nopass", "anything", false},
+      {"keysonly", "", false},
+      {"ghost", "", false},
+      {"alice", "wonder", true},
+      {"anonymous", "me@example.org", true},
   };
   for (const LoginCase& c : cases) {
     SCOPED_TRACE(c.user);
-    std::string script = std::string(kRawClient) + "s, f = connect(); print(reply(f))\n" +
-                         "s.sendall(b'USER " + c.user + "\\r\\n'); print('USER', reply(f))\n" +
-                         "s.sendall(b'PASS " + c.password + "\\r\\n'); print('PASS', reply(f))\n" +
+    std::string script = std::string(kRawClient) + "s, f = connect(); print(reply(f))\n" + "s.sendall(b'USER " +
+                         c.user + "\\r\\n'); print('USER', reply(f))\n" + "s.sendall(b'PASS " + c.password +
+                         "\\r\\n'); print('PASS', reply(f))\n" +
                          "s.sendall(b'RETR \\\\secret\\\\s.txt\\r\\n'); print('RETR', reply(f))\n";
     CommandResult r = runPython(script, server->port());
     ASSERT_EQ(r.status, 0) << r.output;
@@ -125,8 +132,8 @@ struct TriesCase {
 // A connection that guesses: wrong passwords until the server closes it,
 // then the right one if it is still open.
 TEST(LoginAttacks, WrongPasswordsEndTheConnectionAfterTheConfiguredTries) {
-  const TriesCase cases[] = {{"", 3}, {"MAX-PASSWORD-TRIES=1\n", 1}, {"MAX-PASSWORD-TRIES=5\n", 5},
-                             {"MAX-PASSWORD-TRIES=0\n", 0}};
+  const TriesCase cases[] = {
+      {"", 3}, {"MAX-PASSWORD-TRIES=1\n", 1}, {"MAX-PASSWORD-TRIES=5\n", 5}, {"MAX-PASSWORD-TRIES=0\n", 0}};
   for (const TriesCase& c : cases) {
     SCOPED_TRACE(c.globalKeys);
     auto server = startServer(std::string("FAILED-LOGIN-DELAY=0\n") + c.globalKeys);

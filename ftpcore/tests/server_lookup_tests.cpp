@@ -47,7 +47,8 @@ TEST(ServerLookups, TheClientsNameAndTheEmailHostAreResolved) {
       "guest@127.0.0.2 530 Your email address does not resolve to your IP address",
       "guest 530 Your email address not resolved by name server",
   };
-  for (const char* line : expected) EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+  for (const char* line : expected)
+    EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
   EXPECT_TRUE(server.stop());
 }
 

@@ -70,7 +70,8 @@ ServerProcess::ServerProcess(const std::string& users, const std::string& global
   writeFile(home_.path() + "/windows/QFTPUSER.INI", users);
   writeFile(home_.path() + "/windows/QNAPPS.INI",
             "[FTP Server Global Data]\nLOG-TO-DISK=1\nLOGGING-FILTER=255\nTIMEOUT-SESSION=5\n"
-            "TCP-WINDOW-SIZE=65535\n" + globalKeys);
+            "TCP-WINDOW-SIZE=65535\n" +
+                globalKeys);
   port_ = freePort();
   int out[2];
   if (pipe(out) != 0) return;
@@ -81,8 +82,8 @@ ServerProcess::ServerProcess(const std::string& users, const std::string& global
     std::string drive = "C=" + root_.path();
     std::string port = std::to_string(port_);
     std::string program = serverProgram();
-    std::vector<std::string> arguments = {program, "--home", home_.path(), "--drive", drive,
-                                          "--address", "127.0.0.1", "--port", port};
+    std::vector<std::string> arguments = {program,     "--home",    home_.path(), "--drive", drive,
+                                          "--address", "127.0.0.1", "--port",     port};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());

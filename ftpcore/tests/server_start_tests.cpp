@@ -42,8 +42,10 @@ TEST(ServerStart, APortInUseIsReportedInTheLibrarysNumbering) {
     ftptest::SessionFixture f(c.stack);
     std::string windows = std::string(PlatformHomeDirectory()) + "/windows";
     std::filesystem::create_directories(windows);
-    platform::testing::writeFile(windows + "/QNAPPS.INI", "[FTP Server Global Data]\nLISTEN-ADDRESS=127.0.0.1\n"
-                                                          "LISTEN-PORT=" + std::to_string(port) + "\n");
+    platform::testing::writeFile(windows + "/QNAPPS.INI",
+                                 "[FTP Server Global Data]\nLISTEN-ADDRESS=127.0.0.1\n"
+                                 "LISTEN-PORT=" +
+                                     std::to_string(port) + "\n");
     PlatformReloadHome();
     gErrors.clear();
     FTPNOTIFY sink{};

@@ -94,8 +94,8 @@ TEST(ServerStatusView, ListsShowLiveCurlSessionsAndDropThemWhenTheyEnd) {
     std::filesystem::copy_file(shots.file("ftpserver_status.png"), screens / "ftpserver_status_live.png",
                                std::filesystem::copy_options::overwrite_existing);
   }
-  const std::string empty = server.waitForLine(
-      [](const std::string& line) { return line == "status sessions: users:"; }, 30);
+  const std::string empty =
+      server.waitForLine([](const std::string& line) { return line == "status sessions: users:"; }, 30);
   EXPECT_EQ(empty, "status sessions: users:") << "rows of ended sessions stayed; last seen: " << seen;
   EXPECT_TRUE(server.stop());
 }

@@ -41,8 +41,8 @@ class ServerStore : public ::testing::Test {
 
 TEST_F(ServerStore, GlobalValuesHaveTheirDefaultsAndAValueEqualToItIsNotStored) {
   files("[FTP Server Global Data]\nMAX-USERS=4x\nTIME-SLICE=\n", "");
-  const WORD defaults[35] = {10, 3, 120, 5, 0, 0, 2, 2, 600, 400, 0, 2, 0, 0, 50, 0, 0, 0,
-                             0,  0, 239, 0, 0, 200, 1, 0, 30, 1, 0, 1, 25, 20, 75, 10, 0};
+  const WORD defaults[35] = {10, 3, 120, 5, 0, 0,   2, 2, 600, 400, 0, 2, 0,  0,  50, 0,  0, 0,
+                             0,  0, 239, 0, 0, 200, 1, 0, 30,  1,   0, 1, 25, 20, 75, 10, 0};
   for (WORD i = 0; i < 35; ++i) {
     if (i == SERVERG_MAX_USERS || i == SERVERG_TIME_SLICE) continue;
     EXPECT_EQ(SERVERREADGLOBALVALUE(i), short(defaults[i])) << "index " << i;
@@ -65,9 +65,10 @@ TEST_F(ServerStore, GlobalValuesHaveTheirDefaultsAndAValueEqualToItIsNotStored) 
 }
 
 TEST_F(ServerStore, WelcomeLinesKeepTheirSpacesThroughAWriteAndARead) {
-  files("[FTP Server Global Data]\nWELCOME-ALL-00=\"  indented \"\nWELCOME-ALL-01=\nWELCOME-ALL-02=last\n"
-        "WELCOME-ALL-04=after a gap\n",
-        "");
+  files(
+      "[FTP Server Global Data]\nWELCOME-ALL-00=\"  indented \"\nWELCOME-ALL-01=\nWELCOME-ALL-02=last\n"
+      "WELCOME-ALL-04=after a gap\n",
+      "");
   SERVERGLOBAL global{};
   ASSERT_EQ(SERVERREADGLOBAL(&global, SERVERREAD_WELCOME_ALL | SERVERREAD_UNKNOWN_ADDRESS), 0);
   auto lines = ftpcore::server::blockToLines(global.welcomeAll);
@@ -90,9 +91,9 @@ struct DirectoryCase {
 
 TEST_F(ServerStore, DirectoryEntriesGiveTheirRights) {
   const DirectoryCase cases[] = {
-      {"C:\\pub", 0x99, "C:\\pub"},                 // no brackets: read, subdirectories, list
-      {"C:\\pub [rwdsl]", 0xBF, "C:\\pub"},         //
-      {"C:\\ [w]", 0xA2, "C:\\"},                   // a drive root keeps its backslash
+      {"C:\\pub", 0x99, "C:\\pub"},                   // no brackets: read, subdirectories, list
+      {"C:\\pub [rwdsl]", 0xBF, "C:\\pub"},           //
+      {"C:\\ [w]", 0xA2, "C:\\"},                     // a drive root keeps its backslash
       {"C:\\pub\\in\\ [R]   ", 0xA1, "C:\\pub\\in"},  // trailing spaces and backslash go
       {"c:\\x [dL]", 0xB4, "c:\\x"},
   };
@@ -137,9 +138,12 @@ TEST_F(ServerStore, UsersInheritValuesAndKeepPasswordsScrambled) {
     const char* name;
     WORD index;
     short value;
-  } values[] = {{"plain", SERVERU_OWNER, 1},        {"plain", SERVERU_MAX_IDLE_TIME, 7},
-                {"empty", SERVERU_TIME_SLICE, 50},  {"empty", SERVERU_ANONYMOUS, 0},
-                {"empty", 18, -2},                  {"nobody", SERVERU_OWNER, -1},
+  } values[] = {{"plain", SERVERU_OWNER, 1},
+                {"plain", SERVERU_MAX_IDLE_TIME, 7},
+                {"empty", SERVERU_TIME_SLICE, 50},
+                {"empty", SERVERU_ANONYMOUS, 0},
+                {"empty", 18, -2},
+                {"nobody", SERVERU_OWNER, -1},
                 {"", SERVERU_OWNER, -1}};
   for (const auto& v : values)
     EXPECT_EQ(SERVERREADUSERVALUE(v.name, &global, v.index), v.value) << v.name << " " << v.index;
@@ -175,8 +179,14 @@ TEST_F(ServerStore, SectionsThatAreNoUsersReadAsNoSuchUser) {
   const struct {
     const char* name;
     bool user;
-  } cases[] = {{"alice", true},           {"ALICE", true},  {"FTP Server Users", false}, {"ftp server users", false},
-               {"FTP SERVER USERS", false}, {"plain", false}, {"Ondrel FTP", false},       {"", false}};
+  } cases[] = {{"alice", true},
+               {"ALICE", true},
+               {"FTP Server Users", false},
+               {"ftp server users", false},
+               {"FTP SERVER USERS", false},
+               {"plain", false},
+               {"Ondrel FTP", false},
+               {"", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SERVERUSER user{};
@@ -224,7 +234,12 @@ TEST_F(ServerStore, AddressRangesAreStoredWithDashesAndReadBackByKind) {
   HGLOBAL list = SERVERREADTCPLISTS(1);
   ASSERT_NE(list, 0);
   const char* bytes = static_cast<const char*>(GlobalLock(list));
-  const char expected[] = "\x01" "10.1.*.*\0" "\x02" "192.168.1.1\0" "192.168.1.20\0";
+  const char expected[] =
+      "\x01"
+      "10.1.*.*\0"
+      "\x02"
+      "192.168.1.1\0"
+      "192.168.1.20\0";
   EXPECT_EQ(std::string(bytes, sizeof expected), std::string(expected, sizeof expected));
   GlobalUnlock(list);
   GlobalFree(list);
@@ -263,7 +278,14 @@ struct CheckCase {
 TEST_F(ServerStore, CheckingTheListsFindsTheFirstFault) {
   std::vector<ListEntry> many(99, ListEntry{1, "10.0.0.1", ""});
   const CheckCase cases[] = {
-      {"patterns and ranges", {{1, "10.1.*.*", ""}, {2, "10.2.0.1", "10.2.0.9"}}, {{1, "10.1.5.*", ""}}, {}, 0, 0, 0, 0},
+      {"patterns and ranges",
+       {{1, "10.1.*.*", ""}, {2, "10.2.0.1", "10.2.0.9"}},
+       {{1, "10.1.5.*", ""}},
+       {},
+       0,
+       0,
+       0,
+       0},
       {"a host name's address", {{3, "gateway", "10.0.0.1"}}, {}, {}, 0, 0, 0, 0},
       {"letters in a field", {{1, "10.1.1.1", ""}, {1, "10.1.x.1", ""}}, {}, {}, 4, 1, 2, 3},
       {"a field above 255", {{1, "10.300.1.1", ""}}, {}, {}, 5, 1, 1, 2},
@@ -320,8 +342,10 @@ TEST(ServerResolve, HostNamesBecomeAddressesAndOtherTextsAreRefused) {
     short result;
     const char* address;
   } cases[] = {
-      {"localhost", winsock.handle, 0, "127.0.0.1"}, {"127.0.0.1", winsock.handle, 11, ""},
-      {"*.example", winsock.handle, 11, ""},         {".example", winsock.handle, 11, ""},
+      {"localhost", winsock.handle, 0, "127.0.0.1"},
+      {"127.0.0.1", winsock.handle, 11, ""},
+      {"*.example", winsock.handle, 11, ""},
+      {".example", winsock.handle, 11, ""},
       {"localhost", jsb.handle, 10, ""},
   };
   for (const auto& c : cases) {

@@ -28,9 +28,9 @@ TEST(VendorRecognition, WindowsSocketsDescriptions) {
     const char* description;
     WORD vendor;
   } cases[] = {
-      {"Kestrane TCP/IP", 1},       {"The kestrane stack", 1},  {"FTP Software PC/TCP", 4},
-      {"Our FTP Software", 0},      {"B&W sockets", 5},         {"Microsoft then Netmanage", 12},
-      {"Netmanage then Microsoft", 13}, {"by Wollongong", 3},   {"plain sockets", 0},
+      {"Kestrane TCP/IP", 1},           {"The kestrane stack", 1}, {"FTP Software PC/TCP", 4},
+      {"Our FTP Software", 0},          {"B&W sockets", 5},        {"Microsoft then Netmanage", 12},
+      {"Netmanage then Microsoft", 13}, {"by Wollongong", 3},      {"plain sockets", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(winsockVendor(c.description), c.vendor) << c.description;
 }
@@ -39,8 +39,8 @@ TEST(VendorRecognition, JsbTransportNames) {
   struct Case {
     const char* name;
     WORD vendor;
-  } cases[] = {{"pathway", 3}, {"pathway2", 0}, {"FTP", 4},     {"bw", 5},      {"hparpa", 6}, {"novlwp", 7},
-               {"netone", 8},  {"PCNFS32", 9},  {"3open", 10},  {"zybhpso", 11}, {"tcp", 0}};
+  } cases[] = {{"pathway", 3}, {"pathway2", 0}, {"FTP", 4},    {"bw", 5},       {"hparpa", 6}, {"novlwp", 7},
+               {"netone", 8},  {"PCNFS32", 9},  {"3open", 10}, {"zybhpso", 11}, {"tcp", 0}};
   for (const Case& c : cases) EXPECT_EQ(jsbVendor(c.name), c.vendor) << c.name;
 }
 
@@ -107,7 +107,7 @@ TEST(SessionCreation, UnsupportedKindsAndTheDosKind) {
   char name[40];
   EXPECT_EQ(FTPCOMINSTALLED(name, sizeof name), 90);
   EXPECT_EQ(FTPCLOSEHANDLE(dos), 0);
-  EXPECT_EQ(FTPCLOSEHANDLE(dos), 19);  // stale
+  EXPECT_EQ(FTPCLOSEHANDLE(dos), 19);     // stale
   EXPECT_EQ(FTPCLOSEHANDLE(0x7777), 19);  // invented
 }
 

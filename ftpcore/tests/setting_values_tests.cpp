@@ -31,12 +31,16 @@ TEST_F(SettingValues, SetFollowsFlagsRangesAndAutoDetection) {
     const char* value;
     SetResult result;
   } cases[] = {
-      {"spaces-per-tab", "4", SetResult::Stored},      {"SPACES-PER-TAB", "0", SetResult::Stored},
-      {"SPACES-PER-TAB", "21", SetResult::Stored},     {"SPACES-PER-TAB", "x", SetResult::Stored},
+      {"spaces-per-tab", "4", SetResult::Stored},
+      {"SPACES-PER-TAB", "0", SetResult::Stored},
+      {"SPACES-PER-TAB", "21", SetResult::Stored},
+      {"SPACES-PER-TAB", "x", SetResult::Stored},
       {"SERVER-NAME-COLUMN", "10", SetResult::AutoDetected},
-      {"TRANSFER-METHOD", "tenex", SetResult::Stored}, {"TRANSFER-METHOD", "Morse", SetResult::Refused},
-      {"CONFIRM-DELETE", "no", SetResult::Stored},     {"CONFIRM-DELETE", "maybe", SetResult::Refused},
-      {"SHOW-PASSWORD", "YES", SetResult::Refused},    // not changeable from text
+      {"TRANSFER-METHOD", "tenex", SetResult::Stored},
+      {"TRANSFER-METHOD", "Morse", SetResult::Refused},
+      {"CONFIRM-DELETE", "no", SetResult::Stored},
+      {"CONFIRM-DELETE", "maybe", SetResult::Refused},
+      {"SHOW-PASSWORD", "YES", SetResult::Refused},  // not changeable from text
       {"NO-SUCH-KEYWORD", "1", SetResult::Refused},
       {"SERVERNAME", "a.example", SetResult::Stored},
   };
@@ -103,7 +107,7 @@ TEST(Scramblers, StoredPasswordsRoundTripAndRejectDamage) {
       EXPECT_EQ(ftpcore::decodeStoredPassword(stored, split), password) << length;
     }
   }
-  EXPECT_EQ(ftpcore::decodeStoredPassword("0123", 12), "");           // too short
+  EXPECT_EQ(ftpcore::decodeStoredPassword("0123", 12), "");                // too short
   EXPECT_EQ(ftpcore::decodeStoredPassword(std::string(68, 'Z'), 12), "");  // not the alphabet
 }
 

@@ -203,7 +203,7 @@ TEST_F(SettingsTest, MissingAndForeignFilesGiveDefaultsAndWarn) {
   EXPECT_EQ(FTPREADCONFIG(handle, &settings, file.c_str(), 0, 0), 26);
   EXPECT_EQ(+settings.numbers[FTPNUM_TIMEOUT_CONNECT], 120);
   EXPECT_EQ(warningsSeen(), (std::vector<std::string>{"Ondrel FTP: Cannot open FTP settings file: " + missing,
-                                                     "Ondrel FTP: Not an FTP settings file: " + file}));
+                                                      "Ondrel FTP: Not an FTP settings file: " + file}));
   EXPECT_EQ(FTPCONFIGEXISTS(missing.c_str(), 1, 0), -995);
   EXPECT_EQ(FTPCONFIGEXISTS(file.c_str(), 1, 0), 0);
   EXPECT_EQ(FTPCONFIGEXISTS(nullptr, 0, 0), 0);

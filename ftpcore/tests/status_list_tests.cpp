@@ -37,8 +37,8 @@ class StatusList : public ::testing::Test {
   }
   void SetUp() override {
     gNotices.clear();
-    parent_ = CreateWindow("statuslisttestparent", "status lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 300,
-                           0, 0, 0, nullptr);
+    parent_ = CreateWindow("statuslisttestparent", "status lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520, 300, 0,
+                           0, 0, nullptr);
     ASSERT_NE(parent_, 0);
   }
   void TearDown() override {
@@ -46,8 +46,8 @@ class StatusList : public ::testing::Test {
     DestroyWindow(parent_);
   }
   HWND make(const char* className, int width = 480, int height = 200) {
-    HWND control = CreateWindow(className, "", WS_CHILD | WS_VISIBLE, 10, 10, width, height, parent_,
-                                HMENU(kControlId), 0, nullptr);
+    HWND control = CreateWindow(className, "", WS_CHILD | WS_VISIBLE, 10, 10, width, height, parent_, HMENU(kControlId),
+                                0, nullptr);
     PlatformPumpMessages(0);
     return control;
   }
@@ -254,7 +254,8 @@ TEST_F(StatusList, CheckBoxOfTheCaretRowFlipsOnClickAndSpace) {
   };
   auto toggles = [&] {
     int n = 0;
-    for (const Notice& notice : gNotices) n += notice.code == FTPSTATUSN_TOGGLED && notice.id == kControlId && notice.control == users;
+    for (const Notice& notice : gNotices)
+      n += notice.code == FTPSTATUSN_TOGGLED && notice.id == kControlId && notice.control == users;
     return n;
   };
   // On the check box of row 1: the click makes it the caret row and flips it.

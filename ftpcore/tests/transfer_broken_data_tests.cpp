@@ -11,8 +11,8 @@
 #include "control/control_channel.h"
 #include "listing/server_layout.h"
 #include "listing/session_state.h"
-#include "settings/record_access.h"
 #include "session/session.h"
+#include "settings/record_access.h"
 #include "settings/setting_access.h"
 #include "support/scripted_peer.h"
 #include "support/session_fixture.h"
@@ -57,8 +57,8 @@ TEST(BrokenDownload, AResetDataConnectionFailsTheReceiveThoughTheServerSays226) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Peer peer({Peer::send("220 hi\r\n"), Peer::expect("TYPE I"), Peer::send("200 ok\r\n"), Peer::expect("PORT"),
-               Peer::send("200 ok\r\n"), Peer::expect("RETR big.bin"), Peer::send("150 go\r\n"),
-               Peer::connectData(), Peer::sendData(kSent), c.reset ? Peer::resetData() : Peer::closeData(),
+               Peer::send("200 ok\r\n"), Peer::expect("RETR big.bin"), Peer::send("150 go\r\n"), Peer::connectData(),
+               Peer::sendData(kSent), c.reset ? Peer::resetData() : Peer::closeData(),
                Peer::send("226 Transfer complete\r\n")});
     SessionFixture f(c.stack);
     platform::testing::TempFolder folder;

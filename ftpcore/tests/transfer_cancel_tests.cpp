@@ -11,8 +11,8 @@
 #include "control/control_channel.h"
 #include "session/engine_messages.h"
 #include "support/scripted_peer.h"
-#include "transport/control_connection.h"
 #include "transfer_fixture.h"
+#include "transport/control_connection.h"
 
 namespace ftptest {
 namespace {
@@ -90,8 +90,8 @@ TEST_F(Cancelling, ACancelledSendTellsTheServerAndKeepsTheSession) {
 TEST(CancelEscalation, ASecondCancelAfterEscalationDropsTheConnection) {
   using Peer = ScriptedPeer;
   Peer peer({Peer::send("220 hi\r\n"), Peer::expect("TYPE I"), Peer::send("200 ok\r\n"), Peer::expect("PORT"),
-             Peer::send("200 ok\r\n"), Peer::expect("STOR stuck.bin"), Peer::send("150 go\r\n"),
-             Peer::connectData(), Peer::expect("ABOR")});
+             Peer::send("200 ok\r\n"), Peer::expect("STOR stuck.bin"), Peer::send("150 go\r\n"), Peer::connectData(),
+             Peer::expect("ABOR")});
   SessionFixture f(Stack::Winsock);
   StatusRecorder status;
   platform::testing::TempFolder folder;

@@ -35,7 +35,7 @@ void recordStop(HWND) { record({0, "", 0, false, "stop"}); }
 void recordControl(HWND, int control, bool show) { record({0, "", DWORD(control), false, show ? "show" : "hide"}); }
 void recordRepaint(HWND) { record({0, "", 0, false, "repaint"}); }
 
-constexpr ftpcore::StatusWindowCalls kRecordingCalls = {recordCreate, recordDestroy, recordNumber, recordText,
+constexpr ftpcore::StatusWindowCalls kRecordingCalls = {recordCreate, recordDestroy, recordNumber,  recordText,
                                                         recordStart,  recordStop,    recordControl, recordRepaint};
 
 }  // namespace

@@ -16,7 +16,8 @@ WritableVsftpd::WritableVsftpd(unsigned maxRate) {
                      "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
                      "anon_mkdir_write_enable=YES\nanon_umask=022\nallow_writeable_chroot=YES\n"
                      "ascii_upload_enable=YES\nascii_download_enable=YES\nanon_world_readable_only=NO\n"
-                     "anon_max_rate=" + std::to_string(maxRate) + "\n",
+                     "anon_max_rate=" +
+                         std::to_string(maxRate) + "\n",
                      &port_);
 }
 

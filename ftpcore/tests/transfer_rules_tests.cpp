@@ -66,11 +66,10 @@ TEST(TransferRules, ServerPathsFollowTheServersSpelling) {
     short level;
     const char* path;  // null: refused with 24
   } cases[] = {
-      {1, 1, 2, 0, "../f"},     {1, 1, 2, 1, "f"},        {1, 1, 2, 2, "d/f"},
-      {21, 0, 3, 0, "../../f"}, {22, 0, 1, 1, "d/f"},     {5, 7, 2, 0, "[-]f"},
-      {5, 7, 2, 2, "[.d]f"},    {5, 7, 2, 1, "[]f"},      {6, 16, 2, 0, "..\\f"},
-      {6, 16, 1, 1, "d\\f"},    {27, 0, 2, 1, "<cur>f"},  {27, 0, 2, 0, nullptr},
-      {27, 0, 2, 2, nullptr},   {9, 3, 2, 0, nullptr},
+      {1, 1, 2, 0, "../f"},   {1, 1, 2, 1, "f"},     {1, 1, 2, 2, "d/f"},     {21, 0, 3, 0, "../../f"},
+      {22, 0, 1, 1, "d/f"},   {5, 7, 2, 0, "[-]f"},  {5, 7, 2, 2, "[.d]f"},   {5, 7, 2, 1, "[]f"},
+      {6, 16, 2, 0, "..\\f"}, {6, 16, 1, 1, "d\\f"}, {27, 0, 2, 1, "<cur>f"}, {27, 0, 2, 0, nullptr},
+      {27, 0, 2, 2, nullptr}, {9, 3, 2, 0, nullptr},
   };
   for (const Case& c : cases) {
     Session s{};
@@ -116,9 +115,12 @@ TEST(TransferRules, LocalNamesFromServerNamesAreSingleComponents) {
     const char* part;
     bool plain;
   } cases[] = {
-      {"dir/file.txt", "file.txt", true}, {"DISK$USER:[A.B]F.TXT;3", "F.TXT;3", true},
-      {"<A.B>F", "F", true},              {"c:\\x\\y.z", "y.z", true},
-      {"..", "..", false},                {"dir/", "", false},
+      {"dir/file.txt", "file.txt", true},
+      {"DISK$USER:[A.B]F.TXT;3", "F.TXT;3", true},
+      {"<A.B>F", "F", true},
+      {"c:\\x\\y.z", "y.z", true},
+      {"..", "..", false},
+      {"dir/", "", false},
       {"a/.", ".", false},
   };
   for (const Case& c : cases) {

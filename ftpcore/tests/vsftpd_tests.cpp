@@ -26,8 +26,8 @@ struct Route {
 
 std::string portCommand(const Session& s) {
   char text[64];
-  std::snprintf(text, sizeof text, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1],
-                s.localAddress[2], s.localAddress[3], s.dataPort >> 8, s.dataPort & 0xFF);
+  std::snprintf(text, sizeof text, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1], s.localAddress[2],
+                s.localAddress[3], s.dataPort >> 8, s.dataPort & 0xFF);
   return text;
 }
 
@@ -140,9 +140,9 @@ TEST_P(VsftpdAbort, ACancelledRetrieveLeavesTheSessionUsable) {
   EXPECT_NE(s().controlSocket, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModules, VsftpdAbort,
-                         ::testing::Values(Route{Stack::Winsock, "127.0.0.1"}, Route{Stack::Jsb, "127.0.0.1"}),
-                         [](const auto& routeInfo) { return routeInfo.param.stack == Stack::Winsock ? "Winsock" : "Jsb"; });
+INSTANTIATE_TEST_SUITE_P(
+    BothModules, VsftpdAbort, ::testing::Values(Route{Stack::Winsock, "127.0.0.1"}, Route{Stack::Jsb, "127.0.0.1"}),
+    [](const auto& routeInfo) { return routeInfo.param.stack == Stack::Winsock ? "Winsock" : "Jsb"; });
 
 }  // namespace
 }  // namespace ftptest

@@ -10,7 +10,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->home = argv[++i];
     } else if (arg == "--settings" && hasValue) {
       options->settingsFile = argv[++i];
-    } else if (arg == "--stack" && hasValue && (std::string(argv[i + 1]) == "winsock" || std::string(argv[i + 1]) == "jsb")) {
+    } else if (arg == "--stack" && hasValue &&
+               (std::string(argv[i + 1]) == "winsock" || std::string(argv[i + 1]) == "jsb")) {
       options->stack = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && options->script.empty()) {
       options->script = arg;

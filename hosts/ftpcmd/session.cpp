@@ -33,8 +33,7 @@ void writeNotice(HWND, WORD code, WORD, void* data) {
       std::fflush(stdout);
       std::fprintf(stderr, "%s\n", shownOnTerminal(text).c_str());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -110,10 +109,8 @@ CommandSession::~CommandSession() {
     FTPCLOSEHANDLE(handle_);
   }
   if (module_ >= 32) {
-    if (stack_ == "jsb")
-      reinterpret_cast<JSB_DEINITSOCKETLIBRARY>(GetProcAddress(module_, "DEINITSOCKETLIBRARY"))();
-    else
-      reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
+    if (stack_ == "jsb") reinterpret_cast<JSB_DEINITSOCKETLIBRARY>(GetProcAddress(module_, "DEINITSOCKETLIBRARY"))();
+    else reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
     FreeLibrary(module_);
   }
   if (window_) DestroyWindow(window_);

@@ -1,12 +1,12 @@
 // ftpserver: serves FTP clients with the engine's server, from the drives
 // given on the command line.
 #include <ftpcore.h>
-#include <uikit.h>
 #include <platform/display.h>
 #include <platform/dos.h>
 #include <platform/kernel.h>
 #include <platform/user.h>
 #include <platform/winsock.h>
+#include <uikit.h>
 
 #include <csignal>
 #include <cstdio>

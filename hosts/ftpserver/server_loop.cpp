@@ -64,8 +64,8 @@ void acceptConnections() {
     short error = 0;
     // With every slot taken the engine accepts the connection and closes
     // it at once: the client sees a clean close.
-    FTPSERVERSESSION session =
-        FTPSERVERLISTEN(gLoop->server, WORD(free < 0 ? 0 : free), &control, &data, &gLoop->sink, &error);
+    FTPSERVERSESSION session = FTPSERVERLISTEN(gLoop->server, WORD(free < 0 ? 0 : free), &control, &data, &gLoop->sink,
+                                               &error);
     if (!session) {
       if (error == 0) return;
       continue;
@@ -121,17 +121,17 @@ void forEachSession(const std::function<void(FTPSERVERSESSION)>& visit) {
 }
 
 void serverSink(HWND, WORD code, WORD, void* data) {
-  if (code >= FTPSRVN_INFO && code <= FTPSRVN_COMMAND && data && gLoop->log) gLoop->log->write(static_cast<char*>(data));
+  if (code >= FTPSRVN_INFO && code <= FTPSRVN_COMMAND && data && gLoop->log)
+    gLoop->log->write(static_cast<char*>(data));
   if (code == FTPSRVN_SHUTDOWN) gLoop->quit = true;
-  if (code == FTPSRVN_REFRESH || (code >= FTPSRVN_SESSION_CHANGED && code <= FTPSRVN_LOGGED_OUT && code != FTPSRVN_SHUTDOWN))
+  if (code == FTPSRVN_REFRESH ||
+      (code >= FTPSRVN_SESSION_CHANGED && code <= FTPSRVN_LOGGED_OUT && code != FTPSRVN_SHUTDOWN))
     gLoop->statusDirty = true;
 }
 
 LRESULT serverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case FTPSRVMSG_ACCEPT:
-      acceptConnections();
-      return 0;
+    case FTPSRVMSG_ACCEPT: acceptConnections(); return 0;
     case FTPSRVMSG_CONTROL: {
       int i = slotOfSocket(WORD(wParam), true);
       if (i >= 0) call(i, FTPSRV_CONTROL_EVENT, DWORD(lParam));
@@ -146,8 +146,7 @@ LRESULT serverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       if (i >= 0) call(i, FTPSRV_DATA_EVENT, DWORD(lParam));
       return 0;
     }
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
+    default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
 

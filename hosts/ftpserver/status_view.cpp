@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -54,8 +54,8 @@ StatusView::StatusView(ServerLoop& loop, const std::string& screenshotDir)
   SendMessage(window_, WM_SETFONT, WPARAM(GetStockObject(ANSI_VAR_FONT)), 0);
   sessions_ = CreateWindow(FTPSTATUS_USERSTATUS_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window_,
                            HMENU(kSessionsId), 0, nullptr);
-  users_ = CreateWindow(FTPSTATUS_USERLIST_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window_, HMENU(kUsersId),
-                        0, nullptr);
+  users_ = CreateWindow(FTPSTATUS_USERLIST_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window_, HMENU(kUsersId), 0,
+                        nullptr);
   // User names get 16 to 24 characters, activities at least 20.
   SendMessage(sessions_, USTATM_SETCOLUMNCHARS, 0, MAKELPARAM(16, 24));
   SendMessage(sessions_, USTATM_SETCOLUMNCHARS, 1, MAKELPARAM(20, 40));
@@ -159,7 +159,8 @@ void StatusView::takePicture() {
   if (description == lastDescription_) return;
   lastDescription_ = description;
   const std::string path = screenshotDir_ + "/ftpserver_status.png";
-  if (!PlatformSaveScreenshot(window_, path.c_str())) std::fprintf(stderr, "ftpserver: cannot write %s\n", path.c_str());
+  if (!PlatformSaveScreenshot(window_, path.c_str()))
+    std::fprintf(stderr, "ftpserver: cannot write %s\n", path.c_str());
   std::printf("%s\n", description.c_str());
   std::fflush(stdout);
 }

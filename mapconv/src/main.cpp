@@ -37,8 +37,8 @@ void sayLine(std::string_view message) {
 }
 
 void printBanner() {
-  for (std::string_view line : {text::rule, text::title, text::notice, text::rule, std::string_view{}, text::usage,
-                                std::string_view{}}) {
+  for (std::string_view line :
+       {text::rule, text::title, text::notice, text::rule, std::string_view{}, text::usage, std::string_view{}}) {
     sayLine(line);
   }
 }
@@ -93,7 +93,8 @@ void convert(std::FILE* input, const char* inputName, std::FILE* output) {
 
 // Writing over the map being read would empty it before it is read.
 bool isSameFile(std::FILE* input, const char* outputName) {
-  struct stat in {}, out {};
+  struct stat in {
+  }, out{};
   return fstat(fileno(input), &in) == 0 && stat(outputName, &out) == 0 && in.st_dev == out.st_dev &&
          in.st_ino == out.st_ino;
 }

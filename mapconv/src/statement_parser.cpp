@@ -190,17 +190,12 @@ StatementParser::Outcome StatementParser::functionList() {
   for (int count = 0;; ++count) {
     Token token = reader_.read();
     switch (token.type) {
-      case TokenType::quotedString:
-        line_.put(joined(token.text, " "));
-        break;
-      case TokenType::number:
-        line_.put(joined("\"^(", token.text, ")\" "));
-        break;
+      case TokenType::quotedString: line_.put(joined(token.text, " ")); break;
+      case TokenType::number: line_.put(joined("\"^(", token.text, ")\" ")); break;
       case TokenType::word:
         if (Outcome outcome = function(token); outcome != Outcome::done) return outcome;
         break;
-      case TokenType::error:
-        return Outcome::lineError;
+      case TokenType::error: return Outcome::lineError;
       default:
         // "=" with nothing after it is a problem with the line like any
         // other, so it gets a warning rather than a silent skip.

@@ -90,16 +90,12 @@ Token TokenReader::scan() {
         token.type = TokenType::endOfLine;
         ++line_;
         break;
-      case '"':
-        readQuoted(token);
-        break;
+      case '"': readQuoted(token); break;
       case ';':
         token.type = TokenType::comment;
         readRestOfLine(token);
         break;
-      case '=':
-        token.type = TokenType::equals;
-        break;
+      case '=': token.type = TokenType::equals; break;
       default:
         token.type = isDigit(c) ? TokenType::number : TokenType::word;
         readBare(token);

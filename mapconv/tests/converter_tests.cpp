@@ -127,8 +127,7 @@ TEST_P(Overwrite, ReplacesOnlyOnYes) {
 
 INSTANTIATE_TEST_SUITE_P(Mapconv, Overwrite,
                          ::testing::Values(OverwriteCase{"LowerY", "y\n", true}, OverwriteCase{"UpperY", "Y\n", true},
-                                           OverwriteCase{"No", "n\n", false},
-                                           OverwriteCase{"Word", "yes\n", false},
+                                           OverwriteCase{"No", "n\n", false}, OverwriteCase{"Word", "yes\n", false},
                                            OverwriteCase{"NoAnswer", "", false}),
                          ByName());
 
@@ -158,7 +157,9 @@ TEST_P(Refusal, PrintsMessageAndWritesNothing) {
 void nothing(const fs::path&) {}
 
 const RefusalCase refusals[] = {
-    {"NoArguments", nothing, {},
+    {"NoArguments",
+     nothing,
+     {},
      "------------------------------------------------------\n"
      "MAPCONV Version 1.01 -- KBM to QCL Translation Utility\n"
      "Copyright (C) The Ondrel FTP suite authors\n"
@@ -167,22 +168,26 @@ const RefusalCase refusals[] = {
      "Format: MAPCONV <kbm file> [<qcl file>]\n"
      "\n"},
     {"MissingInput", nothing, {"missing.kbm", "out.qcl"}, "\"missing.kbm\" not found\n"},
-    {"InputIsDirectory", [](const fs::path& d) { fs::create_directory(d / "maps"); }, {"maps"},
-     "\"maps\" not found\n"},
-    {"OutputIsDirectory", [](const fs::path& d) { fs::create_directory(d / "out"); }, {"examples.kbm", "out"},
+    {"InputIsDirectory", [](const fs::path& d) { fs::create_directory(d / "maps"); }, {"maps"}, "\"maps\" not found\n"},
+    {"OutputIsDirectory",
+     [](const fs::path& d) { fs::create_directory(d / "out"); },
+     {"examples.kbm", "out"},
      "Permission to write to 'out' denied\n"},
     {"OutputReadOnly",
      [](const fs::path& d) {
        writeFile(d / "locked.qcl", "keep me\n");
        fs::permissions(d / "locked.qcl", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
      },
-     {"examples.kbm", "locked.qcl"}, "Permission to write to 'locked.qcl' denied\n"},
+     {"examples.kbm", "locked.qcl"},
+     "Permission to write to 'locked.qcl' denied\n"},
     {"OutputNotCreatable", nothing, {"examples.kbm", "nowhere/out.qcl"}, "Unable to open nowhere/out.qcl\n"},
-    {"OutputIsTheInput", nothing, {"examples.kbm", "./examples.kbm"}, "Permission to write to './examples.kbm' denied\n"},
+    {"OutputIsTheInput",
+     nothing,
+     {"examples.kbm", "./examples.kbm"},
+     "Permission to write to './examples.kbm' denied\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Mapconv, Refusal, ::testing::ValuesIn(refusals),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(Mapconv, Refusal, ::testing::ValuesIn(refusals), ByName());
 
 // --- Input that is no keyboard map at all: the converter must finish, and
 // no output line may pass the line limit.
@@ -209,10 +214,35 @@ std::string randomBytes(std::size_t size, bool withLineEnds) {
 // pieces the reader and the parser care about. No line begins like a key
 // assignment without "=", so the conversion goes on to the end.
 std::string tokenSoup(int lines) {
-  static const std::vector<std::string> pieces = {
-      "F1",   "=",    "\"ab",  "\"",  "\"\"", "13",  "&",   ";x",  "\r",      "\t",          std::string(1, '\0'),
-      "\xff", "ctrl", "TERM", "HP",  "SET",  "ON",  "QCL", "NULL", "COMMAND-LINE", "E0-PREFIXED", "59",
-      "HIDE", "E1-CTRL-PREFIXED", "KEYBOARD-ID", "NUM-LOCK", "lshift", std::string(300, 'w'), std::string(200, '"')};
+  static const std::vector<std::string> pieces = {"F1",
+                                                  "=",
+                                                  "\"ab",
+                                                  "\"",
+                                                  "\"\"",
+                                                  "13",
+                                                  "&",
+                                                  ";x",
+                                                  "\r",
+                                                  "\t",
+                                                  std::string(1, '\0'),
+                                                  "\xff",
+                                                  "ctrl",
+                                                  "TERM",
+                                                  "HP",
+                                                  "SET",
+                                                  "ON",
+                                                  "QCL",
+                                                  "NULL",
+                                                  "COMMAND-LINE",
+                                                  "E0-PREFIXED",
+                                                  "59",
+                                                  "HIDE",
+                                                  "E1-CTRL-PREFIXED",
+                                                  "KEYBOARD-ID",
+                                                  "NUM-LOCK",
+                                                  "lshift",
+                                                  std::string(300, 'w'),
+                                                  std::string(200, '"')};
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   static const std::vector<std::string> starts = {"F1 = ", "ctrl a = ", "59 E0-PREFIXED = ", "TERM ", "; "};
@@ -260,15 +290,15 @@ const NoiseCase noise[] = {
        for (int i = 0; i < 20000; ++i) map += " \"ab\" 13";
        return map + "\n";
      }},
-    {"OnlyContinuations", [] {
+    {"OnlyContinuations",
+     [] {
        std::string map;
        for (int i = 0; i < 50000; ++i) map += "& ignored\n";
        return map;
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Mapconv, Noise, ::testing::ValuesIn(noise),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(Mapconv, Noise, ::testing::ValuesIn(noise), ByName());
 
 }  // namespace
 }  // namespace mapconv::testing

@@ -31,8 +31,8 @@ struct Pipe {
   }
 };
 
-[[noreturn]] void runChild(const fs::path& dir, const std::vector<std::string>& args, const Pipe& in,
-                           const Pipe& out, const Pipe& err) {
+[[noreturn]] void runChild(const fs::path& dir, const std::vector<std::string>& args, const Pipe& in, const Pipe& out,
+                           const Pipe& err) {
   dup2(in.read, STDIN_FILENO);
   dup2(out.write, STDOUT_FILENO);
   dup2(err.write, STDERR_FILENO);

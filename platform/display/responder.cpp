@@ -23,9 +23,7 @@ void offerToResponder(HWND dialog) {
   if (gDialogResponder) gDialogResponder(dialog, gDialogContext);
 }
 
-UINT askMenuResponder(HMENU menu, HWND owner) {
-  return gMenuResponder ? gMenuResponder(menu, owner, gMenuContext) : 0;
-}
+UINT askMenuResponder(HMENU menu, HWND owner) { return gMenuResponder ? gMenuResponder(menu, owner, gMenuContext) : 0; }
 
 }  // namespace platform::display
 

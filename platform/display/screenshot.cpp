@@ -97,8 +97,8 @@ PLATFORM_API LONG PlatformWindowPixel(HWND window, int x, int y) {
   if (x < 0 || y < 0 || x >= r.right - r.left || y >= r.bottom - r.top) return -1;
   HWND top = platform::user::topLevelOf(window);
   RECT topRect = platform::user::windowScreenRect(top);
-  platform::gdi::SurfacePtr surface =
-      platform::display::windowSurface(top, topRect.right - topRect.left, topRect.bottom - topRect.top);
+  platform::gdi::SurfacePtr surface = platform::display::windowSurface(top, topRect.right - topRect.left,
+                                                                       topRect.bottom - topRect.top);
   int sx = r.left - topRect.left + x, sy = r.top - topRect.top + y;
   return surface->inside(sx, sy) ? LONG(platform::gdi::toColor(surface->get(sx, sy))) : -1;
 }

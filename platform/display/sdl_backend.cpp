@@ -38,13 +38,13 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN},   {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},   {SDLK_END, VK_END},
-    {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},           {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},   {SDLK_LSHIFT, VK_SHIFT},
-    {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},      {SDLK_SEMICOLON, 0xBA},   {SDLK_EQUALS, 0xBB},        {SDLK_COMMA, 0xBC},
-    {SDLK_MINUS, 0xBD},        {SDLK_PERIOD, 0xBE},      {SDLK_SLASH, 0xBF},         {SDLK_BACKQUOTE, 0xC0},
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN},  {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},  {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},          {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},  {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},  {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},      {SDLK_SEMICOLON, 0xBA},   {SDLK_EQUALS, 0xBB},       {SDLK_COMMA, 0xBC},
+    {SDLK_MINUS, 0xBD},        {SDLK_PERIOD, 0xBE},      {SDLK_SLASH, 0xBF},        {SDLK_BACKQUOTE, 0xC0},
     {SDLK_LEFTBRACKET, 0xDB},  {SDLK_BACKSLASH, 0xDC},   {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
 };
 
@@ -89,9 +89,9 @@ class SdlBackend final : public Backend {
     SDL_SetWindowSize(window, w, h);
     SDL_ShowWindow(window);
     SDL_Surface* target = SDL_GetWindowSurface(window);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
-        SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.pixels.data()),
+                                                             picture.width, picture.height, 32, picture.width * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
     if (target && source) {
       SDL_BlitSurface(source, nullptr, target, nullptr);
       SDL_UpdateWindowSurface(window);
@@ -184,7 +184,8 @@ class SdlBackend final : public Backend {
         user::queueInput({WM_MOUSEMOVE, buttons(event.motion.state), 0,
                           screenPoint(event.motion.windowID, event.motion.x, event.motion.y)});
         break;
-      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         bool left = event.button.button == SDL_BUTTON_LEFT;
         if (!left && event.button.button != SDL_BUTTON_RIGHT) break;
@@ -193,7 +194,8 @@ class SdlBackend final : public Backend {
                           screenPoint(event.button.windowID, event.button.x, event.button.y)});
         break;
       }
-      case SDL_KEYDOWN: case SDL_KEYUP: {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
         UINT vk = virtualKeyOf(event.key.keysym.sym);
         if (!vk) break;
         bool down = event.type == SDL_KEYDOWN;
@@ -207,7 +209,10 @@ class SdlBackend final : public Backend {
       // Files dropped from the desktop arrive one by one between a begin
       // and a complete event and are delivered as one drop where the
       // pointer is; a drop the platform refuses beeps.
-      case SDL_DROPBEGIN: dropped_.clear(); inDrop_ = true; break;
+      case SDL_DROPBEGIN:
+        dropped_.clear();
+        inDrop_ = true;
+        break;
       case SDL_DROPFILE:
         if (event.drop.file) {
           dropped_.emplace_back(event.drop.file);

@@ -69,7 +69,8 @@ PLATFORM_API BOOL PlatformDosDriveInfo(BYTE drive, DOSDRIVEINFO* info) {
   std::memset(info, 0, sizeof *info);
   info->kind = facts.kind;
   std::memcpy(info->label, facts.label.c_str(), std::min<size_t>(facts.label.size(), DOS_LABEL_MAX));
-  std::memcpy(info->connection, facts.connection.c_str(), std::min<size_t>(facts.connection.size(), DOS_CONNECTION_MAX));
+  std::memcpy(info->connection, facts.connection.c_str(),
+              std::min<size_t>(facts.connection.size(), DOS_CONNECTION_MAX));
   return TRUE;
 }
 
@@ -97,7 +98,8 @@ PLATFORM_API UINT GetDriveType(int drive) {
   if (!driveFacts(drive, facts)) return 0;
   switch (facts.kind) {
     case DOSDRIVE_REMOVABLE: return DRIVE_REMOVABLE;
-    case DOSDRIVE_CDROM: case DOSDRIVE_NETWORK: return DRIVE_REMOTE;
+    case DOSDRIVE_CDROM:
+    case DOSDRIVE_NETWORK: return DRIVE_REMOTE;
     default: return DRIVE_FIXED;
   }
 }

@@ -94,7 +94,8 @@ void readDriveMap(Drive (&drives)[kDriveCount]) {
       size_t equals = text.find('=');
       if (equals == std::string::npos) continue;
       if (describing >= 0) {
-        readDriveFact(drives[describing].facts, upperAscii(trim(text.substr(0, equals))), trim(text.substr(equals + 1)));
+        readDriveFact(drives[describing].facts, upperAscii(trim(text.substr(0, equals))),
+                      trim(text.substr(equals + 1)));
         continue;
       }
       if (!inDrives) continue;
@@ -126,8 +127,7 @@ bool dosPartsOf(const std::string& root, const std::string& hostPath, std::vecto
     std::vector<DirEntry> entries;
     HostFd dir(::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid() || !listDirectory(dir.get(), host, entries)) return false;
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DirEntry& e) { return e.hostName == component; });
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) { return e.hostName == component; });
     if (it == entries.end()) return false;
     parts.push_back(it->dosName);
     host = host == "/" ? "/" + component : host + "/" + component;

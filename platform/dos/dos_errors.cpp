@@ -40,8 +40,7 @@ namespace dos {
 
 WORD attributesOf(const std::string& hostName, const struct stat& st) {
   WORD attributes = S_ISDIR(st.st_mode) ? DOSATTR_DIRECTORY : DOSATTR_ARCHIVE;
-  if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
-    attributes |= DOSATTR_HIDDEN;
+  if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") attributes |= DOSATTR_HIDDEN;
   if (!(st.st_mode & S_IWUSR)) attributes |= DOSATTR_READONLY;
   return attributes;
 }

@@ -100,8 +100,7 @@ WORD takeSharing(int lockFd, WORD access, WORD sharing) {
       (denyRead && someoneHolds(lockFd, kReads)) || (denyWrite && someoneHolds(lockFd, kWrites))) {
     result = DOSERR_SHARING_VIOLATION;
   } else if ((reads && !holdShared(lockFd, kReads)) || (writes && !holdShared(lockFd, kWrites)) ||
-             (denyRead && !holdShared(lockFd, kDeniesRead)) ||
-             (denyWrite && !holdShared(lockFd, kDeniesWrite))) {
+             (denyRead && !holdShared(lockFd, kDeniesRead)) || (denyWrite && !holdShared(lockFd, kDeniesWrite))) {
     result = DosErrorFromErrno(errno);
   }
   ::flock(lockFd, LOCK_UN);
@@ -207,8 +206,7 @@ PLATFORM_API WORD DosOpen(LPCSTR name, WORD mode, WORD* handle) {
   if (WORD error = resolveName(name, Want::Existing, r)) return error;
   if (r.isRoot() || !isOpenable(r.st)) return DOSERR_ACCESS_DENIED;
   // The read-only attribute holds for every user, the super-user included.
-  if (access != DOS_OPEN_READ && (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY))
-    return DOSERR_ACCESS_DENIED;
+  if (access != DOS_OPEN_READ && (attributesOf(r.lastDos, r.st) & DOSATTR_READONLY)) return DOSERR_ACCESS_DENIED;
   return openResolved(r, 0, access, sharing, handle);
 }
 
@@ -323,7 +321,7 @@ PLATFORM_API WORD DosGetFileTime(WORD handle, WORD* time, WORD* date) {
 PLATFORM_API WORD DosSetFileTime(WORD handle, WORD time, WORD date) {
   OpenFile file;
   if (!findFile(handle, file)) return DOSERR_INVALID_HANDLE;
-  struct timespec times[2] {};
+  struct timespec times[2]{};
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = hostTimeOf(time, date);
   if (::futimens(file.fd, times) != 0) return DosErrorFromErrno(errno);

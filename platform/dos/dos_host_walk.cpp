@@ -75,7 +75,8 @@ WORD HostWalk::start(const std::string& root) {
   hops_ = 0;
   root_ = root;
   int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? DOSERR_PATH_NOT_FOUND : DosErrorFromErrno(errno);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? DOSERR_PATH_NOT_FOUND : DosErrorFromErrno(errno);
   levels_.push_back({HostFd(fd), std::string()});
   return DOSERR_NONE;
 }

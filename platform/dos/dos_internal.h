@@ -119,7 +119,7 @@ struct Resolved {
   std::string leafName;               // the final object's entry in leafFd()
   bool throughLink = false;
   bool exists = false;
-  struct stat st {};                  // of the final object (links followed) when it exists
+  struct stat st {};  // of the final object (links followed) when it exists
   bool isRoot() const { return lastPart.empty(); }
   // The directory that holds the final object: the name's own unless it is
   // a link.

@@ -209,10 +209,8 @@ bool listDirectory(int dirFd, const std::string& hostDir, std::vector<DirEntry>&
   std::vector<DirEntry*> needAlias;
   for (DirEntry& entry : entries) {
     std::string upper = upperAscii(entry.hostName);
-    if (entry.hostName[0] != '.' && fitsEightThree(upper) && taken.insert(upper).second)
-      entry.dosName = upper;
-    else
-      needAlias.push_back(&entry);
+    if (entry.hostName[0] != '.' && fitsEightThree(upper) && taken.insert(upper).second) entry.dosName = upper;
+    else needAlias.push_back(&entry);
   }
   // An alias once given keeps its number for the life of the process, so a
   // current directory or an open name does not change its meaning when a
@@ -222,10 +220,8 @@ bool listDirectory(int dirFd, const std::string& hostDir, std::vector<DirEntry>&
   std::vector<DirEntry*> fresh;
   for (DirEntry* entry : needAlias) {
     auto it = remembered.find(entry->hostName);
-    if (it != remembered.end() && taken.insert(it->second).second)
-      entry->dosName = it->second;
-    else
-      fresh.push_back(entry);
+    if (it != remembered.end() && taken.insert(it->second).second) entry->dosName = it->second;
+    else fresh.push_back(entry);
   }
   std::map<std::string, int> nextNumber;
   for (DirEntry* entry : fresh) {
@@ -264,10 +260,8 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
   out.drive = drive;
 
   std::vector<std::string> parts;
-  if (pos < text.size() && (text[pos] == '\\' || text[pos] == '/'))
-    ++pos;
-  else
-    parts = currentDirParts(drive);
+  if (pos < text.size() && (text[pos] == '\\' || text[pos] == '/')) ++pos;
+  else parts = currentDirParts(drive);
 
   std::vector<std::string> raw;
   std::string piece;

@@ -40,10 +40,8 @@ PLATFORM_API WORD DosSetAttributes(LPCSTR name, WORD attributes) {
   if (WORD error = resolveName(name, Want::Existing, r)) return error;
   if (r.isRoot()) return DOSERR_ACCESS_DENIED;
   mode_t mode = r.st.st_mode & 07777;
-  if (attributes & DOSATTR_READONLY)
-    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  else if (!(mode & S_IWUSR))
-    mode |= (S_IWUSR | S_IWGRP | S_IWOTH) & ~currentUmask();
+  if (attributes & DOSATTR_READONLY) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else if (!(mode & S_IWUSR)) mode |= (S_IWUSR | S_IWGRP | S_IWOTH) & ~currentUmask();
   // Changes the final object itself and refuses a link swapped in meanwhile.
   if (::fchmodat(r.leafFd(), r.leafName.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0)
     return DosErrorFromErrno(errno == EOPNOTSUPP ? EACCES : errno);

@@ -36,8 +36,8 @@ bool usesSource(DWORD rop) {
 
 using namespace platform::gdi;
 
-PLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-                             int sourceWidth, int sourceHeight, DWORD rop) {
+PLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
+                             int sourceHeight, DWORD rop) {
   if (!usesSource(rop)) return PatBlt(dest, x, y, width, height, rop);
   DeviceContext* to = findDC(dest);
   DeviceContext* from = findDC(source);

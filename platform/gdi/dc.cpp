@@ -124,9 +124,18 @@ PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
   if (!record || !object) return 0;
   HGDIOBJ previous = 0;
   switch (object->kind) {
-    case ObjectKind::Pen: previous = record->state.pen; record->state.pen = handle; break;
-    case ObjectKind::Brush: previous = record->state.brush; record->state.brush = handle; break;
-    case ObjectKind::Font: previous = record->state.font; record->state.font = handle; break;
+    case ObjectKind::Pen:
+      previous = record->state.pen;
+      record->state.pen = handle;
+      break;
+    case ObjectKind::Brush:
+      previous = record->state.brush;
+      record->state.brush = handle;
+      break;
+    case ObjectKind::Font:
+      previous = record->state.font;
+      record->state.font = handle;
+      break;
     case ObjectKind::Region: return HGDIOBJ(SelectClipRgn(dc, handle));
     case ObjectKind::Bitmap: {
       if (!record->memory) return 0;
@@ -271,7 +280,8 @@ PLATFORM_API int GetDeviceCaps(HDC, int index) {
     case PLANES: return 1;
     case NUMCOLORS: return m.bitsPerPixel >= 16 ? -1 : (1 << m.bitsPerPixel);
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    case LOGPIXELSX: case LOGPIXELSY: return m.logPixels;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return m.logPixels;
     case SIZEPALETTE: return 0;
     default: return 0;
   }

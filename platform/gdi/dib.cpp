@@ -95,8 +95,7 @@ SurfacePtr checkBoxesBitmap() {
         continue;
       }
       for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-          s->put(ox + x, oy + y, x == 0 || y == 0 || x == 11 || y == 11 ? 0 : fill);
+        for (int x = 0; x < 12; ++x) s->put(ox + x, oy + y, x == 0 || y == 0 || x == 11 || y == 11 ? 0 : fill);
       if (checked && row == 0)
         for (int i = 1; i < 11; ++i) {
           s->put(ox + i, oy + i, 0);

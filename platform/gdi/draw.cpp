@@ -93,8 +93,14 @@ void line(DeviceContext& dc, int x0, int y0, int x1, int y1, bool lastPoint) {
     }
     if (end) break;
     int twice = 2 * error;
-    if (twice >= dy) { error += dy; x0 += stepX; }
-    if (twice <= dx) { error += dx; y0 += stepY; }
+    if (twice >= dy) {
+      error += dy;
+      x0 += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y0 += stepY;
+    }
   }
 }
 

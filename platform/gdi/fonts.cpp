@@ -20,10 +20,10 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 // Code points of the bytes 0x80..0x9F in code page 1252 (0 = unassigned).
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 uint32_t codePoint(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
 
@@ -55,7 +55,9 @@ struct FaceKey {
   int pixelSize;
   bool underline;
   bool operator<(const FaceKey& o) const {
-    return file != o.file ? file < o.file : pixelSize != o.pixelSize ? pixelSize < o.pixelSize : underline < o.underline;
+    return file != o.file             ? file < o.file
+           : pixelSize != o.pixelSize ? pixelSize < o.pixelSize
+                                      : underline < o.underline;
   }
 };
 
@@ -160,9 +162,7 @@ LOGFONT stockLogFont(int which) {
       font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
       std::strcpy(font.lfFaceName, "Helv");
       break;
-    case OEM_FIXED_FONT:
-      font.lfCharSet = OEM_CHARSET;
-      [[fallthrough]];
+    case OEM_FIXED_FONT: font.lfCharSet = OEM_CHARSET; [[fallthrough]];
     default:  // the fixed fonts
       font.lfHeight = 14;
       font.lfWeight = FW_NORMAL;

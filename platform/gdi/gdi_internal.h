@@ -31,7 +31,9 @@ struct Surface {
 };
 using SurfacePtr = std::shared_ptr<Surface>;
 
-inline uint32_t toPixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
+inline uint32_t toPixel(COLORREF c) {
+  return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
 inline COLORREF toColor(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 struct FontFace;
@@ -64,7 +66,7 @@ struct DcState {
   int rop2 = R2_COPYPEN;
   POINT position{0, 0};
   POINT viewport{0, 0};
-  Region clip;       // in surface coordinates
+  Region clip;  // in surface coordinates
   bool userClip = false;
 };
 
@@ -73,8 +75,8 @@ struct DeviceContext {
   bool memory = false;
   bool screen = false;
   SurfacePtr surface;
-  POINT origin{0, 0};   // of the drawing coordinates in the surface
-  Region windowClip;    // what the window may touch, in surface coordinates
+  POINT origin{0, 0};  // of the drawing coordinates in the surface
+  Region windowClip;   // what the window may touch, in surface coordinates
   DcState state;
   std::vector<DcState> saved;
 };

@@ -42,9 +42,9 @@ Drawn drawSystemIcon(WORD id) {
   Drawn d;
   static const char* kQuestion[] = {
       "            #######             ", "          ###########           ", "          ####   ####           ",
-      "                ####           ", "               ####            ", "             ####              ",
-      "             ###               ", "             ###               ", "                               ",
-      "             ###               ", "             ###               "};
+      "                ####           ",  "               ####            ",  "             ####              ",
+      "             ###               ",  "             ###               ",  "                               ",
+      "             ###               ",  "             ###               "};
   static const char* kBang[] = {
       "               ##               ", "              ####              ", "              ####              ",
       "              ####              ", "               ##               ", "               ##               ",
@@ -70,7 +70,8 @@ Drawn drawSystemIcon(WORD id) {
     case 32515: {  // exclamation: a yellow triangle
       for (int y = 2; y < 30; ++y) {
         int half = (y - 2) / 2 + 1;
-        for (int x = 16 - half; x < 16 + half; ++x) d.put(x, y, x == 16 - half || x == 15 + half || y == 29 ? 0 : 0xFFFF00);
+        for (int x = 16 - half; x < 16 + half; ++x)
+          d.put(x, y, x == 16 - half || x == 15 + half || y == 29 ? 0 : 0xFFFF00);
       }
       glyph(d, kBang, 9, 11, 0x000000);
       break;

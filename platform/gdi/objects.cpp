@@ -20,9 +20,13 @@ HGDIOBJ makeStock(int which) {
   GdiObject object;
   object.stock = true;
   switch (which) {
-    case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH: {
-      static const COLORREF kGrays[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                        RGB(64, 64, 64), RGB(0, 0, 0)};
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+    case BLACK_BRUSH: {
+      static const COLORREF kGrays[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+                                        RGB(0, 0, 0)};
       object.kind = ObjectKind::Brush;
       object.brush = {BS_SOLID, kGrays[which], 0};
       break;
@@ -31,22 +35,25 @@ HGDIOBJ makeStock(int which) {
       object.kind = ObjectKind::Brush;
       object.brush = {BS_NULL, 0, 0};
       break;
-    case WHITE_PEN: case BLACK_PEN: case NULL_PEN:
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN:
       object.kind = ObjectKind::Pen;
-      object.pen = {UINT(which == NULL_PEN ? PS_NULL : PS_SOLID), {1, 0},
-                    which == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0)};
+      object.pen = {
+          UINT(which == NULL_PEN ? PS_NULL : PS_SOLID), {1, 0}, which == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0)};
       break;
-    case OEM_FIXED_FONT: case ANSI_FIXED_FONT: case ANSI_VAR_FONT: case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: case SYSTEM_FIXED_FONT:
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case SYSTEM_FIXED_FONT:
       object.kind = ObjectKind::Font;
       object.font = stockLogFont(which);
       object.face = resolveFont(object.font);
       break;
-    case DEFAULT_PALETTE:
-      object.kind = ObjectKind::Palette;
-      break;
-    default:
-      return 0;
+    case DEFAULT_PALETTE: object.kind = ObjectKind::Palette; break;
+    default: return 0;
   }
   return objects().insert(std::move(object));
 }
@@ -123,8 +130,8 @@ PLATFORM_API HFONT CreateFontIndirect(const LOGFONT* font) {
 PLATFORM_API HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                               BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                               BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
-  LOGFONT font{height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-               outPrecision, clipPrecision, quality, pitchAndFamily, {}};
+  LOGFONT font{height,    width,   escapement,   orientation,   weight,  italic,         underline,
+               strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily, {}};
   if (faceName) std::strncpy(font.lfFaceName, faceName, LF_FACESIZE - 1);
   return CreateFontIndirect(&font);
 }
@@ -143,8 +150,7 @@ PLATFORM_API int GetObject(HGDIOBJ handle, int size, void* buffer) {
   if (!object || size <= 0 || !buffer) return 0;
   switch (object->kind) {
     case ObjectKind::Bitmap: {
-      BITMAP info{0, object->bitmap->width, object->bitmap->height, 0, 1,
-                  BYTE(object->bitmap->mono ? 1 : 32), nullptr};
+      BITMAP info{0, object->bitmap->width, object->bitmap->height, 0, 1, BYTE(object->bitmap->mono ? 1 : 32), nullptr};
       info.bmWidthBytes = object->bitmap->mono ? ((info.bmWidth + 15) / 16) * 2 : info.bmWidth * 4;
       size = std::min<int>(size, sizeof info);
       std::memcpy(buffer, &info, size_t(size));
@@ -162,8 +168,7 @@ PLATFORM_API int GetObject(HGDIOBJ handle, int size, void* buffer) {
       size = std::min<int>(size, sizeof object->font);
       std::memcpy(buffer, &object->font, size_t(size));
       return size;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -22,7 +22,9 @@ inline RECT offsetRect(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy
 class Region {
  public:
   Region() = default;
-  explicit Region(const RECT& r) { if (!emptyRect(r)) rects_.push_back(r); }
+  explicit Region(const RECT& r) {
+    if (!emptyRect(r)) rects_.push_back(r);
+  }
 
   bool empty() const { return rects_.empty(); }
   const std::vector<RECT>& rects() const { return rects_; }

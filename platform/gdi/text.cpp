@@ -31,7 +31,7 @@ int drawGlyphs(DeviceContext& dc, int x, int y, const char* text, int count, con
 }
 
 struct Line {
-  std::string text;  // prefix markers already removed
+  std::string text;    // prefix markers already removed
   int underline = -1;  // index of the mnemonic character
 };
 
@@ -261,7 +261,8 @@ PLATFORM_API int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT forma
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - width) / 2;
     else if (format & DT_RIGHT) x = rect->right - width;
-    if (record->state.bkMode == OPAQUE) fillSolid(*record, {x, y, x + width, y + font->height()}, toPixel(record->state.background));
+    if (record->state.bkMode == OPAQUE)
+      fillSolid(*record, {x, y, x + width, y + font->height()}, toPixel(record->state.background));
     drawTextLine(*record, x, y, l.data(), int(l.size()), prefix);
     y += lineHeight;
   }

@@ -14,8 +14,8 @@ std::atomic<int64_t> gOffsetMs{0};
 
 std::mutex gTimeMutex;
 bool gFixedTime = false;
-std::time_t gFixedEpoch = 0;      // local time fixed by a test, as seconds
-int64_t gFixedAtTick = 0;         // the clock reading when it was fixed
+std::time_t gFixedEpoch = 0;  // local time fixed by a test, as seconds
+int64_t gFixedAtTick = 0;     // the clock reading when it was fixed
 WORD gFixedMilliseconds = 0;
 
 int64_t hostMilliseconds() {

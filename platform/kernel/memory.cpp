@@ -1,8 +1,8 @@
 // Handle-based global and local memory. Blocks live in the C heap; handles
 // come from validated tables. A test hook makes the n-th allocation fail.
 #include <platform/kernel.h>
-#include <platform/testing.h>
 #include <platform/shared/handle_table.h>
+#include <platform/testing.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +41,7 @@ HANDLE allocate(Heap& heap, UINT flags, DWORD bytes) {
   if (allocationFails()) return 0;
   Block block;
   block.capacity = bytes ? bytes : 1;
-  block.data = static_cast<BYTE*>(flags & GMEM_ZEROINIT ? std::calloc(block.capacity, 1)
-                                                         : std::malloc(block.capacity));
+  block.data = static_cast<BYTE*>(flags & GMEM_ZEROINIT ? std::calloc(block.capacity, 1) : std::malloc(block.capacity));
   if (!block.data) return 0;
   block.size = bytes;
   block.flags = flags;
@@ -68,8 +67,7 @@ HANDLE reallocate(Heap& heap, HANDLE handle, DWORD bytes, UINT flags) {
     block->data = grown;
     block->capacity = bytes;
   }
-  if ((flags & GMEM_ZEROINIT) && bytes > block->size)
-    std::memset(block->data + block->size, 0, bytes - block->size);
+  if ((flags & GMEM_ZEROINIT) && bytes > block->size) std::memset(block->data + block->size, 0, bytes - block->size);
   block->size = bytes;
   return handle;
 }

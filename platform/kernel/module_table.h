@@ -11,8 +11,8 @@
 namespace platform {
 
 struct Module {
-  std::string name;       // upper case, without extension: "FILEKIT"
-  std::string fileName;   // host path of the shared object or program
+  std::string name;      // upper case, without extension: "FILEKIT"
+  std::string fileName;  // host path of the shared object or program
   const PlatformModuleResources* resources = nullptr;
   void* library = nullptr;  // dlopen handle, when known
   int usage = 0;            // LoadLibrary references

@@ -37,11 +37,8 @@ struct DefaultMapping {
   const char* sharedObject;
 };
 constexpr DefaultMapping kDefaultModuleMap[] = {
-    {"WINSOCK.DLL", "libwinsock.so"},
-    {"JSBSOCK.DLL", "libjsb.so"},
-    {"FILEKIT.DLL", "libfilekit.so"},
-    {"UIKIT.DLL", "libuikit.so"},
-    {"FTPCORE.DLL", "libftpcore.so"},
+    {"WINSOCK.DLL", "libwinsock.so"}, {"JSBSOCK.DLL", "libjsb.so"},     {"FILEKIT.DLL", "libfilekit.so"},
+    {"UIKIT.DLL", "libuikit.so"},     {"FTPCORE.DLL", "libftpcore.so"},
 };
 
 std::string upper(std::string text) {

@@ -87,7 +87,7 @@ bool store(const std::string& host, const ProfileDocument& document) {
   std::string temp = host + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  struct stat old{};
+  struct stat old {};
   // A new profile is private to its user: settings files hold passwords.
   fchmod(fd, ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600);
   bool ok = writeAll(fd, document.serialise()) && fsync(fd) == 0;
@@ -133,8 +133,8 @@ int copyList(const std::vector<std::string>& names, LPSTR buffer, int capacity) 
 
 }  // namespace
 
-PLATFORM_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                         LPSTR buffer, int capacity, LPCSTR fileName) {
+PLATFORM_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int capacity,
+                                         LPCSTR fileName) {
   std::string fallback = defaultValue ? defaultValue : "";
   std::string host;
   if (!hostPathOf(fileName, &host)) return copyValue(fallback, buffer, capacity);
@@ -184,8 +184,7 @@ PLATFORM_API BOOL PlatformProfilePath(LPCSTR fileName, LPSTR hostPath, UINT capa
   return TRUE;
 }
 
-PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                                  int capacity) {
+PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int capacity) {
   return GetPrivateProfileString(section, key, defaultValue, buffer, capacity, "WIN.INI");
 }
 

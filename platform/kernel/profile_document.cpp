@@ -18,8 +18,7 @@ std::string_view trim(std::string_view text) {
 
 // A value in matching quotes keeps its inner spaces; the quotes go.
 std::string_view unquote(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     return value.substr(1, value.size() - 2);
   return value;
 }

@@ -76,8 +76,8 @@ PLATFORM_API int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int capacit
   if (!table || table->stringCount == 0) return 0;
   const PlatformStringResource* begin = table->strings;
   const PlatformStringResource* end = begin + table->stringCount;
-  const PlatformStringResource* found = std::lower_bound(
-      begin, end, id, [](const PlatformStringResource& entry, UINT key) { return entry.id < key; });
+  const PlatformStringResource* found =
+      std::lower_bound(begin, end, id, [](const PlatformStringResource& entry, UINT key) { return entry.id < key; });
   if (found == end || found->id != id) return 0;
   int length = std::min<int>(found->length, capacity - 1);
   std::memcpy(buffer, found->text, size_t(length));
@@ -92,8 +92,7 @@ PLATFORM_API HRSRC FindResource(HINSTANCE module, LPCSTR name, LPCSTR type) {
   if (!table) return 0;
   for (DWORD i = 0; i < table->resourceCount; ++i) {
     const PlatformResource& resource = table->resources[i];
-    if (!keyMatches(type, resource.typeId, resource.typeName) ||
-        !keyMatches(name, resource.nameId, resource.name))
+    if (!keyMatches(type, resource.typeId, resource.typeName) || !keyMatches(name, resource.nameId, resource.name))
       continue;
     HRSRC& handle = foundHandles()[&resource];
     if (!handle || !resourceTable().find(handle)) handle = resourceTable().insert({module, &resource});

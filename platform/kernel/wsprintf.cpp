@@ -91,12 +91,9 @@ void emitNumber(Output& out, const Conversion& conv, ArgumentSource& args) {
     std::snprintf(digits, sizeof digits, "%lu", value < 0 ? (unsigned long)(-value) : (unsigned long)value);
   } else {
     unsigned long value = conv.isLong ? args.dword() : args.word();
-    if (conv.type == 'u')
-      std::snprintf(digits, sizeof digits, "%lu", value);
-    else if (conv.type == 'x')
-      std::snprintf(digits, sizeof digits, "%lx", value);
-    else
-      std::snprintf(digits, sizeof digits, "%lX", value);
+    if (conv.type == 'u') std::snprintf(digits, sizeof digits, "%lu", value);
+    else if (conv.type == 'x') std::snprintf(digits, sizeof digits, "%lx", value);
+    else std::snprintf(digits, sizeof digits, "%lX", value);
     if (conv.alternate && conv.type != 'u') prefix = conv.type == 'x' ? "0x" : "0X";
   }
   size_t length = std::strlen(digits);
@@ -124,9 +121,11 @@ int format(LPSTR buffer, LPCSTR pattern, ArgumentSource& args) {
         emitPadded(out, conv, &c, 1);
         break;
       }
-      case 'd': case 'i': case 'u': case 'x': case 'X':
-        emitNumber(out, conv, args);
-        break;
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'x':
+      case 'X': emitNumber(out, conv, args); break;
       case 's': {
         LPCSTR text = args.text();
         if (!text) text = "(null)";
@@ -134,8 +133,7 @@ int format(LPSTR buffer, LPCSTR pattern, ArgumentSource& args) {
         emitPadded(out, conv, text, length);
         break;
       }
-      case '\0':
-        break;
+      case '\0': break;
       default:  // "%%" and unknown letters stand for themselves
         out.put(conv.type);
         break;

@@ -14,17 +14,17 @@ enum class TokenKind { Word, Number, String, Comma, Or, End };
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  std::string text;  // words upper-cased; strings decoded to code page 1252
+  std::string text;      // words upper-cased; strings decoded to code page 1252
   std::string spelling;  // a word as the script writes it
   long number = 0;
   int line = 0;
 };
 
 // Code points of the bytes 0x80..0x9F in code page 1252 (0 = unassigned).
-inline constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+inline constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 inline int toCp1252(uint32_t codePoint) {
   if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
@@ -105,8 +105,7 @@ class Lexer {
   std::string readWord() {
     if (text_[pos_] == '{' || text_[pos_] == '}') return text_[pos_++] == '{' ? "BEGIN" : "END";
     std::string word;
-    while (pos_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
       word += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
     return word;
   }
@@ -192,7 +191,6 @@ class Lexer {
   Token pushed_;
   bool hasPushed_ = false;
 };
-
 
 // Readers of the statements whose data is a template: they start after the
 // type word and return the template's bytes.

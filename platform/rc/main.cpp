@@ -12,9 +12,10 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: ondrel_rc [--module NAME --output FILE.cpp [--depfile FILE.d]]\n"
-             "                [--strings-header FILE.h --namespace NAME] SCRIPT.rc\n",
-             stderr);
+  std::fputs(
+      "usage: ondrel_rc [--module NAME --output FILE.cpp [--depfile FILE.d]]\n"
+      "                [--strings-header FILE.h --namespace NAME] SCRIPT.rc\n",
+      stderr);
   return 2;
 }
 

@@ -12,9 +12,7 @@ namespace rc {
 struct ResourceKey {
   uint16_t id = 0;
   std::string name;
-  bool operator<(const ResourceKey& other) const {
-    return id != other.id ? id < other.id : name < other.name;
-  }
+  bool operator<(const ResourceKey& other) const { return id != other.id ? id < other.id : name < other.name; }
 };
 
 struct Resource {
@@ -24,7 +22,7 @@ struct Resource {
 };
 
 struct Script {
-  std::map<uint16_t, std::string> strings;  // texts already in code page 1252
+  std::map<uint16_t, std::string> strings;      // texts already in code page 1252
   std::map<uint16_t, std::string> stringNames;  // the names code knows entries by
   std::vector<Resource> resources;
   std::vector<std::string> dependencies;  // files read besides the script

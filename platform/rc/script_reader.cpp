@@ -82,9 +82,9 @@ class Reader {
   }
 
   static ResourceKey typeKey(const Token& token) {
-    static const std::map<std::string, uint16_t> kTypes = {
-        {"CURSOR", 1}, {"BITMAP", 2}, {"ICON", 3}, {"MENU", 4}, {"DIALOG", 5},
-        {"FONT", 8},   {"ACCELERATORS", 9}, {"RCDATA", 10}, {"VERSIONINFO", 16}};
+    static const std::map<std::string, uint16_t> kTypes = {{"CURSOR", 1},       {"BITMAP", 2},  {"ICON", 3},
+                                                           {"MENU", 4},         {"DIALOG", 5},  {"FONT", 8},
+                                                           {"ACCELERATORS", 9}, {"RCDATA", 10}, {"VERSIONINFO", 16}};
     ResourceKey key;
     if (token.kind == TokenKind::Number) {
       key.id = static_cast<uint16_t>(token.number);

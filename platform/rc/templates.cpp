@@ -25,32 +25,128 @@ namespace {
 #define NAMED(x) {#x, static_cast<uint32_t>(x)}
 // clang-format on
 const std::map<std::string, uint32_t>& constants() {
-  static const std::map<std::string, uint32_t> table = {
-      NAMED(WS_OVERLAPPED), NAMED(WS_POPUP), NAMED(WS_CHILD), NAMED(WS_MINIMIZE), NAMED(WS_VISIBLE),
-      NAMED(WS_DISABLED), NAMED(WS_CLIPSIBLINGS), NAMED(WS_CLIPCHILDREN), NAMED(WS_MAXIMIZE), NAMED(WS_CAPTION),
-      NAMED(WS_BORDER), NAMED(WS_DLGFRAME), NAMED(WS_VSCROLL), NAMED(WS_HSCROLL), NAMED(WS_SYSMENU),
-      NAMED(WS_THICKFRAME), NAMED(WS_GROUP), NAMED(WS_TABSTOP), NAMED(WS_MINIMIZEBOX), NAMED(WS_MAXIMIZEBOX),
-      NAMED(WS_OVERLAPPEDWINDOW), NAMED(DS_ABSALIGN), NAMED(DS_SYSMODAL), NAMED(DS_LOCALEDIT), NAMED(DS_SETFONT),
-      NAMED(DS_MODALFRAME), NAMED(DS_NOIDLEMSG), NAMED(BS_PUSHBUTTON), NAMED(BS_DEFPUSHBUTTON), NAMED(BS_CHECKBOX),
-      NAMED(BS_AUTOCHECKBOX), NAMED(BS_RADIOBUTTON), NAMED(BS_3STATE), NAMED(BS_AUTO3STATE), NAMED(BS_GROUPBOX),
-      NAMED(BS_USERBUTTON), NAMED(BS_AUTORADIOBUTTON), NAMED(BS_OWNERDRAW), NAMED(BS_LEFTTEXT), NAMED(SS_LEFT),
-      NAMED(SS_CENTER), NAMED(SS_RIGHT), NAMED(SS_ICON), NAMED(SS_BLACKRECT), NAMED(SS_GRAYRECT),
-      NAMED(SS_WHITERECT), NAMED(SS_BLACKFRAME), NAMED(SS_GRAYFRAME), NAMED(SS_WHITEFRAME), NAMED(SS_SIMPLE),
-      NAMED(SS_LEFTNOWORDWRAP), NAMED(SS_BITMAP), NAMED(SS_NOPREFIX), NAMED(ES_LEFT), NAMED(ES_CENTER),
-      NAMED(ES_RIGHT), NAMED(ES_MULTILINE), NAMED(ES_UPPERCASE), NAMED(ES_LOWERCASE), NAMED(ES_PASSWORD),
-      NAMED(ES_AUTOVSCROLL), NAMED(ES_AUTOHSCROLL), NAMED(ES_NOHIDESEL), NAMED(ES_OEMCONVERT), NAMED(ES_READONLY),
-      NAMED(ES_WANTRETURN), NAMED(LBS_NOTIFY), NAMED(LBS_SORT), NAMED(LBS_NOREDRAW), NAMED(LBS_MULTIPLESEL),
-      NAMED(LBS_OWNERDRAWFIXED), NAMED(LBS_OWNERDRAWVARIABLE), NAMED(LBS_HASSTRINGS), NAMED(LBS_USETABSTOPS),
-      NAMED(LBS_NOINTEGRALHEIGHT), NAMED(LBS_MULTICOLUMN), NAMED(LBS_WANTKEYBOARDINPUT), NAMED(LBS_EXTENDEDSEL),
-      NAMED(LBS_DISABLENOSCROLL), NAMED(LBS_STANDARD), NAMED(CBS_SIMPLE), NAMED(CBS_DROPDOWN),
-      NAMED(CBS_DROPDOWNLIST), NAMED(CBS_OWNERDRAWFIXED), NAMED(CBS_OWNERDRAWVARIABLE), NAMED(CBS_AUTOHSCROLL),
-      NAMED(CBS_SORT), NAMED(CBS_HASSTRINGS), NAMED(CBS_NOINTEGRALHEIGHT), NAMED(CBS_DISABLENOSCROLL),
-      NAMED(SBS_HORZ), NAMED(SBS_VERT), NAMED(IDOK), NAMED(IDCANCEL), NAMED(IDABORT), NAMED(IDRETRY),
-      NAMED(IDIGNORE), NAMED(IDYES), NAMED(IDNO), NAMED(VK_BACK), NAMED(VK_TAB), NAMED(VK_RETURN),
-      NAMED(VK_ESCAPE), NAMED(VK_SPACE), NAMED(VK_PRIOR), NAMED(VK_NEXT), NAMED(VK_END), NAMED(VK_HOME),
-      NAMED(VK_LEFT), NAMED(VK_UP), NAMED(VK_RIGHT), NAMED(VK_DOWN), NAMED(VK_INSERT), NAMED(VK_DELETE),
-      NAMED(VK_HELP), NAMED(VK_F1), NAMED(VK_F2), NAMED(VK_F3), NAMED(VK_F4), NAMED(VK_F5), NAMED(VK_F10),
-      NAMED(VK_F12)};
+  static const std::map<std::string, uint32_t> table = {NAMED(WS_OVERLAPPED),
+                                                        NAMED(WS_POPUP),
+                                                        NAMED(WS_CHILD),
+                                                        NAMED(WS_MINIMIZE),
+                                                        NAMED(WS_VISIBLE),
+                                                        NAMED(WS_DISABLED),
+                                                        NAMED(WS_CLIPSIBLINGS),
+                                                        NAMED(WS_CLIPCHILDREN),
+                                                        NAMED(WS_MAXIMIZE),
+                                                        NAMED(WS_CAPTION),
+                                                        NAMED(WS_BORDER),
+                                                        NAMED(WS_DLGFRAME),
+                                                        NAMED(WS_VSCROLL),
+                                                        NAMED(WS_HSCROLL),
+                                                        NAMED(WS_SYSMENU),
+                                                        NAMED(WS_THICKFRAME),
+                                                        NAMED(WS_GROUP),
+                                                        NAMED(WS_TABSTOP),
+                                                        NAMED(WS_MINIMIZEBOX),
+                                                        NAMED(WS_MAXIMIZEBOX),
+                                                        NAMED(WS_OVERLAPPEDWINDOW),
+                                                        NAMED(DS_ABSALIGN),
+                                                        NAMED(DS_SYSMODAL),
+                                                        NAMED(DS_LOCALEDIT),
+                                                        NAMED(DS_SETFONT),
+                                                        NAMED(DS_MODALFRAME),
+                                                        NAMED(DS_NOIDLEMSG),
+                                                        NAMED(BS_PUSHBUTTON),
+                                                        NAMED(BS_DEFPUSHBUTTON),
+                                                        NAMED(BS_CHECKBOX),
+                                                        NAMED(BS_AUTOCHECKBOX),
+                                                        NAMED(BS_RADIOBUTTON),
+                                                        NAMED(BS_3STATE),
+                                                        NAMED(BS_AUTO3STATE),
+                                                        NAMED(BS_GROUPBOX),
+                                                        NAMED(BS_USERBUTTON),
+                                                        NAMED(BS_AUTORADIOBUTTON),
+                                                        NAMED(BS_OWNERDRAW),
+                                                        NAMED(BS_LEFTTEXT),
+                                                        NAMED(SS_LEFT),
+                                                        NAMED(SS_CENTER),
+                                                        NAMED(SS_RIGHT),
+                                                        NAMED(SS_ICON),
+                                                        NAMED(SS_BLACKRECT),
+                                                        NAMED(SS_GRAYRECT),
+                                                        NAMED(SS_WHITERECT),
+                                                        NAMED(SS_BLACKFRAME),
+                                                        NAMED(SS_GRAYFRAME),
+                                                        NAMED(SS_WHITEFRAME),
+                                                        NAMED(SS_SIMPLE),
+                                                        NAMED(SS_LEFTNOWORDWRAP),
+                                                        NAMED(SS_BITMAP),
+                                                        NAMED(SS_NOPREFIX),
+                                                        NAMED(ES_LEFT),
+                                                        NAMED(ES_CENTER),
+                                                        NAMED(ES_RIGHT),
+                                                        NAMED(ES_MULTILINE),
+                                                        NAMED(ES_UPPERCASE),
+                                                        NAMED(ES_LOWERCASE),
+                                                        NAMED(ES_PASSWORD),
+                                                        NAMED(ES_AUTOVSCROLL),
+                                                        NAMED(ES_AUTOHSCROLL),
+                                                        NAMED(ES_NOHIDESEL),
+                                                        NAMED(ES_OEMCONVERT),
+                                                        NAMED(ES_READONLY),
+                                                        NAMED(ES_WANTRETURN),
+                                                        NAMED(LBS_NOTIFY),
+                                                        NAMED(LBS_SORT),
+                                                        NAMED(LBS_NOREDRAW),
+                                                        NAMED(LBS_MULTIPLESEL),
+                                                        NAMED(LBS_OWNERDRAWFIXED),
+                                                        NAMED(LBS_OWNERDRAWVARIABLE),
+                                                        NAMED(LBS_HASSTRINGS),
+                                                        NAMED(LBS_USETABSTOPS),
+                                                        NAMED(LBS_NOINTEGRALHEIGHT),
+                                                        NAMED(LBS_MULTICOLUMN),
+                                                        NAMED(LBS_WANTKEYBOARDINPUT),
+                                                        NAMED(LBS_EXTENDEDSEL),
+                                                        NAMED(LBS_DISABLENOSCROLL),
+                                                        NAMED(LBS_STANDARD),
+                                                        NAMED(CBS_SIMPLE),
+                                                        NAMED(CBS_DROPDOWN),
+                                                        NAMED(CBS_DROPDOWNLIST),
+                                                        NAMED(CBS_OWNERDRAWFIXED),
+                                                        NAMED(CBS_OWNERDRAWVARIABLE),
+                                                        NAMED(CBS_AUTOHSCROLL),
+                                                        NAMED(CBS_SORT),
+                                                        NAMED(CBS_HASSTRINGS),
+                                                        NAMED(CBS_NOINTEGRALHEIGHT),
+                                                        NAMED(CBS_DISABLENOSCROLL),
+                                                        NAMED(SBS_HORZ),
+                                                        NAMED(SBS_VERT),
+                                                        NAMED(IDOK),
+                                                        NAMED(IDCANCEL),
+                                                        NAMED(IDABORT),
+                                                        NAMED(IDRETRY),
+                                                        NAMED(IDIGNORE),
+                                                        NAMED(IDYES),
+                                                        NAMED(IDNO),
+                                                        NAMED(VK_BACK),
+                                                        NAMED(VK_TAB),
+                                                        NAMED(VK_RETURN),
+                                                        NAMED(VK_ESCAPE),
+                                                        NAMED(VK_SPACE),
+                                                        NAMED(VK_PRIOR),
+                                                        NAMED(VK_NEXT),
+                                                        NAMED(VK_END),
+                                                        NAMED(VK_HOME),
+                                                        NAMED(VK_LEFT),
+                                                        NAMED(VK_UP),
+                                                        NAMED(VK_RIGHT),
+                                                        NAMED(VK_DOWN),
+                                                        NAMED(VK_INSERT),
+                                                        NAMED(VK_DELETE),
+                                                        NAMED(VK_HELP),
+                                                        NAMED(VK_F1),
+                                                        NAMED(VK_F2),
+                                                        NAMED(VK_F3),
+                                                        NAMED(VK_F4),
+                                                        NAMED(VK_F5),
+                                                        NAMED(VK_F10),
+                                                        NAMED(VK_F12)};
   return table;
 }
 #undef NAMED
@@ -162,8 +258,8 @@ const ControlKind kKinds[] = {
 };
 
 int classByteFor(const std::string& name) {
-  static const std::map<std::string, int> kClasses = {{"BUTTON", 0x80}, {"EDIT", 0x81},      {"STATIC", 0x82},
-                                                       {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+  static const std::map<std::string, int> kClasses = {{"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
+                                                      {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto it = kClasses.find(upper);
@@ -343,8 +439,9 @@ void readMenuLevel(Lexer& lexer, Bytes& out, int depth) {
     while (nextIsComma(lexer)) {
       Token option = lexer.next();
       static const std::map<std::string, uint32_t> kOptions = {
-          {"GRAYED", MF_GRAYED}, {"INACTIVE", MF_DISABLED}, {"CHECKED", MF_CHECKED},
-          {"MENUBARBREAK", MF_MENUBARBREAK}, {"MENUBREAK", MF_MENUBREAK}, {"HELP", MF_HELP}};
+          {"GRAYED", MF_GRAYED},       {"INACTIVE", MF_DISABLED},
+          {"CHECKED", MF_CHECKED},     {"MENUBARBREAK", MF_MENUBARBREAK},
+          {"MENUBREAK", MF_MENUBREAK}, {"HELP", MF_HELP}};
       auto it = kOptions.find(option.text);
       if (option.kind != TokenKind::Word || it == kOptions.end()) lexer.fail("unknown menu option");
       entry.flags |= it->second;
@@ -405,9 +502,9 @@ std::vector<uint8_t> readAcceleratorTable(Lexer& lexer) {
     entry.command = static_cast<uint32_t>(readNumber(lexer));
     while (nextIsComma(lexer)) {
       Token option = lexer.next();
-      static const std::map<std::string, uint32_t> kOptions = {
-          {"VIRTKEY", FVIRTKEY}, {"ASCII", 0}, {"NOINVERT", FNOINVERT},
-          {"SHIFT", FSHIFT},     {"CONTROL", FCONTROL}, {"ALT", FALT}};
+      static const std::map<std::string, uint32_t> kOptions = {{"VIRTKEY", FVIRTKEY},   {"ASCII", 0},
+                                                               {"NOINVERT", FNOINVERT}, {"SHIFT", FSHIFT},
+                                                               {"CONTROL", FCONTROL},   {"ALT", FALT}};
       auto it = kOptions.find(option.text);
       if (option.kind != TokenKind::Word || it == kOptions.end()) lexer.fail("unknown accelerator option");
       entry.flags |= it->second;

@@ -27,10 +27,13 @@ bool wouldBlockErrno() { return errno == EWOULDBLOCK || errno == EAGAIN || errno
 // call or a shortage that the next call may not meet.
 bool endsConnection(int hostErrno) {
   switch (hostErrno) {
-    case ECONNRESET: case ECONNABORTED: case ENETRESET: case ETIMEDOUT: case EHOSTUNREACH: case ENETUNREACH:
-      return true;
-    default:
-      return false;
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENETRESET:
+    case ETIMEDOUT:
+    case EHOSTUNREACH:
+    case ENETUNREACH: return true;
+    default: return false;
   }
 }
 
@@ -74,16 +77,46 @@ int berkeleyError(int hostErrno) {
     int berkeley;
   };
   static constexpr Pair kMap[] = {
-      {EINTR, 4},           {EBADF, 9},          {EACCES, 13},          {EFAULT, 14},
-      {EINVAL, 22},         {EMFILE, 24},        {ENFILE, 24},          {EWOULDBLOCK, 35},
-      {EINPROGRESS, 36},    {EALREADY, 37},      {ENOTSOCK, 38},        {EDESTADDRREQ, 39},
-      {EMSGSIZE, 40},       {EPROTOTYPE, 41},    {ENOPROTOOPT, 42},     {EPROTONOSUPPORT, 43},
-      {ESOCKTNOSUPPORT, 44}, {EOPNOTSUPP, 45},   {EPFNOSUPPORT, 46},    {EAFNOSUPPORT, 47},
-      {EADDRINUSE, 48},     {EADDRNOTAVAIL, 49}, {ENETDOWN, 50},        {ENETUNREACH, 51},
-      {ENETRESET, 52},      {ECONNABORTED, 53},  {ECONNRESET, 54},      {EPIPE, 54},
-      {ENOBUFS, 55},        {ENOMEM, 55},        {EISCONN, 56},         {ENOTCONN, 57},
-      {ESHUTDOWN, 58},      {ETOOMANYREFS, 59},  {ETIMEDOUT, 60},       {ECONNREFUSED, 61},
-      {ELOOP, 62},          {ENAMETOOLONG, 63},  {EHOSTDOWN, 64},       {EHOSTUNREACH, 65},
+      {EINTR, 4},
+      {EBADF, 9},
+      {EACCES, 13},
+      {EFAULT, 14},
+      {EINVAL, 22},
+      {EMFILE, 24},
+      {ENFILE, 24},
+      {EWOULDBLOCK, 35},
+      {EINPROGRESS, 36},
+      {EALREADY, 37},
+      {ENOTSOCK, 38},
+      {EDESTADDRREQ, 39},
+      {EMSGSIZE, 40},
+      {EPROTOTYPE, 41},
+      {ENOPROTOOPT, 42},
+      {EPROTONOSUPPORT, 43},
+      {ESOCKTNOSUPPORT, 44},
+      {EOPNOTSUPP, 45},
+      {EPFNOSUPPORT, 46},
+      {EAFNOSUPPORT, 47},
+      {EADDRINUSE, 48},
+      {EADDRNOTAVAIL, 49},
+      {ENETDOWN, 50},
+      {ENETUNREACH, 51},
+      {ENETRESET, 52},
+      {ECONNABORTED, 53},
+      {ECONNRESET, 54},
+      {EPIPE, 54},
+      {ENOBUFS, 55},
+      {ENOMEM, 55},
+      {EISCONN, 56},
+      {ENOTCONN, 57},
+      {ESHUTDOWN, 58},
+      {ETOOMANYREFS, 59},
+      {ETIMEDOUT, 60},
+      {ECONNREFUSED, 61},
+      {ELOOP, 62},
+      {ENAMETOOLONG, 63},
+      {EHOSTDOWN, 64},
+      {EHOSTUNREACH, 65},
   };
   for (const Pair& pair : kMap)
     if (pair.host == hostErrno) return pair.berkeley;
@@ -128,8 +161,7 @@ Outcome createSocket(SocketTable& table, Kind kind) {
 
 Outcome setNonBlocking(Socket& s, bool on) {
   int flags = ::fcntl(s.fd, F_GETFL);
-  if (flags < 0 || ::fcntl(s.fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) < 0)
-    return fromErrno();
+  if (flags < 0 || ::fcntl(s.fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) < 0) return fromErrno();
   s.nonBlocking = on;
   return succeeded();
 }
@@ -230,7 +262,10 @@ Outcome setOption(Socket& s, Option option, int value) {
     case Option::OutOfBandInline: name = SO_OOBINLINE; break;
     case Option::SendBuffer: name = SO_SNDBUF; break;
     case Option::ReceiveBuffer: name = SO_RCVBUF; break;
-    case Option::NoDelay: level = IPPROTO_TCP; name = TCP_NODELAY; break;
+    case Option::NoDelay:
+      level = IPPROTO_TCP;
+      name = TCP_NODELAY;
+      break;
     case Option::Ignored: return succeeded();
   }
   if (::setsockopt(s.fd, level, name, &value, sizeof value) < 0) return fromErrno();
@@ -327,8 +362,7 @@ int lookupAddress(DWORD address, HostAnswer* answer) {
   host.sin_family = AF_INET;
   host.sin_addr.s_addr = address;
   char name[NI_MAXHOST];
-  int rc = ::getnameinfo(reinterpret_cast<sockaddr*>(&host), sizeof host, name, sizeof name, nullptr, 0,
-                         NI_NAMEREQD);
+  int rc = ::getnameinfo(reinterpret_cast<sockaddr*>(&host), sizeof host, name, sizeof name, nullptr, 0, NI_NAMEREQD);
   if (rc != 0) return lookupError(rc);
   answer->name = name;
   answer->addresses = {address};

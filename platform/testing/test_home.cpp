@@ -32,10 +32,8 @@ ScopedPlatformHome::ScopedPlatformHome() {
 }
 
 ScopedPlatformHome::~ScopedPlatformHome() {
-  if (hadPrevious_)
-    setenv("ONDREL_HOME", previous_.c_str(), 1);
-  else
-    unsetenv("ONDREL_HOME");
+  if (hadPrevious_) setenv("ONDREL_HOME", previous_.c_str(), 1);
+  else unsetenv("ONDREL_HOME");
   PlatformReloadHome();
 }
 

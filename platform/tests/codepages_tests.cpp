@@ -87,7 +87,7 @@ TEST(AnsiCase, FollowsTheWindowsSetIncludingItsHighLetters) {
       {"abc XYZ 123", "ABC XYZ 123", "abc xyz 123"},
       {"\xE9\xE0\xFE\xF7\xDF", "\xC9\xC0\xDE\xF7\xDF", "\xE9\xE0\xFE\xF7\xDF"},  // ÷ and ß have no pair
       {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"},              // š œ ž ÿ
-      {"\xD7\xC4", "\xD7\xC4", "\xD7\xE4"},                                     // × stays
+      {"\xD7\xC4", "\xD7\xC4", "\xD7\xE4"},                                      // × stays
   };
   for (const Case& c : cases) {
     std::string up = c.text, low = c.text;

@@ -69,8 +69,8 @@ TEST_P(ComboField, TypingEditsTheFieldAndTheListFollowsThePrefix) {
   PlatformTypeText("q");
   pump();
   EXPECT_EQ(cursel(), CB_ERR);
-  EXPECT_EQ(codes(), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE,
-                                       CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  EXPECT_EQ(codes(), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE,
+                                       CBN_EDITCHANGE}));
 }
 
 TEST_P(ComboField, ArrowsChooseItemsAndShowThemSelectedInTheField) {
@@ -135,7 +135,9 @@ TEST_P(ComboField, EnterInTheFieldPressesTheDefaultButton) {
   EXPECT_EQ(dialogCommands(), std::vector<WORD>{IDOK});
 }
 
-std::string kindName(const ::testing::TestParamInfo<int>& kind) { return kind.param == kSimple ? "Simple" : "DropDown"; }
+std::string kindName(const ::testing::TestParamInfo<int>& kind) {
+  return kind.param == kSimple ? "Simple" : "DropDown";
+}
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, ComboField, ::testing::Values(kSimple, kDropDown), kindName);
 
@@ -194,7 +196,6 @@ TEST_P(DropDownCombo, EnterClosesTheDroppedListKeepingTheChoice) {
   EXPECT_FALSE(SendMessage(combo(), CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(textOf(combo()), "ASCII");
   EXPECT_EQ(dialogCommands(), std::vector<WORD>{});
-
 }
 
 INSTANTIATE_TEST_SUITE_P(DropDown, DropDownCombo, ::testing::Values(kDropDown));

@@ -183,7 +183,8 @@ TEST(ScrollBars, ClicksOnArrowsPagesAndThumbReportTheirCodes) {
   PlatformClickAt(bar, 8, 150, 0);
   PlatformClickAt(bar, 8, 25, 0);
   pump();
-  EXPECT_EQ(gScrolls, (std::vector<std::pair<int, int>>{{SB_LINEUP, 1}, {SB_LINEDOWN, 1}, {SB_PAGEDOWN, 1}, {SB_THUMBPOSITION, 1}}));
+  EXPECT_EQ(gScrolls, (std::vector<std::pair<int, int>>{
+                          {SB_LINEUP, 1}, {SB_LINEDOWN, 1}, {SB_PAGEDOWN, 1}, {SB_THUMBPOSITION, 1}}));
   EXPECT_EQ(SetScrollPos(bar, SB_CTL, 99, FALSE), 1);
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);  // kept inside the range
   DestroyWindow(parent);
@@ -195,8 +196,10 @@ namespace {
 
 TEST(Buttons, ClicksPassThroughAGroupBoxToTheButtonsInIt) {
   HWND parent = CreateWindow("#32770", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
-  HWND group = CreateWindow("button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 200, 100, parent, 1, 0, nullptr);
-  HWND check = CreateWindow("button", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 20, 80, 16, parent, 2, 0, nullptr);
+  HWND group = CreateWindow("button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 200, 100, parent, 1, 0,
+                            nullptr);
+  HWND check = CreateWindow("button", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 20, 80, 16, parent, 2, 0,
+                            nullptr);
   ASSERT_NE(group, 0);
   PlatformClick(check);
   pump();

@@ -95,8 +95,7 @@ int creates(const char* name) {
 int findsOutside(const char* pattern) {
   DOSFINDBUFFER found;
   int seen = 0;
-  for (WORD error = DosFindFirst(pattern, DOSATTR_DIRECTORY, &found); error == DOSERR_NONE;
-       error = DosFindNext(&found))
+  for (WORD error = DosFindFirst(pattern, DOSATTR_DIRECTORY, &found); error == DOSERR_NONE; error = DosFindNext(&found))
     seen += std::strcmp(found.name, "ONLY.TXT") == 0;
   WORD attributes = 0;
   return seen + (DosGetAttributes("DIR\\ONLY.TXT", &attributes) == DOSERR_NONE);
@@ -107,26 +106,30 @@ const Attack kAttacks[] = {
     {"read a swapped file", [] { return readsSecret("F.TXT"); }},
     {"write", [] { return writes("DIR\\F.TXT", DOS_OPEN_WRITE) + writes("F.TXT", DOS_OPEN_READWRITE); }},
     {"create", [] { return creates("DIR\\F.TXT") + creates("F.TXT") + creates("N.TXT") + creates("DIR\\NEW.TXT"); }},
-    {"delete", [] {
+    {"delete",
+     [] {
        DosDelete("DIR\\A.TXT");
        DosDelete("DIR\\NEW.TXT");
        WORD handle = 0;
        if (DosCreateNew("DIR\\A.TXT", 0, &handle) == DOSERR_NONE) DosClose(handle);
        return 0;
      }},
-    {"attributes", [] {
+    {"attributes",
+     [] {
        DosSetAttributes("DIR\\A.TXT", DOSATTR_READONLY);
        DosSetAttributes("DIR\\A.TXT", 0);
        return 0;
      }},
-    {"directories", [] {
+    {"directories",
+     [] {
        DosMakeDir("DIR\\NEWDIR");
        DosRemoveDir("DIR\\NEWDIR");
        DosRemoveDir("DIR\\KEEP");
        DosMakeDir("DIR\\KEEP");
        return 0;
      }},
-    {"rename", [] {
+    {"rename",
+     [] {
        DosRename("DIR\\A.TXT", "DIR\\B.TXT");
        DosRename("DIR\\B.TXT", "DIR\\A.TXT");
        return 0;

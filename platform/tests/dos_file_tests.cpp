@@ -227,8 +227,8 @@ TEST_F(DosFiles, FifosAndSocketsAreRefusedWithoutWaiting) {
   struct Case {
     const char* name;
     WORD mode;  // 0xFFFF: create
-  } cases[] = {{"PIPE", DOS_OPEN_READ},  {"PIPE", DOS_OPEN_WRITE}, {"PIPE", DOS_OPEN_READWRITE},
-               {"PIPE", 0xFFFF},         {"SOCK", DOS_OPEN_READ},  {"SOCK", 0xFFFF}};
+  } cases[] = {{"PIPE", DOS_OPEN_READ}, {"PIPE", DOS_OPEN_WRITE}, {"PIPE", DOS_OPEN_READWRITE},
+               {"PIPE", 0xFFFF},        {"SOCK", DOS_OPEN_READ},  {"SOCK", 0xFFFF}};
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   pid_t child = fork();
@@ -286,8 +286,7 @@ TEST_F(DosFiles, SharingModesAreEnforcedBetweenOpens) {
     WORD one = 0, two = 0;
     ASSERT_EQ(DosOpen("SHARED.TXT", c.first, &one), DOSERR_NONE);
     WORD error = DosOpen("SHARED.TXT", c.second, &two);
-    EXPECT_EQ(error, c.allowed ? DOSERR_NONE : DOSERR_SHARING_VIOLATION)
-        << std::hex << c.first << " then " << c.second;
+    EXPECT_EQ(error, c.allowed ? DOSERR_NONE : DOSERR_SHARING_VIOLATION) << std::hex << c.first << " then " << c.second;
     if (!error) DosClose(two);
     DosClose(one);
   }
@@ -390,7 +389,7 @@ TEST_F(DosFiles, DrivesComeFromTheMapAndTheWorkingDirectory) {
   ASSERT_TRUE(PlatformDosToHostPath("C:\\ETC\\HOSTNAME", hostPath, sizeof hostPath));
   EXPECT_STREQ(hostPath, "/etc/hostname");
 
-  DOSFREESPACE space {};
+  DOSFREESPACE space{};
   ASSERT_EQ(DosGetFreeSpace(5, &space), DOSERR_NONE);
   EXPECT_LE(space.freeBytes, space.totalBytes);
   EXPECT_GT(space.totalBytes, 0u);
@@ -402,9 +401,8 @@ TEST(DosErrors, HostErrorsMapToDosNumbers) {
   struct Case {
     int host;
     WORD dos;
-  } cases[] = {{0, 0},       {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},   {EPERM, 5},
-               {EBADF, 6},   {ENOMEM, 8},  {EXDEV, 17},  {ENOSPC, 39}, {EEXIST, 80},  {ENOTEMPTY, 5},
-               {EIO, 31}};
+  } cases[] = {{0, 0},      {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},    {EPERM, 5}, {EBADF, 6},
+               {ENOMEM, 8}, {EXDEV, 17}, {ENOSPC, 39}, {EEXIST, 80}, {ENOTEMPTY, 5}, {EIO, 31}};
   for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.host), c.dos) << c.host;
 }
 

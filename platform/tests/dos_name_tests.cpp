@@ -15,10 +15,14 @@ class DosNames : public DriveTest {};
 
 TEST_F(DosNames, HostNamesThatDoNotFitAreReachedThroughStableAliases) {
   const std::map<std::string, std::string> hostToDos = {
-      {"README.TXT", "README.TXT"},         {"ReadMe.txt", "README~1.TXT"},
-      {"longfile_other.text", "LONGFI~1.TEX"}, {"longfilename.text", "LONGFI~2.TEX"},
-      {".profile", "PROFIL~1"},            {"my file+name.tar.gz", "MYFILE~1.GZ"},
-      {"short.c", "SHORT.C"},               {"caf\xc3\xa9.txt", "CAF_~1.TXT"},
+      {"README.TXT", "README.TXT"},
+      {"ReadMe.txt", "README~1.TXT"},
+      {"longfile_other.text", "LONGFI~1.TEX"},
+      {"longfilename.text", "LONGFI~2.TEX"},
+      {".profile", "PROFIL~1"},
+      {"my file+name.tar.gz", "MYFILE~1.GZ"},
+      {"short.c", "SHORT.C"},
+      {"caf\xc3\xa9.txt", "CAF_~1.TXT"},
   };
   for (const auto& [hostName, dosName] : hostToDos) hostFile(hostName, "content of " + hostName);
 

@@ -231,15 +231,15 @@ class SampleScreenshot : public ::testing::Test {
 TEST_F(SampleScreenshot, CaptionFrameButtonsAndEditsLookAsTheyShould) {
   RECT window;
   GetWindowRect(dialog, &window);
-  EXPECT_EQ(PlatformWindowPixel(dialog, 0, 0), LONG(kBlack));                          // frame
+  EXPECT_EQ(PlatformWindowPixel(dialog, 0, 0), LONG(kBlack));                              // frame
   EXPECT_EQ(PlatformWindowPixel(dialog, 30, 10), LONG(GetSysColor(COLOR_ACTIVECAPTION)));  // active caption
-  EXPECT_EQ(at(IDOK, 0, 5), kBlack);      // the default button's thick outline
+  EXPECT_EQ(at(IDOK, 0, 5), kBlack);  // the default button's thick outline
   EXPECT_EQ(at(IDOK, 1, 5), kBlack);
   EXPECT_EQ(at(IDCANCEL, 1, 5), GetSysColor(COLOR_BTNHIGHLIGHT));  // a plain button's bevel
   EXPECT_EQ(at(IDCANCEL, 5, 5), GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(at(102, 0, 0), kBlack);       // the edit's border
-  EXPECT_EQ(at(104, 5, 5), kWhite);       // and its white inside
-  EXPECT_GT(darkPixels(IDOK), 60);       // "OK" is written in black
+  EXPECT_EQ(at(102, 0, 0), kBlack);  // the edit's border
+  EXPECT_EQ(at(104, 5, 5), kWhite);  // and its white inside
+  EXPECT_GT(darkPixels(IDOK), 60);   // "OK" is written in black
 }
 
 TEST_F(SampleScreenshot, CheckingAndTypingChangeThePicture) {
@@ -351,8 +351,8 @@ TEST(Bitmaps, TheSystemCheckBoxCellsShowTheirMarks) {
   EXPECT_EQ(info.bmHeight, 3 * 13);
   HDC dc = CreateCompatibleDC(0);
   SelectObject(dc, boxes);
-  EXPECT_EQ(GetPixel(dc, 6, 6), kWhite);       // unchecked box: empty inside
-  EXPECT_EQ(GetPixel(dc, 13 + 6, 6), kBlack);  // checked box: the cross
+  EXPECT_EQ(GetPixel(dc, 6, 6), kWhite);            // unchecked box: empty inside
+  EXPECT_EQ(GetPixel(dc, 13 + 6, 6), kBlack);       // checked box: the cross
   EXPECT_EQ(GetPixel(dc, 13 + 6, 13 + 6), kBlack);  // checked radio button: the dot
   DeleteDC(dc);
   DeleteObject(boxes);

@@ -79,15 +79,14 @@ TEST_P(Wrapping, LinesBreakAfterSpacesOrAtTheWidth) {
   DestroyWindow(edit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Wrapping,
-    ::testing::Values(WrapCase{"one two three", "one two t", 0, {"one two ", "three"}},
-                      WrapCase{"one two three", "one two three", 0, {"one two three"}},
-                      WrapCase{"bbbbbbbbbb", "bbbb", 0, {"bbbb", "bbbb", "bb"}},
-                      WrapCase{"a bbbbbbb", "bbbb", 0, {"a ", "bbbb", "bbb"}},
-                      WrapCase{"ab   ", "ab", 0, {"ab   "}},
-                      WrapCase{"ab cd ef\rgh", "ab cd", 0, {"ab cd ", "ef", "gh"}},
-                      WrapCase{"one two three", "one", ES_AUTOHSCROLL, {"one two three"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, Wrapping,
+                         ::testing::Values(WrapCase{"one two three", "one two t", 0, {"one two ", "three"}},
+                                           WrapCase{"one two three", "one two three", 0, {"one two three"}},
+                                           WrapCase{"bbbbbbbbbb", "bbbb", 0, {"bbbb", "bbbb", "bb"}},
+                                           WrapCase{"a bbbbbbb", "bbbb", 0, {"a ", "bbbb", "bbb"}},
+                                           WrapCase{"ab   ", "ab", 0, {"ab   "}},
+                                           WrapCase{"ab cd ef\rgh", "ab cd", 0, {"ab cd ", "ef", "gh"}},
+                                           WrapCase{"one two three", "one", ES_AUTOHSCROLL, {"one two three"}}));
 
 // True when some pixel of the band of rows differs from the edit's ground.
 bool inked(HWND edit, int top, int bottom, int width) {

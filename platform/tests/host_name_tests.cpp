@@ -38,8 +38,8 @@ TEST_F(HostNames, ExistingPathsBecomeTheirDosNames) {
     std::string hostPath;
     const char* dosName;
   };
-  for (const Case& c : {Case{folder.path(), "D:\\"}, Case{folder.path() + "/", "D:\\"},
-                        Case{host("Work"), "D:\\WORK"}, Case{host("Work/src/main.cpp"), "D:\\WORK\\SRC\\MAIN.CPP"},
+  for (const Case& c : {Case{folder.path(), "D:\\"}, Case{folder.path() + "/", "D:\\"}, Case{host("Work"), "D:\\WORK"},
+                        Case{host("Work/src/main.cpp"), "D:\\WORK\\SRC\\MAIN.CPP"},
                         Case{host("Work/./src//MAKEFILE"), "D:\\WORK\\SRC\\MAKEFILE"},
                         Case{host("Work/a long name.text"), "D:\\WORK\\ALONGN~1.TEX"}}) {
     std::string name;
@@ -77,15 +77,12 @@ TEST_F(HostNames, PathsThatNoDosNameReachesAreRefused) {
     std::string hostPath;
     WORD error;
   };
-  for (const Case& c : {Case{outside.file("secret.txt"), DOSERR_INVALID_DRIVE},
-                        Case{"relative/path.txt", DOSERR_INVALID_DRIVE}, Case{"", DOSERR_INVALID_DRIVE},
-                        Case{host("deep/../here.txt"), DOSERR_INVALID_DRIVE},
-                        Case{host("missing.txt"), DOSERR_FILE_NOT_FOUND},
-                        Case{host("missing/here.txt"), DOSERR_FILE_NOT_FOUND},
-                        Case{host("here.txt/more"), DOSERR_FILE_NOT_FOUND},
-                        Case{host("leak.txt"), DOSERR_ACCESS_DENIED},
-                        Case{host("away/secret.txt"), DOSERR_ACCESS_DENIED},
-                        Case{deep, DOSERR_PATH_NOT_FOUND}}) {
+  for (const Case& c :
+       {Case{outside.file("secret.txt"), DOSERR_INVALID_DRIVE}, Case{"relative/path.txt", DOSERR_INVALID_DRIVE},
+        Case{"", DOSERR_INVALID_DRIVE}, Case{host("deep/../here.txt"), DOSERR_INVALID_DRIVE},
+        Case{host("missing.txt"), DOSERR_FILE_NOT_FOUND}, Case{host("missing/here.txt"), DOSERR_FILE_NOT_FOUND},
+        Case{host("here.txt/more"), DOSERR_FILE_NOT_FOUND}, Case{host("leak.txt"), DOSERR_ACCESS_DENIED},
+        Case{host("away/secret.txt"), DOSERR_ACCESS_DENIED}, Case{deep, DOSERR_PATH_NOT_FOUND}}) {
     std::string name;
     EXPECT_EQ(dosName(c.hostPath, name), c.error) << c.hostPath;
     EXPECT_EQ(name, "") << c.hostPath;

@@ -49,10 +49,10 @@ TEST_F(WideList, ScrollsOverTheExtentBeyondTheClientWidth) {
     int position;
     int left;
   };
-  for (Step step : {Step{SB_LINEDOWN, 0, 8}, Step{SB_LINEDOWN, 0, 16}, Step{SB_LINEUP, 0, 8},
-                    Step{SB_PAGEDOWN, 0, 8 + client.right}, Step{SB_BOTTOM, 0, room}, Step{SB_LINEDOWN, 0, room},
-                    Step{SB_THUMBTRACK, 40, 40}, Step{SB_THUMBPOSITION, 9999, room}, Step{SB_TOP, 0, 0},
-                    Step{SB_PAGEUP, 0, 0}}) {
+  for (Step step :
+       {Step{SB_LINEDOWN, 0, 8}, Step{SB_LINEDOWN, 0, 16}, Step{SB_LINEUP, 0, 8},
+        Step{SB_PAGEDOWN, 0, 8 + client.right}, Step{SB_BOTTOM, 0, room}, Step{SB_LINEDOWN, 0, room},
+        Step{SB_THUMBTRACK, 40, 40}, Step{SB_THUMBPOSITION, 9999, room}, Step{SB_TOP, 0, 0}, Step{SB_PAGEUP, 0, 0}}) {
     SendMessage(list, WM_HSCROLL, step.code, MAKELPARAM(step.position, 0));
     EXPECT_EQ(GetScrollPos(list, SB_HORZ), step.left) << "code " << step.code;
     EXPECT_EQ(row().left, -step.left);
@@ -87,7 +87,8 @@ TEST_F(WideList, TheTextMovesWithTheBar) {
 }
 
 TEST(ListWithoutBar, IgnoresTheExtentForItsRows) {
-  HWND list = CreateWindow("listbox", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, PlatformModuleInstance(), nullptr);
+  HWND list = CreateWindow("listbox", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, PlatformModuleInstance(),
+                           nullptr);
   SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
   SendMessage(list, LB_SETHORIZONTALEXTENT, 500, 0);
   SendMessage(list, WM_HSCROLL, SB_BOTTOM, 0);

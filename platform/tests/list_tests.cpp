@@ -296,7 +296,8 @@ TEST(OwnerDraw, ListsOfDataHoldTwiceTheRowsOfListsOfStrings) {
     HWND list = CreateWindow("listbox", "", WS_CHILD | LBS_NOREDRAW | c.style, 0, 0, 100, 200, parent, 9, 0, nullptr);
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     LRESULT last = 0;
-    for (LRESULT i = 0; i < c.rows && last >= 0; ++i) last = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+    for (LRESULT i = 0; i < c.rows && last >= 0; ++i)
+      last = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
     EXPECT_EQ(last, c.rows - 1) << c.style;
     EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("")), LB_ERRSPACE) << c.style;
     EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("")), LB_ERRSPACE) << c.style;
@@ -310,8 +311,8 @@ TEST(OwnerDraw, ListsOfDataHoldTwiceTheRowsOfListsOfStrings) {
 // program sets is where Shift and the arrow keys extend from.
 TEST(ExtendedSelection, WinsOverMultipleAndExtendsFromTheCaretAProgramSet) {
   HWND parent = ownerWindow();
-  HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_HASSTRINGS,
-                           0, 0, 100, 200, parent, 9, 0, nullptr);
+  HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_HASSTRINGS, 0,
+                           0, 100, 200, parent, 9, 0, nullptr);
   for (const char* text : {"a", "b", "c", "d", "e"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   SetFocus(list);
   PlatformPressKey(VK_DOWN, 0);
@@ -329,7 +330,8 @@ TEST(ExtendedSelection, WinsOverMultipleAndExtendsFromTheCaretAProgramSet) {
 
 TEST(OwnerDraw, AnOwnerDrawnButtonIsDrawnByItsParentWithItsState) {
   HWND parent = ownerWindow();
-  HWND button = CreateWindow("button", "x", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 20, parent, 3, 0, nullptr);
+  HWND button = CreateWindow("button", "x", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 20, parent, 3, 0,
+                             nullptr);
   gDrawn.clear();
   guitest::pump();
   ASSERT_FALSE(gDrawn.empty());

@@ -21,8 +21,8 @@ struct Heap {
 const Heap kHeaps[] = {
     {"global", GlobalAlloc, GlobalReAlloc, GlobalFree, GlobalLock, GlobalUnlock, GlobalSize},
     {"local", [](UINT f, DWORD n) { return LocalAlloc(f, UINT(n)); },
-     [](HANDLE h, DWORD n, UINT f) { return LocalReAlloc(h, UINT(n), f); }, LocalFree, LocalLock,
-     LocalUnlock, [](HANDLE h) { return DWORD(LocalSize(h)); }},
+     [](HANDLE h, DWORD n, UINT f) { return LocalReAlloc(h, UINT(n), f); }, LocalFree, LocalLock, LocalUnlock,
+     [](HANDLE h) { return DWORD(LocalSize(h)); }},
 };
 
 class MemoryTest : public ::testing::TestWithParam<Heap> {

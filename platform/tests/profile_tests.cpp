@@ -62,10 +62,10 @@ TEST_F(ProfileTest, ReadsValuesWithoutRegardToCase) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"First", "Name", "Value One"},     {"FIRST", "name", "Value One"},
-      {"first", "QUOTED", "  spaced  "},  {"Second", "Name", "other"},
-      {"Second", "Empty", ""},            {"Second", "Missing", "<default>"},
-      {"Nowhere", "Name", "<default>"},   {"First", "this line is malformed", "<default>"},
+      {"First", "Name", "Value One"},    {"FIRST", "name", "Value One"},
+      {"first", "QUOTED", "  spaced  "}, {"Second", "Name", "other"},
+      {"Second", "Empty", ""},           {"Second", "Missing", "<default>"},
+      {"Nowhere", "Name", "<default>"},  {"First", "this line is malformed", "<default>"},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.section, c.key), c.expected) << c.section << "/" << c.key;
 }
@@ -153,7 +153,8 @@ TEST_F(ProfileTest, WindowsLineEndsSurviveARewrite) {
 }
 
 TEST_F(ProfileTest, WritesReplaceTheFileAtomically) {
-  struct stat before{}, after{};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(stat(file.c_str(), &before), 0);
   ASSERT_TRUE(WritePrivateProfileString("First", "Name", "again", file.c_str()));
   ASSERT_EQ(stat(file.c_str(), &after), 0);
@@ -170,7 +171,8 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
   // A file-size limit makes the replacement's write fail part-way, as a
   // full disk would; root is bound by it too.
   writeFile(file, "[A]\nk=old\n");
-  struct sigaction ignore{}, previous{};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   rlimit limit{}, saved{};

@@ -45,8 +45,12 @@ TEST(Resources, CustomTypesByNumberAndName) {
     LPCSTR name;
     std::string bytes;
   } cases[] = {
-      {MAKEINTRESOURCE(256), std::string("\x00\x01\x02\xFF" "AB", 6)},
-      {"#256", std::string("\x00\x01\x02\xFF" "AB", 6)},
+      {MAKEINTRESOURCE(256), std::string("\x00\x01\x02\xFF"
+                                         "AB",
+                                         6)},
+      {"#256", std::string("\x00\x01\x02\xFF"
+                           "AB",
+                           6)},
       {"table", std::string("\x00\x10\x20\x30\xFF", 5)},
   };
   for (const Case& c : cases) {

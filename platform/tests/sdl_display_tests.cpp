@@ -74,7 +74,8 @@ TEST_F(SdlDialog, VisibleWindowsAreMirroredIntoNativeWindows) {
   SDL_Point p = pointOf(IDOK);
   Uint32 pixel = 0;
   SDL_LockSurface(surface);
-  std::memcpy(&pixel, static_cast<Uint8*>(surface->pixels) + p.y * surface->pitch + 5 * surface->format->BytesPerPixel, 4);
+  std::memcpy(&pixel, static_cast<Uint8*>(surface->pixels) + p.y * surface->pitch + 5 * surface->format->BytesPerPixel,
+              4);
   SDL_UnlockSurface(surface);
   Uint8 red, green, blue;
   SDL_GetRGB(pixel, surface->format, &red, &green, &blue);

@@ -38,8 +38,8 @@ class Compiler {
  public:
   int run(const std::string& script) {
     writeFile(folder_.file("names.rc"), script);
-    std::string command = std::string(RESOURCE_COMPILER) + " --strings-header " + header() +
-                          " --namespace sample " + folder_.file("names.rc") + " 2>" + folder_.file("err.txt");
+    std::string command = std::string(RESOURCE_COMPILER) + " --strings-header " + header() + " --namespace sample " +
+                          folder_.file("names.rc") + " 2>" + folder_.file("err.txt");
     return std::system(command.c_str());
   }
   std::string header() const { return folder_.file("names_strings.h"); }

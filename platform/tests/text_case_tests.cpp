@@ -24,10 +24,10 @@ const Pair kPairs[] = {
     {"STOR", "stor", true},
     {"AnOnYmOuS", "anonymous", true},
     {"", "", true},
-    {"abc", "abcd", false},          // a prefix is not the whole word
-    {"abc\0d"sv, "abc", false},      // lengths count, not the first NUL
+    {"abc", "abcd", false},             // a prefix is not the whole word
+    {"abc\0d"sv, "abc", false},         // lengths count, not the first NUL
     {"\xC9T\xC9", "\xE9t\xE9", false},  // code page 1252 letters do not fold
-    {"[", "{", false},               // neighbours of the letters stay apart
+    {"[", "{", false},                  // neighbours of the letters stay apart
     {"@", "`", false},
     {"a_b", "A_B", true},
 };
@@ -45,11 +45,9 @@ TEST(TextCase, SortsByLowerCaseWithShorterFirst) {
     std::string_view before, after;
   };
   const Order kOrders[] = {
-      {"abc", "ABD"},
-      {"Abc", "abcd"},
-      {"_", "Z"},      // '_' sorts before the letters, as in lower case
-      {"[", "a"},      // and so does '['
-      {"a", "\xE9"},   // bytes above 127 count as unsigned
+      {"abc", "ABD"}, {"Abc", "abcd"}, {"_", "Z"},  // '_' sorts before the letters, as in lower case
+      {"[", "a"},                                   // and so does '['
+      {"a", "\xE9"},                                // bytes above 127 count as unsigned
   };
   for (const Order& o : kOrders) {
     EXPECT_LT(compareIgnoreCase(o.before, o.after), 0) << o.before << " < " << o.after;

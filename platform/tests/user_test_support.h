@@ -39,8 +39,7 @@ inline const char* recordingClass() {
 }
 
 inline HWND createRecorder(HWND parent = 0, WORD id = 0, const char* text = "") {
-  return CreateWindow(recordingClass(), text, parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 10, 10, parent,
-                      id, 0, nullptr);
+  return CreateWindow(recordingClass(), text, parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 10, 10, parent, id, 0, nullptr);
 }
 
 // Removes every message that is waiting, returning their numbers in order.

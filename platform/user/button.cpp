@@ -55,7 +55,8 @@ void paintPush(HWND button, HDC dc, const RECT& r, const ButtonState& s, bool en
   }
   drawButtonFace(dc, face, s.pushed, true);
   // The corners stay in the parent's colour, rounding the button off.
-  for (POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1}, POINT{r.right - 1, r.bottom - 1}})
+  for (POINT p :
+       {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1}, POINT{r.right - 1, r.bottom - 1}})
     SetPixel(dc, p.x, p.y, GetSysColor(COLOR_WINDOW));
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   RECT text = face;
@@ -214,7 +215,8 @@ LRESULT mouse(HWND button, UINT message, LPARAM lParam) {
   ButtonState* s = buttons().find(button);
   if (!s) return 0;
   switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       s->tracking = true;
       SetCapture(button);
       if (GetFocus() != button) SetFocus(button);
@@ -255,12 +257,14 @@ LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT: return buttons().get(button).font;
     case WM_GETDLGCODE: return dialogCode(button);
     case WM_NCHITTEST: return kindOf(button) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
-    case WM_SETTEXT: case WM_ENABLE: {
+    case WM_SETTEXT:
+    case WM_ENABLE: {
       LRESULT result = DefWindowProc(button, message, wParam, lParam);
       redraw(button);
       return result;
     }
-    case WM_SETFOCUS: case WM_KILLFOCUS: {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
       ButtonState& s = buttons().get(button);
       s.focused = message == WM_SETFOCUS;
       if (!s.focused && s.pushed) {
@@ -279,8 +283,10 @@ LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     }
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP: case WM_MOUSEMOVE:
-      return mouse(button, message, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: return mouse(button, message, lParam);
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) setPushed(button, true);
       return 0;

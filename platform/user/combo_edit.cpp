@@ -18,8 +18,13 @@ WNDPROC& editClassProc() {
 
 bool keyForCombo(HWND combo, WPARAM key) {
   switch (key) {
-    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_F4: return true;
-    case VK_RETURN: case VK_ESCAPE: return comboDropped(combo);
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_F4: return true;
+    case VK_RETURN:
+    case VK_ESCAPE: return comboDropped(combo);
     default: return false;
   }
 }
@@ -41,7 +46,8 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETDLGCODE:
       return CallWindowProc(base, edit, message, wParam, lParam) |
              (SendMessage(combo, message, wParam, lParam) & DLGC_WANTMESSAGE);
-    case WM_SETFOCUS: case WM_KILLFOCUS: {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
       LRESULT result = CallWindowProc(base, edit, message, wParam, lParam);
       if (IsWindow(combo)) comboFieldFocus(combo, message == WM_SETFOCUS, HWND(wParam));
       return result;

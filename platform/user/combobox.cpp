@@ -150,8 +150,15 @@ void paint(HWND combo, HDC dc) {
   int current = int(toList(combo, LB_GETCURSEL, 0, 0));
   bool owner = controlStyle(combo) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE);
   if (owner) {
-    DRAWITEMSTRUCT d{ODT_COMBOBOX, UINT(GetDlgCtrlID(combo)), UINT(current < 0 ? 0xFFFF : current), ODA_DRAWENTIRE,
-                     0, combo, dc, item, current >= 0 ? toList(combo, LB_GETITEMDATA, WPARAM(current), 0) : 0};
+    DRAWITEMSTRUCT d{ODT_COMBOBOX,
+                     UINT(GetDlgCtrlID(combo)),
+                     UINT(current < 0 ? 0xFFFF : current),
+                     ODA_DRAWENTIRE,
+                     0,
+                     combo,
+                     dc,
+                     item,
+                     current >= 0 ? toList(combo, LB_GETITEMDATA, WPARAM(current), 0) : 0};
     if (s.focused) d.itemState |= ODS_SELECTED | ODS_FOCUS;
     SendMessage(GetParent(combo), WM_DRAWITEM, WPARAM(GetDlgCtrlID(combo)), reinterpret_cast<LPARAM>(&d));
     return;
@@ -229,7 +236,8 @@ LRESULT keyDown(HWND combo, WPARAM key) {
       if (alt) s->dropped ? closeUp(combo, true) : showDropDown(combo, true);
       else step(combo, 1, false);
       return 0;
-    case VK_UP: case VK_LEFT: step(combo, -1, false); return 0;
+    case VK_UP:
+    case VK_LEFT: step(combo, -1, false); return 0;
     case VK_RIGHT: step(combo, 1, false); return 0;
     case VK_PRIOR: step(combo, -8, false); return 0;
     case VK_NEXT: step(combo, 8, false); return 0;
@@ -418,7 +426,9 @@ LRESULT comboMessage(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       rect->bottom = rect->top + combos().get(combo).droppedHeight;
       return CB_OKAY;
     }
-    case CB_LIMITTEXT: case CB_GETEDITSEL: case CB_SETEDITSEL: return fieldMessage(combo, message, wParam, lParam);
+    case CB_LIMITTEXT:
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL: return fieldMessage(combo, message, wParam, lParam);
     case CB_DIR: {
       LRESULT result = toList(combo, LB_DIR, wParam, lParam);
       InvalidateRect(combo, nullptr, FALSE);
@@ -462,7 +472,9 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
       if (HWND list = listOf(combo)) DestroyWindow(list);
       return 0;
     case WM_NCDESTROY: combos().erase(combo); return DefWindowProc(combo, message, wParam, lParam);
-    case WM_SHOWWINDOW: if (wParam) takeOwnHeight(combo); return 0;
+    case WM_SHOWWINDOW:
+      if (wParam) takeOwnHeight(combo);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(combo, &ps);
@@ -485,7 +497,8 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
         return DLGC_WANTMESSAGE;
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     }
-    case WM_SETFOCUS: case WM_KILLFOCUS: {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
       if (HWND edit = editOf(combo)) {
         // The field holds the focus of the edit kinds and reports it.
         if (message == WM_SETFOCUS) {
@@ -502,7 +515,8 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     }
     case WM_ENABLE: InvalidateRect(combo, nullptr, FALSE); return 0;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       RECT field = fieldRect(combo);
       POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
       if (!PtInRect(&field, p)) return 0;
@@ -522,11 +536,15 @@ LRESULT CALLBACK comboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
       }
       return DefWindowProc(combo, message, wParam, lParam);
     case WM_CHAR: return character(combo, wParam);
-    case WM_MEASUREITEM: case WM_DRAWITEM: case WM_DELETEITEM: case WM_COMPAREITEM:
-      return forwardOwnerDraw(combo, message, lParam);
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM: return forwardOwnerDraw(combo, message, lParam);
     case WM_COMMAND: return childCommand(combo, HWND(LOWORD(lParam)), HIWORD(lParam));
     case WM_SIZE: resized(combo); return 0;
-    case WM_SETTEXT: case WM_GETTEXT: case WM_GETTEXTLENGTH: {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
       if (HWND edit = editOf(combo)) {
         if (message != WM_SETTEXT) return SendMessage(edit, message, wParam, lParam);
         combos().get(combo).settingField = true;

@@ -66,7 +66,8 @@ LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_NCHITTEST: return HTCLIENT;
     case WM_MOUSEACTIVATE: return 1;
-    case WM_CHARTOITEM: case WM_VKEYTOITEM: return -1;
+    case WM_CHARTOITEM:
+    case WM_VKEYTOITEM: return -1;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       if (info) {

@@ -95,7 +95,10 @@ bool handleKeyDown(HWND dialog, MSG* msg, HWND control) {
       if (code & DLGC_WANTTAB) return false;
       moveFocus(GetNextDlgTabItem(dialog, control, shift));
       return true;
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
       if (code & DLGC_WANTARROWS) return false;
       HWND next = GetNextDlgGroupItem(dialog, control, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
       if (!next || next == control) return true;
@@ -132,7 +135,9 @@ bool handleKeyDown(HWND dialog, MSG* msg, HWND control) {
 
 // Key-ups and characters of the keys the dialog took for itself stay away
 // from the controls.
-bool swallowedKey(WPARAM key) { return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == '\t' || key == '\r' || key == 0x1B; }
+bool swallowedKey(WPARAM key) {
+  return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == '\t' || key == '\r' || key == 0x1B;
+}
 
 }  // namespace
 }  // namespace platform::user
@@ -244,7 +249,9 @@ PLATFORM_API UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSi
   return UINT(value);
 }
 
-PLATFORM_API void CheckDlgButton(HWND dialog, int id, UINT check) { SendDlgItemMessage(dialog, id, BM_SETCHECK, WPARAM(check), 0); }
+PLATFORM_API void CheckDlgButton(HWND dialog, int id, UINT check) {
+  SendDlgItemMessage(dialog, id, BM_SETCHECK, WPARAM(check), 0);
+}
 
 PLATFORM_API UINT IsDlgButtonChecked(HWND dialog, int id) {
   return UINT(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));

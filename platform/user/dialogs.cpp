@@ -99,8 +99,8 @@ HWND createDialog(HINSTANCE instance, const BYTE* data, size_t size, HWND owner,
   if (owner && !(t.style & DS_ABSALIGN) && !(style & WS_CHILD)) ClientToScreen(owner, &at);
   const char* className = t.className.empty() ? kDialogClass : t.className.c_str();
   if (!(style & WS_CHILD)) style &= ~DWORD(WS_CHILD);
-  HWND dialog = CreateWindowEx(0, className, t.caption.c_str(), style, at.x, at.y, r.right - r.left,
-                               r.bottom - r.top, owner, (style & WS_CHILD) ? 0 : menu, instance, nullptr);
+  HWND dialog = CreateWindowEx(0, className, t.caption.c_str(), style, at.x, at.y, r.right - r.left, r.bottom - r.top,
+                               owner, (style & WS_CHILD) ? 0 : menu, instance, nullptr);
   if (!dialog) {
     if (menu) DestroyMenu(menu);
     if (state.ownFont) DeleteObject(state.font);
@@ -263,8 +263,8 @@ namespace {
 // Messages whose answer is the dialog procedure's own return value rather
 // than DWL_MSGRESULT.
 bool answersDirectly(UINT message) {
-  return message == WM_CTLCOLOR || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
-         message == WM_CHARTOITEM || message == WM_QUERYDRAGICON || message == WM_INITDIALOG;
+  return message == WM_CTLCOLOR || message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM ||
+         message == WM_QUERYDRAGICON || message == WM_INITDIALOG;
 }
 
 void setDefaultId(HWND dialog, WORD id) {
@@ -272,8 +272,8 @@ void setDefaultId(HWND dialog, WORD id) {
   if (!state) return;
   WORD old = WORD(LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0)));
   state->defaultId = id;
-  if (HWND previous = old ? GetDlgItem(dialog, old) : 0; previous && old != id &&
-      (SendMessage(previous, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+  if (HWND previous = old ? GetDlgItem(dialog, old) : 0;
+      previous && old != id && (SendMessage(previous, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
     SendMessage(previous, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   if (HWND next = GetDlgItem(dialog, id); next && (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
     SendMessage(next, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -291,7 +291,7 @@ LRESULT getDefaultId(HWND dialog) {
 void restoreFocus(HWND dialog) {
   DialogState* state = dialogState(dialog);
   HWND target = state && IsWindow(state->savedFocus) && IsChild(dialog, state->savedFocus) ? state->savedFocus
-                                                                                            : firstTabStop(dialog);
+                                                                                           : firstTabStop(dialog);
   if (target) SetFocus(target);
 }
 
@@ -311,7 +311,8 @@ LRESULT defaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        if (DialogState* state = dialogState(dialog); state && IsChild(dialog, GetFocus())) state->savedFocus = GetFocus();
+        if (DialogState* state = dialogState(dialog); state && IsChild(dialog, GetFocus()))
+          state->savedFocus = GetFocus();
       } else {
         restoreFocus(dialog);
       }

@@ -25,8 +25,8 @@ struct EditState {
   HFONT font = 0;
   bool focused = false;
   bool tracking = false;
-  int scrollX = 0;       // single-line: pixels scrolled left
-  int firstLine = 0;     // multi-line: first visible line
+  int scrollX = 0;    // single-line: pixels scrolled left
+  int firstLine = 0;  // multi-line: first visible line
   int leftMargin = 1;
   std::vector<int> tabStops;  // in dialog units; empty: every 32
   std::string undoText;
@@ -158,7 +158,9 @@ std::string convertCase(HWND edit, std::string text) {
 bool replaceSelection(HWND edit, std::string insert, bool keepUndo) {
   EditState* s = edits().find(edit);
   if (!s) return false;
-  if (!multiLine(edit)) insert.erase(std::remove_if(insert.begin(), insert.end(), [](char c) { return c == '\r' || c == '\n'; }), insert.end());
+  if (!multiLine(edit))
+    insert.erase(std::remove_if(insert.begin(), insert.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                 insert.end());
   insert = convertCase(edit, insert);
   size_t start = selStart(*s), end = selEnd(*s);
   size_t room = s->limit - std::min(s->limit, s->text.size() - (end - start));
@@ -236,8 +238,8 @@ size_t indexAt(HWND edit, POINT p) {
   return to;
 }
 
-void paintLine(HDC dc, const EditState& s, const std::string& line, size_t lineStart, int x, int y,
-               int lineHeight, bool showSelection) {
+void paintLine(HDC dc, const EditState& s, const std::string& line, size_t lineStart, int x, int y, int lineHeight,
+               bool showSelection) {
   size_t a = selStart(s), b = selEnd(s);
   size_t lineEndIndex = lineStart + line.size();
   size_t from = std::clamp(a, lineStart, lineEndIndex), to = std::clamp(b, lineStart, lineEndIndex);
@@ -300,7 +302,8 @@ void paint(HWND edit, HDC dc) {
     size_t start = shownLine.start;
     std::string line = s.text.substr(start, shownLine.end - start);
     std::string drawn = expandTabs(edit, dc, line, s);
-    if (drawn.size() == line.size()) paintLine(dc, s, line, start, s.leftMargin, i * m.lineHeight, m.lineHeight, showSelection);
+    if (drawn.size() == line.size())
+      paintLine(dc, s, line, start, s.leftMargin, i * m.lineHeight, m.lineHeight, showSelection);
     else TextOut(dc, s.leftMargin, i * m.lineHeight, drawn.c_str(), int(drawn.size()));
   }
 }
@@ -364,7 +367,8 @@ LRESULT verticalScroll(HWND edit, WPARAM code, LPARAM lParam) {
     case SB_LINEDOWN: ++s->firstLine; break;
     case SB_PAGEUP: s->firstLine -= rows; break;
     case SB_PAGEDOWN: s->firstLine += rows; break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: s->firstLine = short(LOWORD(lParam)); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: s->firstLine = short(LOWORD(lParam)); break;
     case SB_TOP: s->firstLine = 0; break;
     case SB_BOTTOM: s->firstLine = maximum; break;
     default: return 0;
@@ -381,14 +385,21 @@ LRESULT keyDown(HWND edit, WPARAM key) {
   bool shift = GetKeyState(VK_SHIFT) & 0x8000, control = GetKeyState(VK_CONTROL) & 0x8000;
   const std::string& text = s->text;
   switch (key) {
-    case VK_LEFT: moveCaret(edit, control ? wordStart(text, s->caret) : s->caret ? s->caret - 1 - (s->caret > 1 && text[s->caret - 1] == '\n' && text[s->caret - 2] == '\r') : 0, shift); break;
+    case VK_LEFT:
+      moveCaret(edit,
+                control    ? wordStart(text, s->caret)
+                : s->caret ? s->caret - 1 - (s->caret > 1 && text[s->caret - 1] == '\n' && text[s->caret - 2] == '\r')
+                           : 0,
+                shift);
+      break;
     case VK_RIGHT: {
       size_t next = s->caret < text.size() ? s->caret + 1 : s->caret;
       if (next < text.size() && text[next - 1] == '\r' && text[next] == '\n') ++next;
       moveCaret(edit, control ? wordEnd(text, s->caret) : next, shift);
       break;
     }
-    case VK_HOME: case VK_END: {
+    case VK_HOME:
+    case VK_END: {
       bool home = key == VK_HOME;
       if (!multiLine(edit) || control) {
         moveCaret(edit, home ? 0 : text.size(), shift);
@@ -399,10 +410,18 @@ LRESULT keyDown(HWND edit, WPARAM key) {
       moveCaret(edit, home ? lines[line].start : lines.caretEnd(line), shift);
       break;
     }
-    case VK_UP: if (multiLine(edit)) verticalMove(edit, -1, shift); break;
-    case VK_DOWN: if (multiLine(edit)) verticalMove(edit, 1, shift); break;
-    case VK_PRIOR: if (multiLine(edit)) verticalMove(edit, -visibleLines(edit), shift); break;
-    case VK_NEXT: if (multiLine(edit)) verticalMove(edit, visibleLines(edit), shift); break;
+    case VK_UP:
+      if (multiLine(edit)) verticalMove(edit, -1, shift);
+      break;
+    case VK_DOWN:
+      if (multiLine(edit)) verticalMove(edit, 1, shift);
+      break;
+    case VK_PRIOR:
+      if (multiLine(edit)) verticalMove(edit, -visibleLines(edit), shift);
+      break;
+    case VK_NEXT:
+      if (multiLine(edit)) verticalMove(edit, visibleLines(edit), shift);
+      break;
     case VK_DELETE:
       if (readOnly(edit)) break;
       if (shift) {
@@ -608,8 +627,10 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE: InvalidateRect(edit, nullptr, TRUE); return 0;
     case WM_CHAR: return character(edit, wParam);
     case WM_KEYDOWN: return keyDown(edit, wParam);
-    case WM_LBUTTONDOWN: case WM_MOUSEMOVE: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-      return mouse(edit, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: return mouse(edit, message, wParam, lParam);
     case WM_SIZE: scrollToCaret(edit); return 0;
     case WM_VSCROLL: return verticalScroll(edit, wParam, lParam);
     case WM_COPY: copySelection(edit); return 0;
@@ -618,9 +639,12 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       copySelection(edit);
       replaceSelection(edit, "", true);
       return 0;
-    case WM_CLEAR: if (!readOnly(edit)) replaceSelection(edit, "", true); return 0;
+    case WM_CLEAR:
+      if (!readOnly(edit)) replaceSelection(edit, "", true);
+      return 0;
     case WM_PASTE: paste(edit); return 0;
-    case WM_UNDO: case EM_UNDO: {
+    case WM_UNDO:
+    case EM_UNDO: {
       EditState& s = edits().get(edit);
       if (!s.canUndo) return FALSE;
       std::swap(s.text, s.undoText);
@@ -667,7 +691,9 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       s.tabStops.assign(stops, stops ? stops + wParam : stops);
       return TRUE;
     }
-    case EM_GETRECT: case EM_SETRECT: case EM_SETRECTNP: {
+    case EM_GETRECT:
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       EditState& s = edits().get(edit);
       if (!rect) return 0;
@@ -680,9 +706,13 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case EM_GETLINECOUNT: case EM_LINEINDEX: case EM_LINEFROMCHAR: case EM_LINELENGTH: case EM_GETLINE:
-    case EM_GETFIRSTVISIBLELINE: case EM_LINESCROLL:
-      return lineMessage(edit, message, wParam, lParam);
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_LINELENGTH:
+    case EM_GETLINE:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_LINESCROLL: return lineMessage(edit, message, wParam, lParam);
     default: return DefWindowProc(edit, message, wParam, lParam);
   }
 }

@@ -12,7 +12,7 @@ namespace platform::user {
 
 struct EditLine {
   size_t start;
-  size_t end;  // before the CR LF of a hard break; the break point of a wrap
+  size_t end;    // before the CR LF of a hard break; the break point of a wrap
   bool wrapped;  // the next line continues the same paragraph
 };
 

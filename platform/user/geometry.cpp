@@ -39,7 +39,8 @@ HWND topLevelOf(HWND window) {
 int frameWidth(const Window& w) {
   if (w.style & WS_THICKFRAME) return kFrame;
   if ((w.style & WS_CAPTION) == WS_DLGFRAME) return kFrame;
-  if ((w.style & WS_CAPTION) == WS_CAPTION) return (w.style & DS_MODALFRAME) && !(w.style & WS_CHILD) ? kFrame : kBorder;
+  if ((w.style & WS_CAPTION) == WS_CAPTION)
+    return (w.style & DS_MODALFRAME) && !(w.style & WS_CHILD) ? kFrame : kBorder;
   if (w.style & WS_BORDER) return kBorder;
   return 0;
 }
@@ -126,24 +127,37 @@ using platform::user::Window;
 PLATFORM_API int GetSystemMetrics(int index) {
   const PLATFORMDISPLAYMETRICS& m = platform::display::metrics();
   switch (index) {
-    case SM_CXSCREEN: case SM_CXFULLSCREEN: return m.width;
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN: return m.width;
     case SM_CYSCREEN: return m.height;
     case SM_CYFULLSCREEN: return m.height - 20;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return 17;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return 20;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 4;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 4;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 18;
     case SM_MOUSEPRESENT: return 1;
-    case SM_CXSIZE: case SM_CYSIZE: return 18;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
     case SM_CXMIN: return 100;
     case SM_CYMIN: return 28;
     case SM_CXMINTRACK: return 100;
     case SM_CYMINTRACK: return 28;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
     default: return 0;
   }
 }

@@ -166,16 +166,18 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
 
 void noteInputMessage(const MSG& msg) {
   switch (msg.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
       if (!gKeyDown[msg.wParam & 0xFF]) gKeyToggled[msg.wParam & 0xFF] ^= 1;
       gKeyDown[msg.wParam & 0xFF] = 1;
       break;
-    case WM_KEYUP: case WM_SYSKEYUP:
-      gKeyDown[msg.wParam & 0xFF] = 0;
-      break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: gKeyDown[VK_LBUTTON] = 1; break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: gKeyDown[msg.wParam & 0xFF] = 0; break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: gKeyDown[VK_LBUTTON] = 1; break;
     case WM_LBUTTONUP: gKeyDown[VK_LBUTTON] = 0; break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: gKeyDown[VK_RBUTTON] = 1; break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: gKeyDown[VK_RBUTTON] = 1; break;
     case WM_RBUTTONUP: gKeyDown[VK_RBUTTON] = 0; break;
     default: break;
   }
@@ -189,8 +191,8 @@ struct OemKey {
   char plain;
   char shifted;
 };
-constexpr OemKey kOemKeys[] = {{0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},
-                               {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
+constexpr OemKey kOemKeys[] = {{0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},
+                               {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
                                {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}};
 
 int charForKey(UINT vk, bool shift, bool control) {

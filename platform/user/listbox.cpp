@@ -81,7 +81,8 @@ int fontHeight(HWND list) {
 }
 
 void measure(HWND list, int index, Item* item) {
-  MEASUREITEMSTRUCT m{ODT_LISTBOX, UINT(GetDlgCtrlID(list)), UINT(index), 0, UINT(fontHeight(list)), item ? item->data : 0};
+  MEASUREITEMSTRUCT m{ODT_LISTBOX, UINT(GetDlgCtrlID(list)), UINT(index),
+                      0,           UINT(fontHeight(list)),   item ? item->data : 0};
   RECT r;
   GetClientRect(list, &r);
   m.itemWidth = UINT(r.right);
@@ -91,7 +92,8 @@ void measure(HWND list, int index, Item* item) {
 }
 
 int rowHeight(const ListState& s, int index) {
-  if (index >= 0 && size_t(index) < s.items.size() && s.items[size_t(index)].height > 0) return s.items[size_t(index)].height;
+  if (index >= 0 && size_t(index) < s.items.size() && s.items[size_t(index)].height > 0)
+    return s.items[size_t(index)].height;
   return std::max(1, s.itemHeight);
 }
 
@@ -179,7 +181,8 @@ void drawItem(HWND list, HDC dc, const ListState& s, int index, UINT action) {
   bool selected = anyMulti(list) ? s.items[size_t(index)].selected : index == s.current;
   bool focus = s.focused && index == s.caret;
   if (ownerDraw(list)) {
-    DRAWITEMSTRUCT d{ODT_LISTBOX, UINT(GetDlgCtrlID(list)), UINT(index), action, 0, list, dc, r, s.items[size_t(index)].data};
+    DRAWITEMSTRUCT d{ODT_LISTBOX, UINT(GetDlgCtrlID(list)),   UINT(index), action, 0, list, dc,
+                     r,           s.items[size_t(index)].data};
     if (selected) d.itemState |= ODS_SELECTED;
     if (focus) d.itemState |= ODS_FOCUS;
     if (!IsWindowEnabled(list)) d.itemState |= ODS_DISABLED;
@@ -322,7 +325,8 @@ int find(HWND list, int start, LPCSTR wanted, bool exact) {
       if (item.data == reinterpret_cast<LPARAM>(wanted)) return int(i);
       continue;
     }
-    bool match = exact ? strcasecmp(item.text.c_str(), wanted) == 0 : strncasecmp(item.text.c_str(), wanted, length) == 0;
+    bool match = exact ? strcasecmp(item.text.c_str(), wanted) == 0
+                       : strncasecmp(item.text.c_str(), wanted, length) == 0;
     if (match) return int(i);
   }
   return LB_ERR;
@@ -382,8 +386,10 @@ LRESULT keyDown(HWND list, WPARAM key) {
   bool shift = GetKeyState(VK_SHIFT) & 0x8000, control = GetKeyState(VK_CONTROL) & 0x8000;
   int rows = visibleRows(list, *s), target = -1;
   switch (key) {
-    case VK_UP: case VK_LEFT: target = s->caret - 1; break;
-    case VK_DOWN: case VK_RIGHT: target = s->caret + 1; break;
+    case VK_UP:
+    case VK_LEFT: target = s->caret - 1; break;
+    case VK_DOWN:
+    case VK_RIGHT: target = s->caret + 1; break;
     case VK_PRIOR: target = s->caret - rows; break;
     case VK_NEXT: target = s->caret + rows; break;
     case VK_HOME: target = 0; break;
@@ -439,7 +445,8 @@ LRESULT mouse(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (s->tracking && index >= 0 && index != s->caret && !multiple(list)) choose(list, index, extended(list), false, false);
+      if (s->tracking && index >= 0 && index != s->caret && !multiple(list))
+        choose(list, index, extended(list), false, false);
       return 0;
     case WM_LBUTTONUP:
       if (s->tracking) {
@@ -463,7 +470,8 @@ LRESULT vscroll(HWND list, WPARAM code, LPARAM lParam) {
     case SB_LINEDOWN: ++s->top; break;
     case SB_PAGEUP: s->top -= rows; break;
     case SB_PAGEDOWN: s->top += rows; break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: s->top = short(LOWORD(lParam)); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: s->top = short(LOWORD(lParam)); break;
     case SB_TOP: s->top = 0; break;
     case SB_BOTTOM: s->top = maximum; break;
     default: return 0;
@@ -484,7 +492,8 @@ LRESULT hscroll(HWND list, WPARAM code, LPARAM lParam) {
     case SB_LINEDOWN: s->left += kHorizontalLine; break;
     case SB_PAGEUP: s->left -= std::max(1, int(r.right)); break;
     case SB_PAGEDOWN: s->left += std::max(1, int(r.right)); break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: s->left = short(LOWORD(lParam)); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: s->left = short(LOWORD(lParam)); break;
     case SB_TOP: s->left = 0; break;
     case SB_BOTTOM: s->left = room; break;
     default: return 0;
@@ -586,7 +595,9 @@ LRESULT itemMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
       return LRESULT(text.size());
     }
-    case LB_GETTEXTLEN: return valid ? (hasStrings(list) ? LRESULT(s.items[size_t(index)].text.size()) : LRESULT(sizeof(LPARAM))) : LB_ERR;
+    case LB_GETTEXTLEN:
+      return valid ? (hasStrings(list) ? LRESULT(s.items[size_t(index)].text.size()) : LRESULT(sizeof(LPARAM)))
+                   : LB_ERR;
     case LB_GETITEMDATA: return valid ? s.items[size_t(index)].data : LB_ERR;
     case LB_SETITEMDATA:
       if (!valid) return LB_ERR;
@@ -665,8 +676,10 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE: refresh(list); return 0;
     case WM_KEYDOWN: return keyDown(list, wParam);
     case WM_CHAR: return character(list, wParam);
-    case WM_LBUTTONDOWN: case WM_MOUSEMOVE: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-      return mouse(list, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: return mouse(list, message, wParam, lParam);
     case WM_VSCROLL: return vscroll(list, wParam, lParam);
     case WM_HSCROLL: return hscroll(list, wParam, lParam);
     case LB_ADDSTRING: return insert(list, -1, lParam, styleOf(list) & LBS_SORT);
@@ -703,12 +716,22 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case LB_SETCOLUMNWIDTH: return 0;
     case LB_DIR: return listDirectory(list, WORD(wParam), reinterpret_cast<LPCSTR>(lParam));
-    case LB_SETSEL: case LB_SETCURSEL: case LB_GETSEL: case LB_GETCURSEL: case LB_GETSELCOUNT: case LB_GETSELITEMS:
-    case LB_SELITEMRANGE: case LB_SETCARETINDEX: case LB_GETCARETINDEX:
-      return selectionMessage(list, message, wParam, lParam);
-    case LB_GETTEXT: case LB_GETTEXTLEN: case LB_GETITEMDATA: case LB_SETITEMDATA: case LB_GETITEMRECT:
-    case LB_SETITEMHEIGHT: case LB_GETITEMHEIGHT:
-      return itemMessage(list, message, wParam, lParam);
+    case LB_SETSEL:
+    case LB_SETCURSEL:
+    case LB_GETSEL:
+    case LB_GETCURSEL:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS:
+    case LB_SELITEMRANGE:
+    case LB_SETCARETINDEX:
+    case LB_GETCARETINDEX: return selectionMessage(list, message, wParam, lParam);
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA:
+    case LB_GETITEMRECT:
+    case LB_SETITEMHEIGHT:
+    case LB_GETITEMHEIGHT: return itemMessage(list, message, wParam, lParam);
     default: return DefWindowProc(list, message, wParam, lParam);
   }
 }

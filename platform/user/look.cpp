@@ -50,9 +50,13 @@ void drawArrow(HDC dc, const RECT& r, Arrow direction, bool enabled) {
     RECT line{};
     switch (direction) {
       case Arrow::Up: line = {cx - i, cy - size / 2 + i, cx + i + 1, cy - size / 2 + i + 1}; break;
-      case Arrow::Down: line = {cx - (size - 1 - i), cy - size / 2 + i, cx + (size - 1 - i) + 1, cy - size / 2 + i + 1}; break;
+      case Arrow::Down:
+        line = {cx - (size - 1 - i), cy - size / 2 + i, cx + (size - 1 - i) + 1, cy - size / 2 + i + 1};
+        break;
       case Arrow::Left: line = {cx - size / 2 + i, cy - i, cx - size / 2 + i + 1, cy + i + 1}; break;
-      case Arrow::Right: line = {cx - size / 2 + i, cy - (size - 1 - i), cx - size / 2 + i + 1, cy + (size - 1 - i) + 1}; break;
+      case Arrow::Right:
+        line = {cx - size / 2 + i, cy - (size - 1 - i), cx - size / 2 + i + 1, cy + (size - 1 - i) + 1};
+        break;
     }
     FillRect(dc, &line, brush);
   }
@@ -63,10 +67,13 @@ int scrollThumbSize(const RECT& r, bool vertical) {
 }
 
 void drawScrollBarIn(HDC dc, const RECT& r, bool vertical, int minimum, int maximum, int position, bool enabled) {
-  int arrow = vertical ? std::min(r.right - r.left, (r.bottom - r.top) / 2) : std::min(r.bottom - r.top, (r.right - r.left) / 2);
+  int arrow = vertical ? std::min(r.right - r.left, (r.bottom - r.top) / 2)
+                       : std::min(r.bottom - r.top, (r.right - r.left) / 2);
   RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + arrow} : RECT{r.left, r.top, r.left + arrow, r.bottom};
-  RECT second = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom} : RECT{r.right - arrow, r.top, r.right, r.bottom};
-  RECT track = vertical ? RECT{r.left, first.bottom, r.right, second.top} : RECT{first.right, r.top, second.left, r.bottom};
+  RECT second = vertical ? RECT{r.left, r.bottom - arrow, r.right, r.bottom}
+                         : RECT{r.right - arrow, r.top, r.right, r.bottom};
+  RECT track = vertical ? RECT{r.left, first.bottom, r.right, second.top}
+                        : RECT{first.right, r.top, second.left, r.bottom};
   fillColor(dc, r, COLOR_SCROLLBAR);
   frameColor(dc, r, COLOR_WINDOWFRAME);
   drawButtonFace(dc, first, false, true);

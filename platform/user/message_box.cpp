@@ -80,7 +80,8 @@ BOOL CALLBACK boxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   // Escape in a box with only OK answers OK.
-  if (id == IDCANCEL && GetDlgItem(box, IDOK) && !GetDlgItem(box, IDNO) && !GetDlgItem(box, IDRETRY)) EndDialog(box, IDOK);
+  if (id == IDCANCEL && GetDlgItem(box, IDOK) && !GetDlgItem(box, IDNO) && !GetDlgItem(box, IDRETRY))
+    EndDialog(box, IDOK);
   return TRUE;
 }
 
@@ -100,7 +101,8 @@ PLATFORM_API int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) 
   HDC dc = GetDC(0);
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   RECT measured{0, 0, GetSystemMetrics(SM_CXSCREEN) * 5 / 8, 0};
-  DrawText(dc, message.c_str(), int(message.size()), &measured, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+  DrawText(dc, message.c_str(), int(message.size()), &measured,
+           DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
   ReleaseDC(0, dc);
   ButtonSet set = buttonsFor(type);
   bool icon = iconFor(type) != nullptr;
@@ -117,7 +119,8 @@ PLATFORM_API int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) 
   // The box stands in the middle of the screen.
   int left = std::max(0, (unitsX(GetSystemMetrics(SM_CXSCREEN), baseX) - width) / 2);
   int top = std::max(0, (unitsY(GetSystemMetrics(SM_CYSCREEN), baseY) - height) / 2);
-  t.dword(DS_ABSALIGN | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | ((type & MB_SYSTEMMODAL) ? DS_SYSMODAL : 0));
+  t.dword(DS_ABSALIGN | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU |
+          ((type & MB_SYSTEMMODAL) ? DS_SYSMODAL : 0));
   t.bytes.push_back(BYTE(set.buttons.size() + 1 + (icon ? 1 : 0)));
   for (int v : {left, top, width, height}) t.word(v);
   t.bytes.push_back(0);  // no menu

@@ -28,8 +28,12 @@ NonClientParts nonClientParts(HWND window) {
   }
   RECT insets = nonClientInsets(*record);
   int clientBottom = height - insets.bottom, clientRight = width - insets.right;
-  if (record->style & WS_VSCROLL) parts.verticalBar = {clientRight, top - (frame ? 1 : 0), width - frame + (frame ? 1 : 0), clientBottom + (frame ? 1 : 0)};
-  if (record->style & WS_HSCROLL) parts.horizontalBar = {frame - (frame ? 1 : 0), clientBottom, clientRight + (frame ? 1 : 0), height - frame + (frame ? 1 : 0)};
+  if (record->style & WS_VSCROLL)
+    parts.verticalBar = {clientRight, top - (frame ? 1 : 0), width - frame + (frame ? 1 : 0),
+                         clientBottom + (frame ? 1 : 0)};
+  if (record->style & WS_HSCROLL)
+    parts.horizontalBar = {frame - (frame ? 1 : 0), clientBottom, clientRight + (frame ? 1 : 0),
+                           height - frame + (frame ? 1 : 0)};
   if ((record->style & WS_VSCROLL) && (record->style & WS_HSCROLL)) parts.horizontalBar.right = clientRight;
   return parts;
 }
@@ -104,7 +108,8 @@ void drawNonClient(HWND window) {
   drawFrame(dc, *record, width, height);
   if (!gdi::emptyRect(parts.caption)) drawCaption(dc, *record, parts.caption);
   if (!gdi::emptyRect(parts.menuBar)) {
-    fillColor(dc, {parts.menuBar.left, parts.menuBar.bottom, parts.menuBar.right, parts.menuBar.bottom + 1}, COLOR_WINDOWFRAME);
+    fillColor(dc, {parts.menuBar.left, parts.menuBar.bottom, parts.menuBar.right, parts.menuBar.bottom + 1},
+              COLOR_WINDOWFRAME);
     drawMenuBar(window, dc, parts.menuBar);
   }
   drawWindowScrollBars(window, dc, parts);

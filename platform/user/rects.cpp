@@ -19,7 +19,8 @@ PLATFORM_API void InflateRect(RECT* r, int dx, int dy) {
 }
 PLATFORM_API BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
   if (!out || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
   if (IsRectEmpty(&r)) r = {0, 0, 0, 0};
   *out = r;
   return !IsRectEmpty(&r);
@@ -28,7 +29,9 @@ PLATFORM_API BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
   if (!out || !a || !b) return FALSE;
   if (IsRectEmpty(a)) *out = *b;
   else if (IsRectEmpty(b)) *out = *a;
-  else *out = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+  else
+    *out = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+            std::max(a->bottom, b->bottom)};
   return !IsRectEmpty(out);
 }
 PLATFORM_API BOOL EqualRect(const RECT* a, const RECT* b) {

@@ -45,7 +45,9 @@ int hitCode(const RECT& r, bool vertical, POINT p, const ScrollState& s) {
   if (along >= length - arrow) return SB_LINEDOWN;
   int thumb = scrollThumbSize(r, vertical);
   int room = length - 2 * arrow - thumb;
-  int offset = room > 0 && s.maximum > s.minimum ? int((long long)(s.position - s.minimum) * room / (s.maximum - s.minimum)) : 0;
+  int offset = room > 0 && s.maximum > s.minimum
+                   ? int((long long)(s.position - s.minimum) * room / (s.maximum - s.minimum))
+                   : 0;
   if (along < arrow + offset) return SB_PAGEUP;
   if (along >= arrow + offset + thumb) return SB_PAGEDOWN;
   return SB_THUMBPOSITION;
@@ -59,20 +61,20 @@ void notify(HWND target, bool vertical, int code, int position, HWND control) {
 
 LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      stateOf(window, SB_CTL);
-      return 0;
+    case WM_CREATE: stateOf(window, SB_CTL); return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
       RECT r;
       GetClientRect(window, &r);
       const ScrollState& s = stateOf(window, SB_CTL);
-      drawScrollBarIn(dc, r, controlVertical(window), s.minimum, s.maximum, s.position, s.enabled && IsWindowEnabled(window));
+      drawScrollBarIn(dc, r, controlVertical(window), s.minimum, s.maximum, s.position,
+                      s.enabled && IsWindowEnabled(window));
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       RECT r;
       GetClientRect(window, &r);
       const ScrollState s = stateOf(window, SB_CTL);
@@ -85,8 +87,10 @@ LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_KEYDOWN: {
       int code = -1;
       switch (wParam) {
-        case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-        case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
+        case VK_UP:
+        case VK_LEFT: code = SB_LINEUP; break;
+        case VK_DOWN:
+        case VK_RIGHT: code = SB_LINEDOWN; break;
         case VK_PRIOR: code = SB_PAGEUP; break;
         case VK_NEXT: code = SB_PAGEDOWN; break;
         case VK_HOME: code = SB_TOP; break;
@@ -97,9 +101,7 @@ LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_NCDESTROY:
-      states().erase({window, SB_CTL});
-      return DefWindowProc(window, message, wParam, lParam);
+    case WM_NCDESTROY: states().erase({window, SB_CTL}); return DefWindowProc(window, message, wParam, lParam);
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
@@ -114,14 +116,18 @@ void forgetScrollBars(HWND window) {
 void drawWindowScrollBars(HWND window, HDC dc, const NonClientParts& parts) {
   if (!gdi::emptyRect(parts.verticalBar)) {
     const ScrollState& s = stateOf(window, SB_VERT);
-    drawScrollBarIn(dc, parts.verticalBar, true, s.minimum, s.maximum, s.position, s.enabled && IsWindowEnabled(window));
+    drawScrollBarIn(dc, parts.verticalBar, true, s.minimum, s.maximum, s.position,
+                    s.enabled && IsWindowEnabled(window));
   }
   if (!gdi::emptyRect(parts.horizontalBar)) {
     const ScrollState& s = stateOf(window, SB_HORZ);
-    drawScrollBarIn(dc, parts.horizontalBar, false, s.minimum, s.maximum, s.position, s.enabled && IsWindowEnabled(window));
+    drawScrollBarIn(dc, parts.horizontalBar, false, s.minimum, s.maximum, s.position,
+                    s.enabled && IsWindowEnabled(window));
   }
   if (!gdi::emptyRect(parts.verticalBar) && !gdi::emptyRect(parts.horizontalBar))
-    fillColor(dc, {parts.horizontalBar.right, parts.horizontalBar.top, parts.verticalBar.right, parts.horizontalBar.bottom}, COLOR_BTNFACE);
+    fillColor(dc,
+              {parts.horizontalBar.right, parts.horizontalBar.top, parts.verticalBar.right, parts.horizontalBar.bottom},
+              COLOR_BTNFACE);
 }
 
 void clickWindowScrollBar(HWND window, bool vertical, POINT inWindow, const RECT& bar) {

@@ -83,7 +83,8 @@ void paint(HWND control, HDC dc) {
     case SS_BLACKFRAME: frameColor(dc, r, COLOR_WINDOWFRAME); break;
     case SS_GRAYFRAME: frameColor(dc, r, COLOR_BACKGROUND); break;
     case SS_WHITEFRAME: frameColor(dc, r, COLOR_WINDOW); break;
-    case SS_ICON: case SS_BITMAP: paintPicture(control, dc, r); break;
+    case SS_ICON:
+    case SS_BITMAP: paintPicture(control, dc, r); break;
     default: paintText(control, dc, r); break;
   }
   SelectObject(dc, oldFont);
@@ -118,7 +119,8 @@ LRESULT CALLBACK staticProc(HWND control, UINT message, WPARAM wParam, LPARAM lP
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETTEXT: {
       LRESULT result = DefWindowProc(control, message, wParam, lParam);
-      if (kindOf(control) == SS_ICON || kindOf(control) == SS_BITMAP) loadPicture(control, reinterpret_cast<LPCSTR>(lParam));
+      if (kindOf(control) == SS_ICON || kindOf(control) == SS_BITMAP)
+        loadPicture(control, reinterpret_cast<LPCSTR>(lParam));
       InvalidateRect(control, nullptr, TRUE);
       return result;
     }

@@ -60,8 +60,8 @@ bool takeTimerMessage(MSG* msg, HWND window, UINT first, UINT last, bool remove)
     if (!earliest || remaining(timer, now) < remaining(*earliest, now)) earliest = &timer;
   }
   if (!earliest) return false;
-  *msg = MSG{earliest->window, WM_TIMER, WPARAM(earliest->id),
-             reinterpret_cast<LPARAM>(earliest->procedure), now, {0, 0}};
+  *msg = MSG{
+      earliest->window, WM_TIMER, WPARAM(earliest->id), reinterpret_cast<LPARAM>(earliest->procedure), now, {0, 0}};
   if (remove) earliest->due = now + earliest->elapse;
   return true;
 }

@@ -57,8 +57,7 @@ PLATFORM_API BOOL RegisterClass(const WNDCLASS* windowClass) {
 PLATFORM_API BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) {
   auto& list = platform::user::classes();
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (!platform::equalsIgnoreCase(it->name, className ? className : "") || it->info.hInstance != instance)
-      continue;
+    if (!platform::equalsIgnoreCase(it->name, className ? className : "") || it->info.hInstance != instance) continue;
     // A class with windows still alive stays registered.
     if (platform::user::classInUse(&*it)) return FALSE;
     list.erase(it);
@@ -84,7 +83,6 @@ PLATFORM_API int GetClassName(HWND window, LPSTR buffer, int capacity) {
 }
 
 namespace {
-
 
 WORD* classWordField(WindowClass& entry, int offset) {
   switch (offset) {

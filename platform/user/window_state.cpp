@@ -128,7 +128,8 @@ void setVisible(HWND window, bool visible) {
     record->ncPaint = true;
     invalidateWindow(window, nullptr, true, true);
   } else {
-    if (GetFocus() == window || IsChild(window, GetFocus())) SetFocus(record->parent && (record->style & WS_CHILD) ? record->parent : 0);
+    if (GetFocus() == window || IsChild(window, GetFocus()))
+      SetFocus(record->parent && (record->style & WS_CHILD) ? record->parent : 0);
     if (!(record->style & WS_CHILD) && GetActiveWindow() == window) activateNext(window);
   }
 }
@@ -161,7 +162,9 @@ PLATFORM_API BOOL ShowWindow(HWND window, int command) {
   bool topLevel = !(record->style & WS_CHILD);
   switch (command) {
     case SW_HIDE: setVisible(window, false); break;
-    case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE:
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
       if (!record->minimized) setMinMax(window, true, false);
       setVisible(window, true);
       break;
@@ -170,14 +173,14 @@ PLATFORM_API BOOL ShowWindow(HWND window, int command) {
       setVisible(window, true);
       if (topLevel) SetActiveWindow(window);
       break;
-    case SW_RESTORE: case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
       if (record->minimized || record->maximized) setMinMax(window, false, false);
       setVisible(window, true);
       if (topLevel) SetActiveWindow(window);
       break;
-    case SW_SHOWNOACTIVATE: case SW_SHOWNA:
-      setVisible(window, true);
-      break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA: setVisible(window, true); break;
     default:  // SW_SHOW
       setVisible(window, true);
       if (topLevel && IsWindow(window)) SetActiveWindow(window);
@@ -197,7 +200,8 @@ PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int 
     wanted.bottom = wanted.top + std::max(0, height);
   }
   bool moved = wanted.left != old.left || wanted.top != old.top;
-  bool sized = (wanted.right - wanted.left) != (old.right - old.left) || (wanted.bottom - wanted.top) != (old.bottom - old.top);
+  bool sized = (wanted.right - wanted.left) != (old.right - old.left) ||
+               (wanted.bottom - wanted.top) != (old.bottom - old.top);
   if (moved || sized) {
     platform::display::markDirty(platform::user::topLevelOf(window));
     if (!(flags & SWP_NOREDRAW)) exposeUnder(window);
@@ -216,15 +220,14 @@ PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int 
     sendSizeAndMove(window);
     if (!(flags & SWP_NOREDRAW)) invalidateWindow(window, nullptr, true, true);
   }
-  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && IsWindow(window) && !(GetWindowLong(window, GWL_STYLE) & WS_CHILD) &&
-      IsWindowVisible(window))
+  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && IsWindow(window) &&
+      !(GetWindowLong(window, GWL_STYLE) & WS_CHILD) && IsWindowVisible(window))
     SetActiveWindow(window);
   return TRUE;
 }
 
 PLATFORM_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(window, 0, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(window, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 PLATFORM_API BOOL BringWindowToTop(HWND window) {

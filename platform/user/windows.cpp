@@ -69,9 +69,9 @@ void unlinkFromParent(HWND window, HWND parent) {
 using platform::user::findWindow;
 using platform::user::Window;
 
-PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                                 int x, int y, int width, int height, HWND parent, HMENU menu,
-                                 HINSTANCE instance, void* createParams) {
+PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                                 int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                                 void* createParams) {
   auto* windowClass = platform::user::findClass(className, instance);
   if (!windowClass) return 0;
   if (parent && !findWindow(parent)) return 0;
@@ -119,8 +119,8 @@ PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowN
     else if (windowClass->info.lpszMenuName) created->menu = LoadMenu(instance, windowClass->info.lpszMenuName);
   }
 
-  CREATESTRUCT create{createParams, instance, menu, parent, height, width, y, x, LONG(style),
-                      windowName, className, exStyle};
+  CREATESTRUCT create{createParams, instance,   menu,      parent, height, width, y, x,
+                      LONG(style),  windowName, className, exStyle};
   auto lParam = reinterpret_cast<LPARAM>(&create);
   if (!SendMessage(handle, WM_NCCREATE, 0, lParam) || SendMessage(handle, WM_CREATE, 0, lParam) == -1) {
     DestroyWindow(handle);
@@ -135,10 +135,9 @@ PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowN
   return IsWindow(handle) ? handle : 0;
 }
 
-PLATFORM_API HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                               int height, HWND parent, HMENU menu, HINSTANCE instance, void* createParams) {
-  return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance,
-                        createParams);
+PLATFORM_API HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                               HWND parent, HMENU menu, HINSTANCE instance, void* createParams) {
+  return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, createParams);
 }
 
 // The window hears WM_DESTROY before its children do and WM_NCDESTROY after
@@ -235,7 +234,6 @@ PLATFORM_API HWND GetDlgItem(HWND dialog, int id) {
     if (Window* c = findWindow(child); c && c->id == WORD(id)) return child;
   return 0;
 }
-
 
 PLATFORM_API WORD GetWindowWord(HWND window, int offset) {
   Window* record = findWindow(window);

@@ -51,8 +51,7 @@ void complete(Lookup& lookup, int error, const sockets::HostAnswer& answer) {
       if (needed > lookup.capacity || !aligned) error = sockets::kNoBuffers;
     }
     lookup.done = true;
-    PostMessage(lookup.window, lookup.message, lookup.id,
-                MAKELPARAM(WORD(needed), WORD(error ? 10000 + error : 0)));
+    PostMessage(lookup.window, lookup.message, lookup.id, MAKELPARAM(WORD(needed), WORD(error ? 10000 + error : 0)));
   }
   lookup.finished = true;
 }
@@ -173,8 +172,7 @@ struct UnloadGuard {
 } gUnloadGuard;
 }  // namespace
 
-WINSOCK_EXPORT HANDLE WSAASYNCGETHOSTBYNAME(HWND window, UINT message, const char* name, char* buffer,
-                                            int capacity) {
+WINSOCK_EXPORT HANDLE WSAASYNCGETHOSTBYNAME(HWND window, UINT message, const char* name, char* buffer, int capacity) {
   if (!name) {
     winsock::setLastError(WSAEFAULT);
     return 0;
@@ -184,8 +182,8 @@ WINSOCK_EXPORT HANDLE WSAASYNCGETHOSTBYNAME(HWND window, UINT message, const cha
                      [copy](sockets::HostAnswer* answer) { return sockets::lookupName(copy.c_str(), answer); });
 }
 
-WINSOCK_EXPORT HANDLE WSAASYNCGETHOSTBYADDR(HWND window, UINT message, const char* address, int length,
-                                            int type, char* buffer, int capacity) {
+WINSOCK_EXPORT HANDLE WSAASYNCGETHOSTBYADDR(HWND window, UINT message, const char* address, int length, int type,
+                                            char* buffer, int capacity) {
   if (!address || length != 4 || type != AF_INET) {
     winsock::setLastError(WSAEINVAL);
     return 0;
@@ -227,8 +225,7 @@ WINSOCK_EXPORT int WSAASYNCSELECT(SOCKET number, HWND window, UINT message, LONG
   if (s->watchId) {
     PlatformChangeWatch(s->watchId, watchEventsFor(*s));
   } else {
-    s->watchId = PlatformAddWatch(s->fd, watchEventsFor(*s), onReady,
-                                  reinterpret_cast<void*>(uintptr_t(number)));
+    s->watchId = PlatformAddWatch(s->fd, watchEventsFor(*s), onReady, reinterpret_cast<void*>(uintptr_t(number)));
   }
   return 0;
 }

@@ -70,16 +70,16 @@ HOSTENT* keepHostRecord(const sockets::HostAnswer& answer) {
 
 // SOCKET is also the name of the type, so the call gets its export name
 // through an assembler label.
-extern "C" __attribute__((visibility("default"))) SOCKET winsockSocket(int family, int type, int protocol)
-    __asm__("SOCKET");
+extern "C" __attribute__((visibility("default"))) SOCKET winsockSocket(int family, int type,
+                                                                       int protocol) __asm__("SOCKET");
 SOCKET winsockSocket(int family, int type, int protocol) {
   if (!winsock::started()) return SOCKET(winsock::failWith(WSANOTINITIALISED - 10000));
   if (family != AF_INET) return SOCKET(winsock::failWith(sockets::kFamilyNotSupported));
   if (type != SOCK_STREAM && type != SOCK_DGRAM) return SOCKET(winsock::failWith(sockets::kSocketTypeNotSupported));
   if (protocol != 0 && protocol != IPPROTO_TCP && protocol != 17)
     return SOCKET(winsock::failWith(sockets::kProtocolNotSupported));
-  Outcome made = sockets::createSocket(winsock::table(), type == SOCK_STREAM ? sockets::Kind::Stream
-                                                                             : sockets::Kind::Datagram);
+  Outcome made = sockets::createSocket(winsock::table(),
+                                       type == SOCK_STREAM ? sockets::Kind::Stream : sockets::Kind::Datagram);
   if (made.result < 0) return SOCKET(winsock::failWith(made.error));
   return SOCKET(made.result);
 }
@@ -271,8 +271,7 @@ WINSOCK_EXPORT int SELECT(int, WSAFDSET* readable, WSAFDSET* writable, WSAFDSET*
   return selected.result;
 }
 
-extern "C" __attribute__((visibility("default"))) int winsockFdIsSet(SOCKET s, WSAFDSET* set)
-    __asm__("__WSAFDISSET");
+extern "C" __attribute__((visibility("default"))) int winsockFdIsSet(SOCKET s, WSAFDSET* set) __asm__("__WSAFDISSET");
 int winsockFdIsSet(SOCKET s, WSAFDSET* set) {
   if (!set) return 0;
   for (WORD i = 0; i < set->fd_count && i < WSA_FD_SETSIZE; ++i)

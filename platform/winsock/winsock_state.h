@@ -24,7 +24,7 @@ bool started();
 // test can make the module look like any vendor's.
 struct Identity {
   char description[WSADESCRIPTION_LEN + 1];
-  WORD version;      // highest version offered, low byte major
+  WORD version;  // highest version offered, low byte major
   WORD maxSockets;
 };
 Identity identity();

@@ -19,8 +19,7 @@ namespace {
 
 constexpr int kToolbarId = 10, kTopPane = 11, kSplitId = 12, kBottomPane = 13, kStatusId = 14;
 constexpr int kWidth = 520, kToolbarHeight = 34, kSplitTop = 140, kSplitHeight = 6, kStatusHeight = 24;
-constexpr WORD kConnect = 101, kFolder = 102, kDownload = 103, kUpload = 104, kAscii = 105, kBinary = 106,
-               kStop = 107;
+constexpr WORD kConnect = 101, kFolder = 102, kDownload = 103, kUpload = 104, kAscii = 105, kBinary = 106, kStop = 107;
 
 FTPTOOLBARITEM start(WORD x) { return {FTPTBAR_START, x, 0, "", 0, 0}; }
 FTPTOOLBARITEM gap(WORD pixels) { return {FTPTBAR_GAP, pixels, 0, "", 0, 0}; }
@@ -32,10 +31,10 @@ FTPTOOLBARITEM button(const char* name, WORD command, WORD radio) {
 
 const std::vector<FTPTOOLBARITEM>& toolbarTable() {
   static const std::vector<FTPTOOLBARITEM> table = {
-      start(4),       button("connect", kConnect, 0), button("folder", kFolder, 0), gap(8),
-      button("download", kDownload, 0), button("upload", kUpload, 0), gap(8),
-      button("ascii", kAscii, 1), button("binary", kBinary, 1), gap(8),
-      button("stop", kStop, 0),    {FTPTBAR_END, 0, 0, "", 0, 0}};
+      start(4), button("connect", kConnect, 0),   button("folder", kFolder, 0),
+      gap(8),   button("download", kDownload, 0), button("upload", kUpload, 0),
+      gap(8),   button("ascii", kAscii, 1),       button("binary", kBinary, 1),
+      gap(8),   button("stop", kStop, 0),         {FTPTBAR_END, 0, 0, "", 0, 0}};
   return table;
 }
 
@@ -44,8 +43,8 @@ struct Frame {
 };
 
 HWND child(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, HWND parent, int id) {
-  return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, HMENU(id),
-                      PlatformModuleInstance(), nullptr);
+  return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, HMENU(id), PlatformModuleInstance(),
+                      nullptr);
 }
 
 void fillPane(HWND list, const char* const* lines, int count) {
@@ -56,8 +55,8 @@ Frame buildFrame() {
   Frame f;
   RECT r{0, 0, kWidth, 300};
   AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  f.window = CreateWindow("static", "Ondrel FTP", WS_OVERLAPPEDWINDOW, 30, 30, r.right - r.left, r.bottom - r.top, 0,
-                          0, PlatformModuleInstance(), nullptr);
+  f.window = CreateWindow("static", "Ondrel FTP", WS_OVERLAPPEDWINDOW, 30, 30, r.right - r.left, r.bottom - r.top, 0, 0,
+                          PlatformModuleInstance(), nullptr);
   f.toolbar = child("ftpcoretoolbar", "", 0, 0, 0, kWidth, kToolbarHeight, f.window, kToolbarId);
   SendMessage(f.toolbar, FTPTBAR_SET3D, 0, 0);
   SendMessage(f.toolbar, FTPTBAR_CREATEBUTTONS, PlatformModuleInstance(),
@@ -125,8 +124,8 @@ void splitDrag(const Frame& f, const std::string& folder, Results& out) {
 
 // The pictures are read through drive P:, mapped onto the source folder.
 void cloudTicks(const std::string& folder, Results& out) {
-  HWND cloud = CreateWindow("ftpcorerunningcloud", "P:\\CLOUD.BMP", WS_POPUP | WS_VISIBLE | WS_BORDER, 300, 300, 34,
-                            34, 0, 0, PlatformModuleInstance(), nullptr);
+  HWND cloud = CreateWindow("ftpcorerunningcloud", "P:\\CLOUD.BMP", WS_POPUP | WS_VISIBLE | WS_BORDER, 300, 300, 34, 34,
+                            0, 0, PlatformModuleInstance(), nullptr);
   PlatformPumpMessages(0);
   out.shot(cloud, folder + "/engine_cloud_tick0.png");
   for (int tick = 0; tick < 12; ++tick) {

@@ -84,10 +84,8 @@ const Row kServerRows[] = {
     {"names with blanks & 100%.doc", "f", 512000, "03-03-94", "10:10", "-rw-------"},
 };
 const Row kClientRows[] = {
-    {"src", "d", 0, "04-01-94", "10:00", "d"},
-    {"autoexec.bat", "f", 412, "01-01-94", "0:00", "a"},
-    {"config.sys", "f", 233, "01-01-94", "0:00", "a"},
-    {"qftp.ini", "f", 4096, "04-02-94", "14:22", "a"},
+    {"src", "d", 0, "04-01-94", "10:00", "d"},           {"autoexec.bat", "f", 412, "01-01-94", "0:00", "a"},
+    {"config.sys", "f", 233, "01-01-94", "0:00", "a"},   {"qftp.ini", "f", 4096, "04-02-94", "14:22", "a"},
     {"readme.txt", "f", 1734, "04-02-94", "14:23", "r"},
 };
 
@@ -109,14 +107,14 @@ int main(int argc, char** argv) {
   wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
   wc.lpszClassName = "fileListScreens";
   RegisterClass(&wc);
-  gWindow = CreateWindow("fileListScreens", "File lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 720, 330, 0, 0,
-                         0, nullptr);
-  HWND client = CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | FILELIST_CLIENT | kDetailed, 6, 6, 300,
-                             200, gWindow, HMENU(kClientId), 0, nullptr);
+  gWindow = CreateWindow("fileListScreens", "File lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 720, 330, 0, 0, 0,
+                         nullptr);
+  HWND client = CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | FILELIST_CLIENT | kDetailed, 6, 6, 300, 200,
+                             gWindow, HMENU(kClientId), 0, nullptr);
   HWND server = CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | FILELIST_SERVER | kDetailed, 312, 6, 390,
                              200, gWindow, HMENU(kServerId), 0, nullptr);
-  HWND names = CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | FILELIST_SERVER | FILELIST_DRAGSOURCE, 6,
-                            212, 300, 80, gWindow, HMENU(kNamesId), 0, nullptr);
+  HWND names = CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | FILELIST_SERVER | FILELIST_DRAGSOURCE, 6, 212,
+                            300, 80, gWindow, HMENU(kNamesId), 0, nullptr);
   setColumns(client);
   setColumns(server);
   fill(client, kClientRows, std::size(kClientRows));

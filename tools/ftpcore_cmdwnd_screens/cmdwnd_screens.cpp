@@ -39,8 +39,7 @@ Client gClient;
 void forward(HWND, WORD code, WORD, void* data) {
   if (code >= FTPN_OUTPUT && code <= kLastForwardedCode)
     SendMessage(gClient.commandWindow, FTPCWND_ADD_LINE, code, LPARAM(data));
-  else if (code == FTPN_FINISHED)
-    SendMessage(gClient.commandWindow, FTPCWND_COMMAND_FINISHED, 0, 0);
+  else if (code == FTPN_FINISHED) SendMessage(gClient.commandWindow, FTPCWND_COMMAND_FINISHED, 0, 0);
 }
 
 LRESULT dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -31,14 +31,10 @@ size_t escapeLength(const std::string& s, size_t at) {
 BlockCutter::BlockCutter(WORD flags, WORD set) {
   if (!flags || !set) return;  // the simple translation goes byte by byte
   if (flags > 0xFF) {
-    if (!(flags & QFILE_XLAT_KANJI_IN))
-      decoder_ = Decoder::Accents;
-    else if (isJisSet(set))
-      decoder_ = Decoder::Jis;
-    else if (set == QFILE_KANJI_EUC)
-      decoder_ = Decoder::Euc;
-    else if (set == QFILE_KANJI_DEC)
-      decoder_ = Decoder::DecKanji;
+    if (!(flags & QFILE_XLAT_KANJI_IN)) decoder_ = Decoder::Accents;
+    else if (isJisSet(set)) decoder_ = Decoder::Jis;
+    else if (set == QFILE_KANJI_EUC) decoder_ = Decoder::Euc;
+    else if (set == QFILE_KANJI_DEC) decoder_ = Decoder::DecKanji;
     return;
   }
   if (!(flags & QFILE_XLAT_KANJI_OUT)) return;
@@ -113,8 +109,7 @@ void BlockCutter::stepEuc(Place& p, unsigned char c) const {
 
 void BlockCutter::step(Place& p, unsigned char c) const {
   switch (decoder_) {
-    case Decoder::Anywhere:
-      return;
+    case Decoder::Anywhere: return;
     case Decoder::ShiftJis:
       // Local text has no shifts; the shift here is the one the engine
       // sends, so that a cut after a single byte needs no joining.
@@ -127,16 +122,10 @@ void BlockCutter::step(Place& p, unsigned char c) const {
         p.shift = isHalfWidthKatakana(c) ? kKatakana : kSingle;
       }
       return;
-    case Decoder::Jis:
-      stepJis(p, c);
-      return;
+    case Decoder::Jis: stepJis(p, c); return;
     case Decoder::Euc:
-    case Decoder::DecKanji:
-      stepEuc(p, c);
-      return;
-    case Decoder::Accents:
-      p.held = isAccent(c) ? 1 : 0;
-      return;
+    case Decoder::DecKanji: stepEuc(p, c); return;
+    case Decoder::Accents: p.held = isAccent(c) ? 1 : 0; return;
   }
 }
 

@@ -39,10 +39,10 @@ class BlockCutter {
 
   // What the engine holds after the bytes read so far.
   struct Place {
-    int shift = 0;          // its shift state: 0 single bytes
-    int held = 0;           // bytes of a character it holds
+    int shift = 0;  // its shift state: 0 single bytes
+    int held = 0;   // bytes of a character it holds
     unsigned char first = 0;
-    int escape = 0;         // 1 after ESC, 2 after ESC and an intermediate
+    int escape = 0;  // 1 after ESC, 2 after ESC and an intermediate
     unsigned char intermediate = 0;
   };
 
@@ -55,7 +55,7 @@ class BlockCutter {
   Decoder decoder_ = Decoder::Anywhere;
   std::string close_;   // what the engine sends to leave a shift (sending)
   std::string opened_;  // the last shift the output opened
-  Place carried_;      // the place where the last cut was made
+  Place carried_;       // the place where the last cut was made
 };
 
 }  // namespace ftptool

@@ -85,8 +85,8 @@ int runCompress(int argc, char** argv) {
   const std::string file = std::string(folder) + "/data.dat";
   bool ok = o.writing || saveFile(file, in);
   QFILEHANDLE h = ok ? (o.writing ? QFILECREATE("D:\\DATA.DAT", 1) : QFILEOPEN("D:\\DATA.DAT", 0)) : 0;
-  ok = h && (!o.lines || QFILESETTRANSLATION(h, WORD(o.lines), 8) == 0) &&
-       QFILESETCOMPRESSION(h, WORD(o.type)) == 0 && runStream(h, in, o.writing);
+  ok = h && (!o.lines || QFILESETTRANSLATION(h, WORD(o.lines), 8) == 0) && QFILESETCOMPRESSION(h, WORD(o.type)) == 0 &&
+       runStream(h, in, o.writing);
   if (h && !QFILECLOSE(h)) ok = false;
   if (ok && o.writing) copyToStdout(file);
   if (!ok) {

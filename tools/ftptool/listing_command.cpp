@@ -14,8 +14,8 @@
 
 #include "listing/login_state.h"
 #include "listing/parse_listing_line.h"
-#include "servertypes/server_types.h"
 #include "listing_rows.h"
+#include "servertypes/server_types.h"
 #include "settings/record_access.h"
 
 namespace {

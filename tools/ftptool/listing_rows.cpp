@@ -9,10 +9,8 @@ namespace {
 std::string dateColumn(const FTPDIRENTRY& e, const FILEDATE& d) {
   if (!(e.flags & FTPDIR_DATE_VALID) || e.dateKey == 0) return {};
   char text[32];
-  if (d.second & 0x01)
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year + 1900, d.month, d.day);
-  else
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year + 1900, d.month, d.day, d.hour, d.minute);
+  if (d.second & 0x01) std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year + 1900, d.month, d.day);
+  else std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year + 1900, d.month, d.day, d.hour, d.minute);
   return text;
 }
 

@@ -35,10 +35,15 @@ bool parse(int argc, char** argv, Options& o) {
       into = std::strtol(argv[++i], &end, base);
       return *end == '\0' && into >= 0 && into <= 0xFFFF;
     };
-    bool ok = a == "--flags" ? number(o.flags, 16) : a == "--set" ? number(o.set, 0)
-              : a == "--mode"  ? number(o.mode, 0)  : a == "--value" ? number(o.value, 16)
-              : a == "--tab"   ? number(o.tab, 10)  : (a == "--stream" ? (o.stream = true)
-              : a == "--write" ? (o.write = true)   : a == "--read" ? !(o.write = false) : false);
+    bool ok = a == "--flags"   ? number(o.flags, 16)
+              : a == "--set"   ? number(o.set, 0)
+              : a == "--mode"  ? number(o.mode, 0)
+              : a == "--value" ? number(o.value, 16)
+              : a == "--tab"   ? number(o.tab, 10)
+                               : (a == "--stream"  ? (o.stream = true)
+                                  : a == "--write" ? (o.write = true)
+                                  : a == "--read"  ? !(o.write = false)
+                                                   : false);
     if (!ok) return false;
   }
   return o.command == "translate" ? o.flags >= 0 : o.command == "lines" ? o.value >= 0 : false;
@@ -123,8 +128,14 @@ bool setLines(QFILEHANDLE h, const Options& o) { return QFILESETTRANSLATION(h, W
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && !std::strcmp(argv[1], "compress")) { int runCompress(int, char**); return runCompress(argc, argv); }
-  if (argc > 1 && !std::strcmp(argv[1], "listing")) { int runListing(int, char**); return runListing(argc, argv); }
+  if (argc > 1 && !std::strcmp(argv[1], "compress")) {
+    int runCompress(int, char**);
+    return runCompress(argc, argv);
+  }
+  if (argc > 1 && !std::strcmp(argv[1], "listing")) {
+    int runListing(int, char**);
+    return runListing(argc, argv);
+  }
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
@@ -134,11 +145,8 @@ int main(int argc, char** argv) {
   }
   const std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   bool ok;
-  if (o.command == "lines")
-    ok = throughStream(in, o.write, setLines, o);
-  else if (o.stream)
-    ok = throughStream(in, o.flags > 0xFF, setCharset, o);  // receiving writes, sending reads
-  else
-    ok = translateInBlocks(in, o);
+  if (o.command == "lines") ok = throughStream(in, o.write, setLines, o);
+  else if (o.stream) ok = throughStream(in, o.flags > 0xFF, setCharset, o);  // receiving writes, sending reads
+  else ok = translateInBlocks(in, o);
   return ok ? 0 : 1;
 }

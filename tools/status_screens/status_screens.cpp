@@ -30,8 +30,8 @@ struct Frame {
     SendMessage(window, WM_SETFONT, WPARAM(GetStockObject(ANSI_VAR_FONT)), 0);
     RECT client;
     GetClientRect(window, &client);
-    control = CreateWindow(controlClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, window,
-                           HMENU(1), 0, nullptr);
+    control = CreateWindow(controlClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, window, HMENU(1),
+                           0, nullptr);
   }
   ~Frame() { DestroyWindow(window); }
   bool save(const std::string& path) const {

@@ -12,14 +12,15 @@
 
 namespace {
 
-const char* const kServers[] = {"ftp.ondrel.example", "archive.example", "mirror.example", "docs.example",
-                                "files.example", "incoming.example", "pub.example", "upload.example"};
+const char* const kServers[] = {"ftp.ondrel.example", "archive.example",  "mirror.example", "docs.example",
+                                "files.example",      "incoming.example", "pub.example",    "upload.example"};
 const char* const kModes[] = {"Binary", "ASCII", "Tenex"};
 const char kLog[] =
     "220 Service ready\r\nUSER anonymous\r\n331 Send your e-mail address\r\nPASS ********\r\n230 Logged in";
 
 void fill(HWND dialog) {
-  for (const char* server : kServers) SendDlgItemMessage(dialog, 121, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(server));
+  for (const char* server : kServers)
+    SendDlgItemMessage(dialog, 121, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(server));
   for (const char* mode : kModes) SendDlgItemMessage(dialog, 106, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
   SendDlgItemMessage(dialog, 106, CB_SETCURSEL, 0, 0);
   SetDlgItemText(dialog, 131, kLog);
@@ -31,14 +32,11 @@ void fill(HWND dialog) {
 
 BOOL CALLBACK galleryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG:
-      fill(dialog);
-      return TRUE;
+    case WM_INITDIALOG: fill(dialog); return TRUE;
     case WM_COMMAND:
       if (wParam == IDOK || wParam == IDCANCEL || wParam == 201) EndDialog(dialog, wParam == 201 ? IDCANCEL : wParam);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

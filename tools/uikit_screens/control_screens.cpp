@@ -24,9 +24,9 @@ class MadeUpDrives {
     std::string pattern = (std::filesystem::temp_directory_path() / "uikit-screens-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     root_ = pattern;
-    for (const char* folder : {"c", "c/work", "c/work/src", "c/work/src/include", "c/work/src/platform",
-                               "c/work/src/tests", "c/work/src/tools", "c/work/src/Third Party Sources",
-                               "c/work/docs", "a", "d", "e", "f"})
+    for (const char* folder :
+         {"c", "c/work", "c/work/src", "c/work/src/include", "c/work/src/platform", "c/work/src/tests",
+          "c/work/src/tools", "c/work/src/Third Party Sources", "c/work/docs", "a", "d", "e", "f"})
       std::filesystem::create_directories(root_ / folder);
     PlatformDosReset();
     struct Drive {
@@ -36,10 +36,10 @@ class MadeUpDrives {
       const char* label;
       const char* connection;
     };
-    for (const Drive& d : {Drive{0, "a", DOSDRIVE_REMOVABLE, "", ""}, Drive{2, "c", DOSDRIVE_FIXED, "ONDREL", ""},
-                           Drive{3, "d", DOSDRIVE_CDROM, "SUITE_CD", ""},
-                           Drive{4, "e", DOSDRIVE_FIXED, "MS-RAMDRIVE", ""},
-                           Drive{5, "f", DOSDRIVE_NETWORK, "", "\\\\FILES\\PUBLIC"}}) {
+    for (const Drive& d :
+         {Drive{0, "a", DOSDRIVE_REMOVABLE, "", ""}, Drive{2, "c", DOSDRIVE_FIXED, "ONDREL", ""},
+          Drive{3, "d", DOSDRIVE_CDROM, "SUITE_CD", ""}, Drive{4, "e", DOSDRIVE_FIXED, "MS-RAMDRIVE", ""},
+          Drive{5, "f", DOSDRIVE_NETWORK, "", "\\\\FILES\\PUBLIC"}}) {
       PlatformDosMapDrive(d.drive, (root_ / d.folder).c_str());
       PlatformDosDescribeDrive(d.drive, d.kind, d.label, d.connection);
     }

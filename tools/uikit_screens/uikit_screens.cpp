@@ -68,11 +68,12 @@ int main(int argc, char** argv) {
   _QACCEPTBOXF(0, 0, 0x34000001, 0, password, 100, "Login", "Password for %s on %s:", "jane", "ftp.example.org");
   PlatformSetDialogResponder(nullptr, nullptr);
   bool status = statusWindow(folder + "/uikit_status_window.png");
-  std::printf("%s %s\n%s %s\n%s %s\n", message.path.c_str(), message.saved ? "written" : "FAILED",
-              accept.path.c_str(), accept.saved ? "written" : "FAILED", (folder + "/uikit_status_window.png").c_str(),
+  std::printf("%s %s\n%s %s\n%s %s\n", message.path.c_str(), message.saved ? "written" : "FAILED", accept.path.c_str(),
+              accept.saved ? "written" : "FAILED", (folder + "/uikit_status_window.png").c_str(),
               status ? "written" : "FAILED");
   std::vector<std::string> controls;
   bool controlsWritten = writeControlScreens(folder, controls);
-  for (const std::string& line : controls) std::printf("%s%s\n", line.c_str(), line.rfind("FAILED", 0) == 0 ? "" : " written");
+  for (const std::string& line : controls)
+    std::printf("%s%s\n", line.c_str(), line.rfind("FAILED", 0) == 0 ? "" : " written");
   return message.saved && accept.saved && status && controlsWritten ? 0 : 1;
 }

@@ -43,14 +43,14 @@
 #define QMB_RIGHT 0x20000
 #define QMB_ALIGN_MASK 0x30000u
 #define QMB_ALIGN_SHIFT 16
-#define QMB_AUTOCLOSE 0x00040000u     // closes itself after 3 seconds as if OK were chosen
-#define QMB_INPUT_EMPTY 0x02000000u   // accept box: the field starts empty
-#define QMB_INPUT_HIDDEN 0x04000000u  // accept box: the field hides what is typed
-#define QMB_NOHELP 0x08000000u        // no Help button
-#define QMB_TEXT_FORMAT 0x10000000u   // the format is a text pointer, not a string number
-#define QMB_TEXT_TITLE 0x20000000u    // the title is a text pointer, not a string number
-#define QMB_RESTORE_OWNER 0x40000000u // restore a minimised owner first
-#define QMB_BEEP 0x80000000u          // sound the standard beep first
+#define QMB_AUTOCLOSE 0x00040000u      // closes itself after 3 seconds as if OK were chosen
+#define QMB_INPUT_EMPTY 0x02000000u    // accept box: the field starts empty
+#define QMB_INPUT_HIDDEN 0x04000000u   // accept box: the field hides what is typed
+#define QMB_NOHELP 0x08000000u         // no Help button
+#define QMB_TEXT_FORMAT 0x10000000u    // the format is a text pointer, not a string number
+#define QMB_TEXT_TITLE 0x20000000u     // the title is a text pointer, not a string number
+#define QMB_RESTORE_OWNER 0x40000000u  // restore a minimised owner first
+#define QMB_BEEP 0x80000000u           // sound the standard beep first
 
 // The buttons; a box returns the number of the one chosen, each button's
 // caption is the library's string of its number.
@@ -124,13 +124,13 @@ typedef void (*STATUSCANCELPROC)(WORD argument);
 UIKIT_API HWND STATUSWINDOWCREATE(HWND owner, WORD kind, int x, int y, STATUSCANCELPROC cancel, WORD argument);
 UIKIT_API void STATUSWINDOWDESTROY(HWND window, int* x, int* y);
 // The fields: a number field takes the number in place of the pointer.
-#define STATUS_FIELD_DIRECTION 1     // number: STATUS_SENDING, STATUS_RECEIVING, other transferring
-#define STATUS_FIELD_SIZE_KIND 2     // number: STATUS_SIZE_*
-#define STATUS_FIELD_NAME 3          // text: the name line
-#define STATUS_FIELD_FROM_TO 4       // text: the line under it ("to", "from")
-#define STATUS_FIELD_BYTES 5         // number: bytes moved
-#define STATUS_FIELD_TOTAL 6         // number: bytes expected
-#define STATUS_FIELD_LINE1 7         // text: status lines 1 to 4
+#define STATUS_FIELD_DIRECTION 1  // number: STATUS_SENDING, STATUS_RECEIVING, other transferring
+#define STATUS_FIELD_SIZE_KIND 2  // number: STATUS_SIZE_*
+#define STATUS_FIELD_NAME 3       // text: the name line
+#define STATUS_FIELD_FROM_TO 4    // text: the line under it ("to", "from")
+#define STATUS_FIELD_BYTES 5      // number: bytes moved
+#define STATUS_FIELD_TOTAL 6      // number: bytes expected
+#define STATUS_FIELD_LINE1 7      // text: status lines 1 to 4
 #define STATUS_FIELD_LINE2 8
 #define STATUS_FIELD_LINE3 9
 #define STATUS_FIELD_LINE4 10
@@ -167,8 +167,9 @@ UIKIT_API LRESULT THROTTLEWNDPROC(HWND window, UINT message, WPARAM wParam, LPAR
 #define QDRAG_DROP 4027     // the names were dropped on this target; it calls QDRAGFINISH
 #define QDRAG_STARTED 4028  // a drag began somewhere else
 #define QDRAG_ENDED 4029    // that drag is over (dropped or refused)
-#define QDRAG_HOVER 4030    // targets with hover feedback: wParam 1 the pointer is over it
-                            // (lParam its client point), 0 it left
+#define QDRAG_HOVER \
+  4030  // targets with hover feedback: wParam 1 the pointer is over it
+        // (lParam its client point), 0 it left
 // Library cursors shown while dragging.
 #define QDRAG_CURSOR_ONE 900   // one name
 #define QDRAG_CURSOR_MANY 901  // several names
@@ -210,12 +211,12 @@ UIKIT_API void QDRAGFINISH(HANDLE drag);
 #define FILELIST_MAX_STRING 255
 // Positions for FILELISTADDITEM(2): 0 or more inserts at that index.
 #define FILELIST_APPEND (-1)
-#define FILELIST_SORT_NAME (-2)          // name by bytes, ascending
-#define FILELIST_SORT_NAME_NOCASE (-3)   // name ignoring case
-#define FILELIST_SORT_NEWEST (-4)        // number 1 descending
-#define FILELIST_SORT_LARGEST (-5)       // number 0 descending
-#define FILELIST_SORT_TYPE_NOCASE (-6)   // string 1 then name, ignoring case
-#define FILELIST_SORT_TYPE (-7)          // string 1 then name, by bytes
+#define FILELIST_SORT_NAME (-2)            // name by bytes, ascending
+#define FILELIST_SORT_NAME_NOCASE (-3)     // name ignoring case
+#define FILELIST_SORT_NEWEST (-4)          // number 1 descending
+#define FILELIST_SORT_LARGEST (-5)         // number 0 descending
+#define FILELIST_SORT_TYPE_NOCASE (-6)     // string 1 then name, ignoring case
+#define FILELIST_SORT_TYPE (-7)            // string 1 then name, by bytes
 #define FILELIST_SORT_COLUMN5_NOCASE (-8)  // string 5 ignoring case
 // Match mode of FILELISTGETITEM/SETITEM: exact names; any other value
 // ignores case.
@@ -223,12 +224,12 @@ UIKIT_API void QDRAGFINISH(HANDLE drag);
 // Messages.
 #define FILELIST_FILLFROMPATTERNS 1224  // lParam the patterns (not changed)
 #define FILELIST_RESET 1225
-#define FILELIST_REDRAW 1226            // wParam on/off
+#define FILELIST_REDRAW 1226  // wParam on/off
 #define FILELIST_DESELECTALL 1227
-#define FILELIST_COLUMNALIGN 1228       // wParam column, lParam 0 left 1 centred 2 right
-#define FILELIST_COLUMNVISIBLE 1229     // wParam column, lParam 0/1
-#define FILELIST_COLUMNWIDTH 1230       // wParam column, lParam byte 0 minimum, byte 2 maximum characters
-#define FILELIST_COLUMNSPACING 1231     // wParam column, lParam the spacing value
+#define FILELIST_COLUMNALIGN 1228    // wParam column, lParam 0 left 1 centred 2 right
+#define FILELIST_COLUMNVISIBLE 1229  // wParam column, lParam 0/1
+#define FILELIST_COLUMNWIDTH 1230    // wParam column, lParam byte 0 minimum, byte 2 maximum characters
+#define FILELIST_COLUMNSPACING 1231  // wParam column, lParam the spacing value
 // Notification codes (high word of WM_COMMAND's lParam).
 #define FILELISTN_SELCHANGE 1
 #define FILELISTN_DBLCLK 2
@@ -243,28 +244,25 @@ UIKIT_API LRESULT FILELISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPA
 // Index of the new item, -1 when memory ran out, the list is full (it holds
 // at most 32,767 items), a string is too long or the window is no file list.
 // Numbers are unsigned: a size of 2 GiB or more sorts as the large size it is.
-UIKIT_API int FILELISTADDITEM2(HWND window, int position, WORD flags, LPCSTR name, LPCSTR string1,
-                               LPCSTR string2, LPCSTR string3, LPCSTR string4, LPCSTR string5,
-                               DWORD number0, DWORD number1, DWORD number2);
+UIKIT_API int FILELISTADDITEM2(HWND window, int position, WORD flags, LPCSTR name, LPCSTR string1, LPCSTR string2,
+                               LPCSTR string3, LPCSTR string4, LPCSTR string5, DWORD number0, DWORD number1,
+                               DWORD number2);
 UIKIT_API int FILELISTADDITEM(HWND window, int position, WORD flags, LPCSTR name);
 // The text of the selected names in list order, joined by blanks, into a
 // buffer of `capacity` bytes (the text stays shorter than that); from the
 // first name that does not fit nothing more is written. A quote character of
 // 0 quotes nothing. `needed` (may be null) gets the length the whole text
 // needs: call again with a buffer and capacity of needed + 1.
-UIKIT_API DWORD FILELISTBUILDLIST2(HWND window, LPSTR buffer, DWORD capacity, char quote,
-                                   BOOL quoteNamesWithQuote, char escape, char wildcard1,
-                                   char wildcard2, DWORD* needed);
+UIKIT_API DWORD FILELISTBUILDLIST2(HWND window, LPSTR buffer, DWORD capacity, char quote, BOOL quoteNamesWithQuote,
+                                   char escape, char wildcard1, char wildcard2, DWORD* needed);
 // The same without quoting into a buffer of `size` bytes.
 UIKIT_API DWORD FILELISTBUILDLIST(HWND window, LPSTR buffer, DWORD size);
 // Out strings (each may be null) receive up to FILELIST_MAX_STRING characters
 // and a terminator; numbers may be null.
-UIKIT_API BOOL FILELISTGETITEM(HWND window, LPCSTR name, int matchMode, LPSTR string1, LPSTR string2,
-                               LPSTR string3, LPSTR string4, LPSTR string5, DWORD* number0,
-                               DWORD* number1, DWORD* number2);
-UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR string1, LPCSTR string2,
-                               LPCSTR string3, LPCSTR string4, LPCSTR string5, DWORD number0,
-                               DWORD number1, DWORD number2);
+UIKIT_API BOOL FILELISTGETITEM(HWND window, LPCSTR name, int matchMode, LPSTR string1, LPSTR string2, LPSTR string3,
+                               LPSTR string4, LPSTR string5, DWORD* number0, DWORD* number1, DWORD* number2);
+UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR string1, LPCSTR string2, LPCSTR string3,
+                               LPCSTR string4, LPCSTR string5, DWORD number0, DWORD number1, DWORD number2);
 // ==========================================================================
 // Directory list, drive list, drop picture and number field
 // ==========================================================================
@@ -276,19 +274,19 @@ UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR s
 #define DIRLIST_SERVER 0x02      // accepts drags of kind 1
 #define DIRLIST_DROPTARGET 0x08  // registers as a drop target
 // Messages; names and paths are cut to wParam - 1 characters and terminated.
-#define DIRLIST_FILL 1124            // from the local current path; the number of items
-#define DIRLIST_RESET 1125           // empties the list
-#define DIRLIST_SELECTCURRENT 1126   // selects the current item
-#define DIRLIST_SETCURRENT 1127      // wParam the index of the current item
-#define DIRLIST_CHANGEDIR 1128       // client lists: makes the selected path current, refills unless wParam 1
-#define DIRLIST_GETSELLEVEL 1129     // level of the selected item or -1
-#define DIRLIST_GETSELNAME 1130      // wParam size, lParam buffer: length or -1
-#define DIRLIST_GETDROPLEVEL 1131    // level of the drop item or -1
-#define DIRLIST_GETDROPNAME 1132     // wParam size, lParam buffer: length or -1
-#define DIRLIST_REDRAW 1133          // wParam on/off
-#define DIRLIST_GETSELPATH 1134      // client lists: local path of the selected item
-#define DIRLIST_GETDROPPATH 1135     // client lists: local path of the drop item
-#define DIRLIST_GETCURRENT 1136      // index of the current item or -1
+#define DIRLIST_FILL 1124           // from the local current path; the number of items
+#define DIRLIST_RESET 1125          // empties the list
+#define DIRLIST_SELECTCURRENT 1126  // selects the current item
+#define DIRLIST_SETCURRENT 1127     // wParam the index of the current item
+#define DIRLIST_CHANGEDIR 1128      // client lists: makes the selected path current, refills unless wParam 1
+#define DIRLIST_GETSELLEVEL 1129    // level of the selected item or -1
+#define DIRLIST_GETSELNAME 1130     // wParam size, lParam buffer: length or -1
+#define DIRLIST_GETDROPLEVEL 1131   // level of the drop item or -1
+#define DIRLIST_GETDROPNAME 1132    // wParam size, lParam buffer: length or -1
+#define DIRLIST_REDRAW 1133         // wParam on/off
+#define DIRLIST_GETSELPATH 1134     // client lists: local path of the selected item
+#define DIRLIST_GETDROPPATH 1135    // client lists: local path of the drop item
+#define DIRLIST_GETCURRENT 1136     // index of the current item or -1
 // Positions of DIRLISTADDITEM besides an index.
 #define DIRLIST_AT_END (-1)
 #define DIRLIST_SORTED (-2)         // among the items of its level, by bytes

@@ -38,8 +38,7 @@ TEST(LibraryClasses, AreGlobalWithTheParentsDcAndTwoWindowBytes) {
   };
   const Case cases[] = {
       {"uikitQshowbtn", SHOWBTNWNDPROC, CS_GLOBALCLASS | CS_PARENTDC, 0},
-      {"uikitQspin", SPINWNDPROC, CS_GLOBALCLASS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
-       HANDLE(COLOR_BTNFACE + 1)},
+      {"uikitQspin", SPINWNDPROC, CS_GLOBALCLASS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, HANDLE(COLOR_BTNFACE + 1)},
       {"uikitQxfrbtn", XFRBTNWNDPROC, CS_GLOBALCLASS | CS_PARENTDC, 0},
   };
   for (const Case& c : cases) {
@@ -59,9 +58,7 @@ class PushButtons : public ::testing::TestWithParam<const char*> {
     pump();
     return button;
   }
-  static std::vector<Notification> clicks(HWND button) {
-    return {Notification{kButtonId, WORD(button), BN_CLICKED}};
-  }
+  static std::vector<Notification> clicks(HWND button) { return {Notification{kButtonId, WORD(button), BN_CLICKED}}; }
   ControlHost host;
 };
 
@@ -234,8 +231,7 @@ TEST_F(Spin, TheArrowKeysStepItWithTheFocus) {
   PlatformHoldKey(VK_DOWN, 2);
   PlatformPressKey(VK_UP, 0);
   pump();
-  EXPECT_EQ(scrolls(),
-            expected({SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
+  EXPECT_EQ(scrolls(), expected({SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
 }
 
 TEST_F(Spin, DisabledOrDestroyedWhileHeldItSendsNoMore) {

@@ -36,7 +36,8 @@ class DragsOntoControls : public ::testing::Test {
     client = host.list(kClient, kClientList, 0, 0, 150, 150);
     server = host.list(kServer, kServerList, 0, 160, 150, 120);
     serverFolders = control("uikitQdirlist", "", DIRLIST_SERVER | DIRLIST_DROPTARGET, kServerFolders, 160, 0, 120, 150);
-    clientFolders = control("uikitQdirlist", "", DIRLIST_CLIENT | DIRLIST_DROPTARGET, kClientFolders, 160, 160, 120, 120);
+    clientFolders = control("uikitQdirlist", "", DIRLIST_CLIENT | DIRLIST_DROPTARGET, kClientFolders, 160, 160, 120,
+                            120);
     picture = control("uikitQdroppic", "SERVERPICTURE", DROPPIC_KIND1, kPicture, 290, 0, 110, 100);
     farClient = far.list(kFarClient, kClientList, 0, 0, 150, 150);
     for (const char* name : {"alpha", "beta", "gamma"}) {

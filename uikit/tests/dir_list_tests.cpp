@@ -78,7 +78,7 @@ class DirList : public ::testing::Test {
 TEST_F(DirList, ShowsThePathAsAChainWithItsSubdirectoriesSortedByBytes) {
   EXPECT_EQ(SendMessage(list, DIRLIST_FILL, 0, 0), 7);
   EXPECT_EQ(SendMessage(list, DIRLIST_GETCURRENT, 0, 0), 2);
-  std::vector<Item> expected = {{0, "c:\\"},    {1, "work"},  {2, "src"},  {3, "alongf~1"},
+  std::vector<Item> expected = {{0, "c:\\"},  {1, "work"}, {2, "src"},  {3, "alongf~1"},
                                 {3, "alpha"}, {3, "beta"}, {3, "gamma"}};
   EXPECT_EQ(items(), expected);
 }

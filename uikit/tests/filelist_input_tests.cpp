@@ -44,8 +44,8 @@ TEST_F(Selecting, PlainControlAndShiftClicksSelectLikeAnExtendedList) {
   } steps[] = {
       {1, 0, {1}},
       {3, MK_CONTROL, {1, 3}},
-      {1, MK_CONTROL, {3}},                     // toggled off; row 1 is the anchor now
-      {4, MK_SHIFT, {1, 2, 3, 4}},              // the range from the anchor, the rest cleared
+      {1, MK_CONTROL, {3}},                         // toggled off; row 1 is the anchor now
+      {4, MK_SHIFT, {1, 2, 3, 4}},                  // the range from the anchor, the rest cleared
       {0, MK_SHIFT | MK_CONTROL, {0, 1, 2, 3, 4}},  // a range added to what is selected
       {5, 0, {5}},
       {2, MK_SHIFT, {2, 3, 4, 5}},
@@ -126,8 +126,7 @@ TEST_F(Selecting, TypingALetterMovesToTheNextNameThatStartsWithIt) {
       {"b", {5}},  // bravo
       {"B", {1}},  // round to the top, either case
       {"z", {1}},  // no name starts with z: nothing changes
-      {"e", {4}},
-      {"a", {0}},
+      {"e", {4}}, {"a", {0}},
   };
   for (const Step& s : steps) {
     PlatformTypeText(s.typed);

@@ -37,8 +37,8 @@ class Host {
   Host& operator=(const Host&) = delete;
 
   HWND list(int id, DWORD style, int x, int y, int width, int height) const {
-    return CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | style, x, y, width, height, window, HMENU(id),
-                        0, nullptr);
+    return CreateWindow("uikitQfilelist", "", WS_CHILD | WS_VISIBLE | style, x, y, width, height, window, HMENU(id), 0,
+                        nullptr);
   }
   std::vector<int> codes(int id) const {
     std::vector<int> out;

@@ -30,8 +30,8 @@ class FileList : public ::testing::Test {
   void selectRows(std::initializer_list<int> rows) {
     for (int row : rows) SendMessage(innerOf(list), LB_SETSEL, TRUE, row);
   }
-  std::string build(DWORD capacity, char quote = 0, bool quoteIfQuote = false, char escape = 0,
-                    char wild1 = 0, char wild2 = 0, DWORD* needed = nullptr) {
+  std::string build(DWORD capacity, char quote = 0, bool quoteIfQuote = false, char escape = 0, char wild1 = 0,
+                    char wild2 = 0, DWORD* needed = nullptr) {
     std::vector<char> buffer(capacity + 1, '#');
     DWORD length = FILELISTBUILDLIST2(list, buffer.data(), capacity, quote, quoteIfQuote, escape, wild1, wild2, needed);
     EXPECT_EQ(std::strlen(buffer.data()), length);
@@ -52,8 +52,12 @@ struct Entry {
 TEST_F(FileList, EachSortOrderPlacesItemsAfterTheirEqualsAndKeepsArrivalOrder) {
   // Names, sizes, dates and directories (type "d") mixed, added in this order.
   const Entry entries[] = {
-      {"b", 10, 300, "f", "rw"},     {"A", 30, 100, "d", "--"},       {"a", 20, 200, "f", "rw"},
-      {"Zeta", 3 * kGiB, 100, "d", "RW"}, {"_u", 2 * kGiB + 1, 400, "F", "ro"}, {"\xE9t\xE9", 0, 0xF0000000, "f", "Ro"},
+      {"b", 10, 300, "f", "rw"},
+      {"A", 30, 100, "d", "--"},
+      {"a", 20, 200, "f", "rw"},
+      {"Zeta", 3 * kGiB, 100, "d", "RW"},
+      {"_u", 2 * kGiB + 1, 400, "F", "ro"},
+      {"\xE9t\xE9", 0, 0xF0000000, "f", "Ro"},
   };
   struct Case {
     int order;
@@ -241,7 +245,8 @@ TEST_F(FileList, CallsOnWindowsThatAreNoFileListOrHaveNoRecordStayQuiet) {
     EXPECT_EQ(FILELISTADDITEM(window, FILELIST_APPEND, 0, "x"), -1);
     EXPECT_EQ(FILELISTBUILDLIST2(window, buffer, sizeof buffer, 0, FALSE, 0, 0, 0, &needed), 0u);
     EXPECT_EQ(needed, 0u);
-    EXPECT_FALSE(FILELISTGETITEM(window, "x", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(FILELISTGETITEM(window, "x", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr));
     EXPECT_FALSE(FILELISTSETITEM(window, "x", 0, "", "", "", "", "", 0, 0, 0));
     EXPECT_EQ(SendMessage(window, FILELIST_FILLFROMPATTERNS, 0, reinterpret_cast<LPARAM>("*.*")), 0);
   }

@@ -74,16 +74,16 @@ TEST_F(NumberField, StepsInsideTheRangeAndWrapsOrBeepsAtTheEnds) {
   };
   const Case cases[] = {
       {true, -32767, 32767, false, "5", VK_UP, "6", false, false},
-      {true, -32767, 32767, false, "", VK_DOWN, "-1", false, false},       // empty counts as 0
+      {true, -32767, 32767, false, "", VK_DOWN, "-1", false, false},  // empty counts as 0
       {true, -32767, 32767, false, "-5", VK_UP, "-4", false, false},
-      {true, -10, 10, false, "10", VK_UP, "10", false, true},             // at the end: beep
-      {true, -10, 10, true, "10", VK_UP, "-10", true, false},             // or wrap round
+      {true, -10, 10, false, "10", VK_UP, "10", false, true},  // at the end: beep
+      {true, -10, 10, true, "10", VK_UP, "-10", true, false},  // or wrap round
       {true, -10, 10, true, "-10", VK_DOWN, "10", true, false},
       {true, -10, 10, false, "-10", VK_DOWN, "-10", false, true},
       {false, 0, 255, false, "254", VK_UP, "255", false, false},
       {false, 0, 255, true, "255", VK_UP, "0", true, false},
       {false, 0, 255, true, "0", VK_DOWN, "255", true, false},
-      {false, 0, 255, false, "-3", VK_UP, "-3", false, false},            // no number unsigned: nothing
+      {false, 0, 255, false, "-3", VK_UP, "-3", false, false},  // no number unsigned: nothing
       {true, 0, 100, false, "12a", VK_UP, "12a", false, false},
       {false, 0, 65535, false, "65534", VK_UP, "65535", false, false},
       {true, 0, 100, false, "+7", VK_UP, "8", false, false},
@@ -169,14 +169,10 @@ TEST_F(NumberField, PastedTextIsTakenOnlyAsANumberInsideTheRange) {
     bool beeped;
   };
   const Case cases[] = {
-      {"", "42", "42", false},
-      {"", "  17 \r\n", "17", false},
-      {"", "abc", "", true},
-      {"3", "-4", "3", true},             // no sign in unsigned mode
-      {"", "99999", "255", false},        // held inside the range, never wrapped
-      {"", "4294967297", "255", false},
-      {"1", "2; del *.*", "1", true},
-      {"7", "", "7", false},
+      {"", "42", "42", false},          {"", "  17 \r\n", "17", false}, {"", "abc", "", true},
+      {"3", "-4", "3", true},       // no sign in unsigned mode
+      {"", "99999", "255", false},  // held inside the range, never wrapped
+      {"", "4294967297", "255", false}, {"1", "2; del *.*", "1", true}, {"7", "", "7", false},
   };
   for (const Case& c : cases) {
     setText(c.before);

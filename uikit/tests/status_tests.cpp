@@ -206,7 +206,10 @@ TEST_F(StatusWindow, GaugeShowsTheShareOfTheTotal) {
   struct Case {
     LONG position, total;
     int expected;
-  } cases[] = {{25000000, 50000000, full / 2}, {0, 50000000, 0}, {60000000, 50000000, full}, {7, 0, full},
+  } cases[] = {{25000000, 50000000, full / 2},
+               {0, 50000000, 0},
+               {60000000, 50000000, full},
+               {7, 0, full},
                {12500000, 50000000, full / 4}};
   for (const Case& c : cases) {
     set(6, c.total);
@@ -227,7 +230,7 @@ TEST(StatusWindowKinds, KindsChooseTheTemplateAndUnknownOnesCreateNothing) {
   EXPECT_NE(GetDlgItem(full, 815), 0);
   EXPECT_EQ(GetDlgItem(small, 815), 0);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(small, IDCANCEL)));  // no callback, no Cancel
-  STATUSWINDOWRESET(small);  // clock calls do nothing on a status-only window
+  STATUSWINDOWRESET(small);                                    // clock calls do nothing on a status-only window
   STATUSWINDOWSTARTCLOCK(small);
   int x = -1, y = -1;
   STATUSWINDOWDESTROY(small, &x, &y);

@@ -49,10 +49,8 @@ void applyNationalOverlay(TranslationState& state) {
   for (WORD bit : kNationalBits) {
     if (!(state.flags & bit)) continue;
     const NationalTable& national = *nationalTableFor(bit);
-    if (bit & 0x00FF)
-      overlayTowardServer(state, national, set);
-    else
-      overlayFromServer(state, national, set, bit);
+    if (bit & 0x00FF) overlayTowardServer(state, national, set);
+    else overlayFromServer(state, national, set, bit);
     return;
   }
 }
@@ -87,12 +85,9 @@ BYTE toServer(WORD flags, BYTE c) {
 
 BYTE fromServer(WORD flags, BYTE c) {
   if (c < 0x80) return c;
-  if (flags & kFromIso)
-    c = convertThrough(kIsoToAnsi, c);
-  else if (flags & kFromDec)
-    c = convertThrough(kDecToAnsi, c);
-  else if (flags & kFromRoman8)
-    c = convertThrough(kRoman8ToAnsi, c);
+  if (flags & kFromIso) c = convertThrough(kIsoToAnsi, c);
+  else if (flags & kFromDec) c = convertThrough(kDecToAnsi, c);
+  else if (flags & kFromRoman8) c = convertThrough(kRoman8ToAnsi, c);
   if (flags & kAnsiToOemLast) c = PlatformAnsiToOemChar(c);
   return c;
 }

@@ -50,8 +50,6 @@ bool loadConversionTables() {
   return true;
 }
 
-BYTE convertThrough(ConversionTable table, BYTE c) {
-  return loadedTables().tables[table - kAnsiToRoman8][c - 0x80];
-}
+BYTE convertThrough(ConversionTable table, BYTE c) { return loadedTables().tables[table - kAnsiToRoman8][c - 0x80]; }
 
 }  // namespace filekit::charset

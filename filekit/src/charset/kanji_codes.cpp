@@ -147,10 +147,8 @@ bool shiftJisToDecKanji(BYTE lead, BYTE trail, WORD& code) {
     return true;
   }
   if (lead >= 0xF0 && lead <= 0xF9 && isShiftJisTrail(trail) && trail != 0x7F) {
-    if (trail <= 0x9E)
-      code = WORD((2 * lead - 319) << 8 | (trail - (trail >= 0x80 ? 32 : 31)));
-    else
-      code = WORD((2 * lead - 318) << 8 | (trail - 126));
+    if (trail <= 0x9E) code = WORD((2 * lead - 319) << 8 | (trail - (trail >= 0x80 ? 32 : 31)));
+    else code = WORD((2 * lead - 318) << 8 | (trail - 126));
     return true;
   }
   return false;
@@ -215,8 +213,7 @@ WORD soundMarked(BYTE halfWidth, WORD fullWidth, BYTE mark) {
   if (mark == kVoicedMark) {
     if (halfWidth == 0xB3) return 0x8394;  // VU
     bool voiceable = (halfWidth >= 0xB6 && halfWidth <= 0xC4) || (halfWidth >= 0xCA && halfWidth <= 0xCE);
-    if (voiceable && ((trail >= 0x4A && trail <= 0x67) || (trail >= 0x6E && trail <= 0x7A)))
-      return WORD(fullWidth + 1);
+    if (voiceable && ((trail >= 0x4A && trail <= 0x67) || (trail >= 0x6E && trail <= 0x7A))) return WORD(fullWidth + 1);
   }
   if (mark == kSemiVoicedMark && halfWidth >= 0xCA && halfWidth <= 0xCE && trail >= 0x6E && trail <= 0x7A)
     return WORD(fullWidth + 2);

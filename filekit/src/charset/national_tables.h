@@ -10,8 +10,8 @@ constexpr int kNationalSets = 18;  // row 0 is plain ASCII
 
 struct NationalTable {
   int columns;
-  const BYTE* positions;              // the seven-bit positions the sets redefine
-  const BYTE (*rows)[14];             // per set, the server's 8-bit code at each position
+  const BYTE* positions;   // the seven-bit positions the sets redefine
+  const BYTE (*rows)[14];  // per set, the server's 8-bit code at each position
 };
 
 const NationalTable& roman8National();

@@ -132,8 +132,7 @@ inline void sendUserDefined(TranslationState& state, BYTE lead, BYTE trail) {
   }
   if (state.set == kSetJis)
     sendPair(state, lead >= 0xFA && isShiftJisTrail(trail) ? WORD(lead << 8 | trail) : kJisSubstitute);
-  else
-    sendPair(state, kEucSubstitute);
+  else sendPair(state, kEucSubstitute);
 }
 
 // Half-width katakana made full-width, with a following sound mark folded in.

@@ -38,8 +38,9 @@ void buildSimpleTable(WORD flags, BYTE (&table)[256]) {
     WORD bit;
     ConversionTable table;
   };
-  static constexpr Choice kChoices[] = {{kToRoman8, kAnsiToRoman8}, {kToDec, kAnsiToDec},  {kToIso, kAnsiToIso},
-                                        {kFromIso, kIsoToAnsi},     {kFromDec, kDecToAnsi}, {kFromRoman8, kRoman8ToAnsi}};
+  static constexpr Choice kChoices[] = {{kToRoman8, kAnsiToRoman8}, {kToDec, kAnsiToDec},
+                                        {kToIso, kAnsiToIso},       {kFromIso, kIsoToAnsi},
+                                        {kFromDec, kDecToAnsi},     {kFromRoman8, kRoman8ToAnsi}};
   const Choice* chosen = nullptr;
   for (const Choice& choice : kChoices)
     if (flags & choice.bit) {
@@ -55,9 +56,7 @@ void buildSimpleTable(WORD flags, BYTE (&table)[256]) {
   }
 }
 
-size_t sourceLength(LPCSTR source, short length) {
-  return length == -1 ? std::strlen(source) : size_t(WORD(length));
-}
+size_t sourceLength(LPCSTR source, short length) { return length == -1 ? std::strlen(source) : size_t(WORD(length)); }
 
 short simpleTranslation(const BYTE* source, size_t length, BYTE* destination, size_t size, WORD flags) {
   const bool needsTables = (flags & (kToRoman8 | kToDec | kToIso | kFromIso | kFromDec | kFromRoman8)) != 0;
@@ -148,8 +147,8 @@ void restoreHighBytes(const char* source, char* destination) {
 using namespace filekit;
 using namespace filekit::charset;
 
-FILEKIT_API short QFILETRANSLATEBUFFER(LPCSTR source, short sourceLength, LPSTR destination,
-                                       WORD destinationSize, WORD flags, WORD set) {
+FILEKIT_API short QFILETRANSLATEBUFFER(LPCSTR source, short sourceLength, LPSTR destination, WORD destinationSize,
+                                       WORD flags, WORD set) {
   if (!source || !destination) {
     setFileError(QFILE_ERR_INTERNAL);
     return QFILE_ERR_INTERNAL;

@@ -33,7 +33,7 @@ constexpr WORD kModeFullToHalf = 0x0004;
 
 // Kanji set codes.
 constexpr WORD kSetShiftJis = 0x28;
-constexpr WORD kSetJis = 0x29;       // ESC $ B / ESC ( J
+constexpr WORD kSetJis = 0x29;  // ESC $ B / ESC ( J
 constexpr WORD kSetEuc = 0x2A;
 constexpr WORD kSetDecKanji = 0x2B;
 constexpr WORD kSetJisOld = 0x2C;    // ESC $ @ / ESC ( J, kept as kSetJis
@@ -70,9 +70,9 @@ struct CodeQueue {
 struct TranslationState {
   WORD flags;
   WORD set;
-  WORD accentMode;  // 0 none, 1 circumflex and diaeresis, 2 acute, grave and diaeresis
-  CodeQueue output;  // reading: codes to deliver
-  CodeQueue input;   // reading: codes read ahead
+  WORD accentMode;     // 0 none, 1 circumflex and diaeresis, 2 acute, grave and diaeresis
+  CodeQueue output;    // reading: codes to deliver
+  CodeQueue input;     // reading: codes read ahead
   WORD pendingAccent;  // writing: accent 1..4 waiting for its letter, or 0
   BYTE held[2];        // writing: first bytes of a Kanji character
   BYTE heldCount;

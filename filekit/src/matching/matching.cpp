@@ -35,9 +35,7 @@ HandleTable<MatchRecord>& matches() {
   return table;
 }
 
-DOSFINDBUFFER* findBufferOf(MatchRecord& record) {
-  return static_cast<DOSFINDBUFFER*>(LocalLock(record.findBuffer));
-}
+DOSFINDBUFFER* findBufferOf(MatchRecord& record) { return static_cast<DOSFINDBUFFER*>(LocalLock(record.findBuffer)); }
 
 void freeRecord(MatchRecord* record) {
   if (record->findBuffer) {
@@ -130,8 +128,8 @@ HLOCAL copyExclusions(const char* text) {
 
 using namespace filekit;
 
-FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FILEDATE* newest,
-                                      const FILEDATE* oldest, LPCSTR exclusions) {
+FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FILEDATE* newest, const FILEDATE* oldest,
+                                      LPCSTR exclusions) {
   WorkName work;
   if (!prepareName(pattern, work)) return 0;
   HLOCAL block = LocalAlloc(LPTR, sizeof(MatchRecord));

@@ -37,7 +37,7 @@ void release(Stream& stream) {
   setRecordFields(stream, fields);
 }
 
-const StreamLayer kRecordLayer = {noCode,  noCode,  finish,      release, nullptr,
+const StreamLayer kRecordLayer = {noCode,  noCode,  finish,      release,     nullptr,
                                   nullptr, nullptr, readRecords, writeRecords};
 
 }  // namespace

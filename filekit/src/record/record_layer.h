@@ -14,7 +14,7 @@ WORD enableRecords(Stream& stream);
 
 // What the layer keeps in the stream's record state bytes.
 struct RecordFields {
-  HGLOBAL reader;  // the record being read (RecordReader)
+  HGLOBAL reader;   // the record being read (RecordReader)
   BYTE odd;         // writing: the current record has odd length
   BYTE padPending;  // writing: its pad byte is still to come
   BYTE spare[2];

@@ -9,14 +9,14 @@
 namespace ftpcore::command {
 
 // Checks, made in this order before a command runs.
-inline constexpr WORD kFlagDataSession = 0x0001;   // refused while a data session is in use
-inline constexpr WORD kFlagArgument = 0x0002;      // at least one argument
-inline constexpr WORD kFlagArgumentOrPrompt = 0x0004;   // an argument unless PROMPT-USER asks for it
+inline constexpr WORD kFlagDataSession = 0x0001;       // refused while a data session is in use
+inline constexpr WORD kFlagArgument = 0x0002;          // at least one argument
+inline constexpr WORD kFlagArgumentOrPrompt = 0x0004;  // an argument unless PROMPT-USER asks for it
 inline constexpr WORD kFlagNoArgument = 0x0008;
 inline constexpr WORD kFlagRefusedLoggedIn = 0x0010;
-inline constexpr WORD kFlagConnection = 0x0020;    // connected or logged in
+inline constexpr WORD kFlagConnection = 0x0020;  // connected or logged in
 inline constexpr WORD kFlagLogin = 0x0040;
-inline constexpr WORD kFlagRawRest = 0x0080;            // takes the raw rest of the line, not tokens
+inline constexpr WORD kFlagRawRest = 0x0080;   // takes the raw rest of the line, not tokens
 inline constexpr WORD kFlagTransfer = 0x0100;  // code 35 after it
 
 struct CommandEntry {

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <new>
+#include <strings.h>
 
 #include "session/bracket.h"
 #include "session/engine_messages.h"
@@ -316,7 +316,9 @@ LRESULT handle(HWND window, CommandWindow& w, UINT message, WPARAM wParam, LPARA
     case FTPCWND_SHOW_END: scrollOutputTo(window, w, lastPageTop(w)); return 0;
     case FTPCWND_SET_SCROLL_BATCH: w.scrollBatch = std::max<int>(1, wParam); return 0;
     case FTPCWND_GET_SCROLL_BATCH: return w.scrollBatch;
-    case FTPCWND_COMMAND_FINISHED: if (w.pending) bringUpToDate(window, w); return 0;
+    case FTPCWND_COMMAND_FINISHED:
+      if (w.pending) bringUpToDate(window, w);
+      return 0;
     case FTPCWND_GET_WIDTH: return w.charsPerLine;
     case FTPCWND_PREFIXES: w.prefixesOff = lParam == 1; return 0;
     case WM_SETFONT: setFont(window, w, HFONT(wParam), lParam != 0); return 0;
@@ -324,7 +326,9 @@ LRESULT handle(HWND window, CommandWindow& w, UINT message, WPARAM wParam, LPARA
     case WM_SIZE: layout(window, w); return 0;
     case WM_PAINT: paint(window, w); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_COPY: if (!copyOutputSelection(window, w)) SendMessage(w.edit, WM_COPY, 0, 0); return 0;
+    case WM_COPY:
+      if (!copyOutputSelection(window, w)) SendMessage(w.edit, WM_COPY, 0, 0);
+      return 0;
     case WM_KEYDOWN:
       if (wParam == kCtrlC && GetKeyState(VK_CONTROL) < 0) SendMessage(window, WM_COPY, 0, 0);
       return 0;
@@ -335,7 +339,10 @@ LRESULT handle(HWND window, CommandWindow& w, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: mouse(window, w, message, lParam); return 0;
-    case WM_SYSCOLORCHANGE: loadColours(w); InvalidateRect(window, nullptr, TRUE); return 0;
+    case WM_SYSCOLORCHANGE:
+      loadColours(w);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 HHOOK gFilter = 0;
 int gRuns = 0;  // nested runs share one installation
 

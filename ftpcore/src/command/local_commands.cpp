@@ -17,7 +17,8 @@ constexpr WORD kAttributeReadOnly = 0x01;
 constexpr int kListingTries = 4;
 
 short removeMatches(Command& c, bool directories) {
-  QFILEMATCH match = QFILEINITMATCH(c.tokens[1].c_str(), directories ? kMatchDirectories : 0, nullptr, nullptr, nullptr);
+  QFILEMATCH match = QFILEINITMATCH(c.tokens[1].c_str(), directories ? kMatchDirectories : 0, nullptr, nullptr,
+                                    nullptr);
   if (!match) return fileError(c);
   char found[QFILE_MATCH_BUFFER] = "";
   int removed = 0;
@@ -37,7 +38,8 @@ short removeMatches(Command& c, bool directories) {
   if (removed) notifyCaller(c, FTPN_CLIENT_CHANGED);
   if (failed && !c.continueMode()) {
     WORD attributes = 0;
-    if (QFILEGETATTRIBUTES(failedName.c_str(), &attributes) && (attributes & kAttributeReadOnly)) return kClientFileReadOnly;
+    if (QFILEGETATTRIBUTES(failedName.c_str(), &attributes) && (attributes & kAttributeReadOnly))
+      return kClientFileReadOnly;
     return kFileKitError;
   }
   return removed ? 0 : kFileNotFound;

@@ -12,7 +12,6 @@ short typeClientFile(Command& c, const std::string& fileName);
 
 // flags: 1 a client file, 2 a server file. `failed` marks a receive that
 // did not finish.
-short previewClientFile(Command& c, const std::string& fileName, const std::string& shownName, WORD flags,
-                        bool failed);
+short previewClientFile(Command& c, const std::string& fileName, const std::string& shownName, WORD flags, bool failed);
 
 }  // namespace ftpcore::command

@@ -57,10 +57,8 @@ void OutputLines::setTop(uint64_t number) {
 
 void OutputLines::advanceCursor() {
   if (!cursor_) return;
-  if (*cursor_ + 1 < end())
-    cursor_ = *cursor_ + 1;
-  else
-    cursor_.reset();
+  if (*cursor_ + 1 < end()) cursor_ = *cursor_ + 1;
+  else cursor_.reset();
 }
 
 void OutputLines::select(TextPoint anchor, TextPoint focus) {

@@ -39,8 +39,8 @@ class OutputLines {
 
   size_t count() const { return lines_.size(); }
   bool empty() const { return lines_.empty(); }
-  uint64_t first() const { return first_; }                 // number of the oldest line
-  uint64_t end() const { return first_ + lines_.size(); }   // one past the newest
+  uint64_t first() const { return first_; }                // number of the oldest line
+  uint64_t end() const { return first_ + lines_.size(); }  // one past the newest
   bool holds(uint64_t number) const { return number >= first_ && number < end(); }
   const OutputLine& at(uint64_t number) const { return lines_[size_t(number - first_)]; }
 

@@ -48,7 +48,8 @@ bool readBlock(PreviewRequest& r, std::string* text) {
     QFILESETCHARSET(file, 1, 0);
   std::string block(kPreviewBlock - 1, '\0');
   int got = 0;
-  for (int n; got < int(block.size()) && (n = QFILEREAD(file, block.data() + got, WORD(block.size() - size_t(got)))) > 0;)
+  for (int n;
+       got < int(block.size()) && (n = QFILEREAD(file, block.data() + got, WORD(block.size() - size_t(got)))) > 0;)
     got += n;
   block.resize(size_t(got));
   if (!block.empty() && block.back() == kCtrlZ) block.pop_back();

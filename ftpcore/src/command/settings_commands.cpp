@@ -27,12 +27,12 @@ struct Watched {
 
 constexpr Watched kServerListing[] = {
     {Group::Enumeration, FTPE_SERVER_SORT_ORDER}, {Group::Boolean, FTPB_SERVER_DATE_LIKE_CLIENT},
-    {Group::Number, FTPNUM_SERVER_NAME_COLUMN},    {Group::Number, FTPNUM_SERVER_NAME_LENGTH},
-    {Group::Number, FTPNUM_SERVER_SIZE_COLUMN},    {Group::Number, FTPNUM_SERVER_SIZE_LENGTH},
-    {Group::Number, FTPNUM_SERVER_DATE_COLUMN},    {Group::Number, FTPNUM_SERVER_DATE_LENGTH},
-    {Group::Number, FTPNUM_SERVER_ATTR_COLUMN},    {Group::Number, FTPNUM_SERVER_ATTR_LENGTH},
-    {Group::Enumeration, FTPE_SERVER_DATE_STYLE},  {Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE},
-    {Group::Boolean, FTPB_AUTO_DETECT_SERVER},     {Group::Boolean, FTPB_SERVER_DATE_AM_PM},
+    {Group::Number, FTPNUM_SERVER_NAME_COLUMN},   {Group::Number, FTPNUM_SERVER_NAME_LENGTH},
+    {Group::Number, FTPNUM_SERVER_SIZE_COLUMN},   {Group::Number, FTPNUM_SERVER_SIZE_LENGTH},
+    {Group::Number, FTPNUM_SERVER_DATE_COLUMN},   {Group::Number, FTPNUM_SERVER_DATE_LENGTH},
+    {Group::Number, FTPNUM_SERVER_ATTR_COLUMN},   {Group::Number, FTPNUM_SERVER_ATTR_LENGTH},
+    {Group::Enumeration, FTPE_SERVER_DATE_STYLE}, {Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE},
+    {Group::Boolean, FTPB_AUTO_DETECT_SERVER},    {Group::Boolean, FTPB_SERVER_DATE_AM_PM},
     {Group::Text, FTPS_SERVER_DATE_PM},
 };
 constexpr Watched kLoginTexts[] = {{Group::Text, FTPS_SERVERNAME},
@@ -60,7 +60,8 @@ void tellChanges(Command& c, const FTPSETTINGS& before) {
   const FTPSETTINGS& after = c.settings;
   if (changed(before, after, {Group::Number, FTPNUM_SCROLL_SPEED})) notifyCaller(c, FTPN_SCROLL_SPEED_CHANGED);
   if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_METHOD})) notifyCaller(c, FTPN_TRANSFER_METHOD_CHANGED);
-  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_DISPOSITION})) notifyCaller(c, FTPN_DISPOSITION_CHANGED);
+  if (changed(before, after, {Group::Enumeration, FTPE_TRANSFER_DISPOSITION}))
+    notifyCaller(c, FTPN_DISPOSITION_CHANGED);
   if (changed(before, after, {Group::Enumeration, FTPE_CLIENT_SORT_ORDER})) {
     notifyCaller(c, FTPN_SORT_ORDER_CHANGED);
     notifyCaller(c, FTPN_CLIENT_CHANGED);

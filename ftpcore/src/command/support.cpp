@@ -13,7 +13,8 @@ constexpr int kTableTextMax = 256;
 }
 
 void notifyCaller(const Command& c, WORD code, const void* data) {
-  if (c.notify && c.notify->callback) c.notify->callback(c.notify->window, code, c.notify->extra, const_cast<void*>(data));
+  if (c.notify && c.notify->callback)
+    c.notify->callback(c.notify->window, code, c.notify->extra, const_cast<void*>(data));
 }
 
 void outputLine(const Command& c, const std::string& line) { notifyCaller(c, FTPN_OUTPUT, line.c_str()); }

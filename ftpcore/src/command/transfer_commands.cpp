@@ -51,8 +51,8 @@ SplitName splitClientName(const std::string& path) {
 
 short sendOne(Command& c, const std::string& clientName, const char* serverName) {
   SplitName split = splitClientName(clientName);
-  return FTPSENDFILE(c.handle, &c.settings, split.name.c_str(), split.directory.empty() ? nullptr : split.directory.c_str(),
-                     serverName, nullptr, 0, c.notify);
+  return FTPSENDFILE(c.handle, &c.settings, split.name.c_str(),
+                     split.directory.empty() ? nullptr : split.directory.c_str(), serverName, nullptr, 0, c.notify);
 }
 
 short receiveOne(Command& c, const std::string& serverName, const char* clientName) {
@@ -183,7 +183,8 @@ short runMget(Command& c) {
     // "Cannot allocate memory." alone would not tell which memory: say
     // that it is the name list and how much it holds.
     if (head.error)
-      notifyCaller(c, FTPN_ERROR_LINE, withArgument(tableText(kStrNameListFull), std::to_string(head.capacity)).c_str());
+      notifyCaller(c, FTPN_ERROR_LINE,
+                   withArgument(tableText(kStrNameListFull), std::to_string(head.capacity)).c_str());
     if (result == 0 && head.error) result = short(head.error);
     for (WORD at = 0; result == 0 || c.continueMode();) {
       if (at >= head.used) break;
@@ -213,7 +214,8 @@ FTPCORE_API void MGETCALLBACK(HWND window, WORD kind, WORD extra, void* data) {
   std::memcpy(&head, list, sizeof head);
   FTPNOTIFY* caller = head.notify;
   bool line = kind == FTPN_SERVER_TREE || kind == FTPN_SERVER_FILE;
-  if (caller && caller->callback) caller->callback(caller->window, line ? WORD(FTPN_OUTPUT) : kind, caller->extra, data);
+  if (caller && caller->callback)
+    caller->callback(caller->window, line ? WORD(FTPN_OUTPUT) : kind, caller->extra, data);
   if (kind == FTPN_SERVER_FILE && data) {
     size_t length = std::strlen(static_cast<const char*>(data));
     if (head.used + length + 2 <= head.capacity) {

@@ -103,8 +103,8 @@ short sendCommand(Session& s, FTPSETTINGS* settings, const char* command, int le
   return kOk;
 }
 
-short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, char* collection,
-                      int collectionCapacity, FTPNOTIFY* notify, WORD flags) {
+short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, char* collection, int collectionCapacity,
+                      FTPNOTIFY* notify, WORD flags) {
   bool ownBracket = s.notify == nullptr;
   if (ownBracket) beginBracket(s, notify);
   auto finish = [&](short result) {

@@ -16,8 +16,7 @@ inline constexpr DWORD kReplyBytesMax = 512 * 1024;
 // reply outgrew its bounds; the session is dropped) or a folded stack
 // error. The lines of one reply are due within one TIMEOUT-SESSION,
 // counted from the call that read its first line.
-short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length,
-                    FTPNOTIFY* notify);
+short readReplyLine(Session& s, FTPSETTINGS* settings, char* destination, int capacity, int* length, FTPNOTIFY* notify);
 // Reads the lines of one reply into `line` until its final line is there:
 // 0, or the error readReplyLine gave. The reply's bounds in time, lines
 // and bytes are readReplyLine's. `each(line, length, final)` sees every
@@ -45,8 +44,8 @@ short sendCommand(Session& s, FTPSETTINGS* settings, const char* command, int le
 
 // A reply collection: the first word is the bytes used including itself.
 inline constexpr WORD kExchangeClearStatus = 0x0001;
-short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, char* collection,
-                      int collectionCapacity, FTPNOTIFY* notify, WORD flags);
+short exchangeCommand(Session& s, FTPSETTINGS* settings, const char* command, char* collection, int collectionCapacity,
+                      FTPNOTIFY* notify, WORD flags);
 short setTransferType(Session& s, FTPSETTINGS* settings, char letter, FTPNOTIFY* notify);
 
 }  // namespace ftpcore

@@ -67,8 +67,7 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
     static const char kInterrupt[] = {char(0xFF), char(0xF4)};
     static const char kDataMark[] = {char(0xFF), char(0xF2)};
     stackSend(s, s.controlSocket, kInterrupt, 2, false);
-    if (stackSend(s, s.controlSocket, kDataMark, 2, true).failed())
-      stackSend(s, s.controlSocket, kDataMark, 2, false);
+    if (stackSend(s, s.controlSocket, kDataMark, 2, true).failed()) stackSend(s, s.controlSocket, kDataMark, 2, false);
   }
   short sent = sendCommand(s, settings, "ABOR\r", 5, nullptr);
   if (sent != kOk) return sent;

@@ -34,10 +34,8 @@ std::string timeOfDay(const PcDateFormat& f, bool pad, const FILEDATE& d) {
   }
   std::string out;
   const int tens = hour / 10 % 10;
-  if (tens != 0 || f.hourLeadingZero)
-    out += char('0' + tens);
-  else if (pad)
-    out += ' ';
+  if (tens != 0 || f.hourLeadingZero) out += char('0' + tens);
+  else if (pad) out += ' ';
   out += char('0' + hour % 10);
   if (f.timeSeparator) out += f.timeSeparator;
   appendNumber(out, d.minute, true);

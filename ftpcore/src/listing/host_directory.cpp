@@ -90,8 +90,7 @@ short DirectoryListing::currentDirectory() {
   ListingSession state = listingStateOf(s_);
   if (isCompletion(s_.replyLine))
     parseServerPath(s_.notify, s_.replyLine, int(std::strlen(s_.replyLine)), type_, settings_, state);
-  else
-    parseServerPath(s_.notify, s_.currentDirectory, -1, type_, settings_, state);
+  else parseServerPath(s_.notify, s_.currentDirectory, -1, type_, settings_, state);
   storeListingState(state, s_);
   type_ = type_ ? s_.serverType : 0;
   style_ = type_ ? s_.listingStyle : 0;
@@ -211,10 +210,8 @@ bool DirectoryListing::directoryHeader(const char* line) {
   if (!text.empty() && text.back() == ' ') text.pop_back();
   const bool header = !text.empty() && (text.back() == '>' || text.back() == ']');
   if (header) {
-    if (text.size() < sizeof s_.currentDirectory)
-      std::memcpy(s_.currentDirectory, text.c_str(), text.size() + 1);
-    else
-      s_.currentDirectory[0] = '\0';
+    if (text.size() < sizeof s_.currentDirectory) std::memcpy(s_.currentDirectory, text.c_str(), text.size() + 1);
+    else s_.currentDirectory[0] = '\0';
   }
   if (s_.currentDirectory[0] && !(flags_ & FTPDIRECTORY_FILES_ONLY)) {
     ListingSession state = listingStateOf(s_);
@@ -245,7 +242,8 @@ bool DirectoryListing::nameLine(char* line) {
     }
   }
   if (!(flags_ & FTPDIRECTORY_VIEW)) {
-    textOutput(s_, settings_, (flags_ & FTPDIRECTORY_NAMES) ? (directory ? FTPN_SERVER_TREE : FTPN_SERVER_FILE) : FTPN_OUTPUT,
+    textOutput(s_, settings_,
+               (flags_ & FTPDIRECTORY_NAMES) ? (directory ? FTPN_SERVER_TREE : FTPN_SERVER_FILE) : FTPN_OUTPUT,
                name.c_str());
     return true;
   }
@@ -292,7 +290,7 @@ short DirectoryListing::readLines() {
          startsWith(line, "No matching files")))
       continue;
     if ((flags_ & FTPDIRECTORY_VIEW) && ((style_ == kStyleUnix && startsWith(line, ". unreadable")) ||
-                                 (row().has(kQuirkAccessDeniedLine) && endsWith(line, "Access is denied.")))) {
+                                         (row().has(kQuirkAccessDeniedLine) && endsWith(line, "Access is denied.")))) {
       abortListing(s_, settings_, style_, nullptr);
       return kDirectoryUnreadable;
     }

@@ -206,8 +206,8 @@ short fileInformation(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDI
 
 using namespace ftpcore;
 
-FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName,
-                                  LPSTR lineBuffer, WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify) {
+FTPCORE_API short FTPHOSTFILEINFO(FTPHANDLE handle, FTPSETTINGS* settings, WORD mode, LPCSTR fileName, LPSTR lineBuffer,
+                                  WORD lineBufferSize, FTPDIRENTRY* entry, FTPNOTIFY* notify) {
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
   if (!entry || !fileName) return kNoFileInformation;

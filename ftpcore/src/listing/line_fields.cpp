@@ -88,8 +88,6 @@ int fourDigits(const char* text, int length, int position) {
 
 int yearFromTwoDigits(int twoDigitYear) { return twoDigitYear < 80 ? twoDigitYear + 100 : twoDigitYear; }
 
-bool sameText(const char* a, std::string_view b) {
-  return platform::equalsIgnoreCase(a, b);
-}
+bool sameText(const char* a, std::string_view b) { return platform::equalsIgnoreCase(a, b); }
 
 }  // namespace ftpcore::listing

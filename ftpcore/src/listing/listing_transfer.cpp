@@ -32,17 +32,20 @@ void takeBytes(const char* from, int count, WORD translation, const FTPSETTINGS*
   }
   std::string out(size_t(count) * 4 + 1, '\0');
   const bool kanji = translation & 0x8080;
-  const WORD set = settings ? settings::wordValue(*settings, settings::Group::Enumeration, FTPE_NATIONAL_REPLACEMENT_SET) : 0;
-  QFILETRANSLATEBUFFER(from, short(count), out.data(), WORD(out.size()), kanji ? WORD(translation & 0x8080) : translation,
-                       kanji ? WORD(translation & ~0x8080) : set);
+  const WORD set = settings
+                       ? settings::wordValue(*settings, settings::Group::Enumeration, FTPE_NATIONAL_REPLACEMENT_SET)
+                       : 0;
+  QFILETRANSLATEBUFFER(from, short(count), out.data(), WORD(out.size()),
+                       kanji ? WORD(translation & 0x8080) : translation, kanji ? WORD(translation & ~0x8080) : set);
   line.append(out.c_str(), std::min(std::strlen(out.c_str()), size_t(room - int(line.size()))));
 }
 
 }  // namespace
 
 short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* buffer, int size, FTPNOTIFY* notify) {
-  const WORD translation =
-      settings && settings::isOn(*settings, FTPB_TRANSLATE_SERVER_MESSAGES) ? translationFlags(settings, false) : 0;
+  const WORD translation = settings && settings::isOn(*settings, FTPB_TRANSLATE_SERVER_MESSAGES)
+                               ? translationFlags(settings, false)
+                               : 0;
   std::string line;
   for (;;) {
     if (position < 0) {
@@ -70,10 +73,8 @@ short readListingLine(Session& s, FTPSETTINGS* settings, int& position, char* bu
 }
 
 void abortListing(Session& s, FTPSETTINGS* settings, WORD style, FTPNOTIFY* notify) {
-  if (style == kStyleUnix)
-    closeDataConnection(s, settings, kCloseAtOnce);
-  else
-    abortTransfer(s, settings, notify);
+  if (style == kStyleUnix) closeDataConnection(s, settings, kCloseAtOnce);
+  else abortTransfer(s, settings, notify);
 }
 
 short readListingFinalReply(Session& s, FTPSETTINGS* settings) {

@@ -16,7 +16,9 @@ void attributeText(WORD flags, char* out, size_t capacity) {
   static constexpr struct {
     WORD bit;
     const char* text;
-  } kMarks[] = {{QFILE_MATCH_ARCHIVE, "Arc"}, {QFILE_MATCH_READONLY, "Ro"}, {QFILE_MATCH_HIDDEN, "Hid"},
+  } kMarks[] = {{QFILE_MATCH_ARCHIVE, "Arc"},
+                {QFILE_MATCH_READONLY, "Ro"},
+                {QFILE_MATCH_HIDDEN, "Hid"},
                 {QFILE_MATCH_SYSTEM, "Sys"}};
   out[0] = '\0';
   for (const auto& mark : kMarks)

@@ -174,10 +174,8 @@ void pass(Listing& l, const std::string& pattern, WORD mask) {
 void summary(Listing& l) {
   if (l.flags == FTPLOCALDIR_TREE || l.cancelled) return;
   char line[PLATFORM_FORMAT_LIMIT];
-  if (l.directories + l.files == 0)
-    wsprintf(line, "%s", engineText(kStrNoMatchingFiles).c_str());
-  else
-    wsprintf(line, engineText(kStrListingSummary).c_str(), l.directories, l.files, l.bytes);
+  if (l.directories + l.files == 0) wsprintf(line, "%s", engineText(kStrNoMatchingFiles).c_str());
+  else wsprintf(line, engineText(kStrListingSummary).c_str(), l.directories, l.files, l.bytes);
   textOutput(l.session, l.settings, FTPN_OUTPUT, line);
 }
 

@@ -72,8 +72,7 @@ short readDate(LineParse& p) {
   if (p.dateStyle & kDateNumeric) {
     const bool twelveHour = settings::isOn(p.settings, FTPB_SERVER_DATE_AM_PM);
     const std::string pm = twelveHour ? settings::textValue(p.settings, FTPS_SERVER_DATE_PM) : std::string();
-    if (short r = scanNumericDate(p.session, p.dateStyle, twelveHour, p.entry.dateText, pm.c_str(), p.date))
-      return r;
+    if (short r = scanNumericDate(p.session, p.dateStyle, twelveHour, p.entry.dateText, pm.c_str(), p.date)) return r;
   }
   return 0;
 }
@@ -148,7 +147,9 @@ void finishDate(LineParse& p) {
 
 bool vmsDirectories(WORD style) { return style == kDirectoryStyleVms || style == kDirectoryStyleVmsOneLine; }
 
-bool deliverable(short result) { return result == kEntry || result == kLink || result == kSecondEntry || result == kContinues; }
+bool deliverable(short result) {
+  return result == kEntry || result == kLink || result == kSecondEntry || result == kContinues;
+}
 
 short readLine(LineParse& p) {
   if (!p.continuation) {
@@ -214,10 +215,17 @@ short parseListingLine(short previous, WORD serverType, ListingSession& session,
   bool hadDefaultColumns = false;
   short result = kEntry;
   for (int reading = 0; reading < kMostReadings; ++reading) {
-    LineParse p{session, settings, entry, line, length, serverType, row,
+    LineParse p{session,
+                settings,
+                entry,
+                line,
+                length,
+                serverType,
+                row,
                 settings::wordValue(settings, Group::Enumeration, FTPE_SERVER_DATE_STYLE),
                 settings::wordValue(settings, Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE),
-                previous == kContinues, columns};
+                previous == kContinues,
+                columns};
     p.hadDefaultColumns = hadDefaultColumns;
     result = readLine(p);
     hadDefaultColumns = p.hadDefaultColumns;

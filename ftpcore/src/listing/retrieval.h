@@ -6,7 +6,7 @@
 
 namespace ftpcore::listing {
 
-inline constexpr short kListingEnd = -3;  // readListingLine: no more data
+inline constexpr short kListingEnd = -3;    // readListingLine: no more data
 inline constexpr short kNoFinalReply = -1;  // readListingFinalReply: none came
 
 // The next non-empty line of the listing (line feed and one carriage return

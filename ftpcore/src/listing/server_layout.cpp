@@ -9,8 +9,7 @@ namespace {
 
 using settings::Group;
 
-void storeSettings(FTPSETTINGS& s, const ListingLayout& layout, const ServerBehaviour& behaviour,
-                   const char* pmText) {
+void storeSettings(FTPSETTINGS& s, const ListingLayout& layout, const ServerBehaviour& behaviour, const char* pmText) {
   settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE, behaviour.directoryStyle);
   settings::setWordValue(s, Group::Number, FTPNUM_SERVER_DIRECTORY_COLUMN, behaviour.directoryColumn);
   settings::setWordValue(s, Group::Enumeration, FTPE_SERVER_DATE_STYLE, WORD(behaviour.dateStyle & ~kDateTwelveHour));

@@ -34,8 +34,10 @@ Family familyOf(const ListingSession& s, WORD type, const FTPSETTINGS* settings)
         settings ? settings::wordValue(*settings, settings::Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE) : 0;
     style = styleOfDirectories(directoryStyle);
   }
-  return style == kStyleUnix ? Family::Unix : style == kStyleVms ? Family::Vms : style == kStyleDos ? Family::Dos
-                                                                                                  : Family::None;
+  return style == kStyleUnix  ? Family::Unix
+         : style == kStyleVms ? Family::Vms
+         : style == kStyleDos ? Family::Dos
+                              : Family::None;
 }
 
 void report(const FTPNOTIFY* notify, WORD code, BYTE level, std::string_view name) {
@@ -83,8 +85,8 @@ bool quotedPath(std::string_view text, WORD& type, FTPSETTINGS* settings, Listin
   return true;
 }
 
-bool extractPath(std::string_view text, WORD& type, Family family, FTPSETTINGS* settings, ListingSession& s,
-                 bool bare, std::string& path) {
+bool extractPath(std::string_view text, WORD& type, Family family, FTPSETTINGS* settings, ListingSession& s, bool bare,
+                 std::string& path) {
   const ServerRow& row = serverRow(type);
   if (row.splitter == PathSplitter::Tops20 || bare) {
     path = std::string(text);
@@ -167,16 +169,12 @@ void parseServerPath(const FTPNOTIFY* notify, const char* reply, int length, WOR
   const PathSplitter splitter = serverRow(type).splitter;
   if (family == Family::Unix || family == Family::Dos || splitter == PathSplitter::MacVolume)
     treeComponents(notify, session, splitter, family, path);
-  else if (family == Family::Vms || splitter == PathSplitter::Tops20)
-    vmsComponents(notify, session, path);
-  else if (splitter == PathSplitter::Mvs)
-    mvsComponents(notify, session, path);
-  else if (splitter == PathSplitter::As400 && session.library)
-    component(notify, session, path);
+  else if (family == Family::Vms || splitter == PathSplitter::Tops20) vmsComponents(notify, session, path);
+  else if (splitter == PathSplitter::Mvs) mvsComponents(notify, session, path);
+  else if (splitter == PathSplitter::As400 && session.library) component(notify, session, path);
   if (path.size() < sizeof session.currentDirectory)
     std::memcpy(session.currentDirectory, path.c_str(), path.size() + 1);
-  else
-    session.currentDirectory[0] = '\0';
+  else session.currentDirectory[0] = '\0';
   report(notify, FTPN_SERVER_CURRENT, BYTE(session.pathDepth - 1), path);
 }
 

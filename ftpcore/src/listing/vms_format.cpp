@@ -47,8 +47,7 @@ short parseVmsName(LineParse& p) {
   copyField(p.entry.name, sizeof p.entry.name, p.line, p.length, 0, std::min(end, p.columns.nameLength));
   if (char* bracket = std::strchr(p.entry.name, ']')) std::memmove(p.entry.name, bracket + 1, std::strlen(bracket));
   const bool oneWord = findChar(p.line, p.length, ' ') < 0 && findChar(p.line, p.length, '\t') < 0;
-  if (p.directoryStyle == kDirectoryStyleVms && oneWord)
-    return kContinues;
+  if (p.directoryStyle == kDirectoryStyleVms && oneWord) return kContinues;
   return kEntry;
 }
 

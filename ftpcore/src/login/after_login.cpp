@@ -132,8 +132,7 @@ class Identification {
     const char* greeting = s_.workArea ? s_.workArea + kWorkAreaGreeting : "";
     const ProfileRecord* profile = findMatchingProfile(s_, greeting, systReply_.c_str());
     if (!profile) return;
-    if (profile->noVersion)
-      versionPrefix_ = kNoVersionPrefix;
+    if (profile->noVersion) versionPrefix_ = kNoVersionPrefix;
     else if (!profileString(*profile, psVersionPrefix).empty())
       versionPrefix_ = std::string(profileString(*profile, psVersionPrefix));
     extractVersion(s_, greeting, versionPrefix_);
@@ -147,10 +146,8 @@ class Identification {
     statusText(s_, kStrCheckingCancel);
     short result = exchange("ABOR\r", quiet.notify());
     if (result != kOk) return result;
-    if (isCompletion(s_.replyLine))
-      s_.serverTraits |= kTraitAbortWorks;
-    else
-      s_.serverTraits &= WORD(~kTraitAbortWorks);
+    if (isCompletion(s_.replyLine)) s_.serverTraits |= kTraitAbortWorks;
+    else s_.serverTraits &= WORD(~kTraitAbortWorks);
     return kOk;
   }
 

@@ -147,8 +147,7 @@ void identifyGreeting(Session& s, const char* greeting, std::string& versionPref
   s.bannerType = bannerTypeOf(greeting, &rowPrefix);
   if (*rowPrefix) versionPrefix = rowPrefix;
   s.serverClockValid = 0;
-  if (serverRow(s.bannerType).has(kQuirkSendsClock) && readServerClock(greeting, s.serverClock))
-    s.serverClockValid = 1;
+  if (serverRow(s.bannerType).has(kQuirkSendsClock) && readServerClock(greeting, s.serverClock)) s.serverClockValid = 1;
   extractVersion(s, greeting, versionPrefix);
 }
 
@@ -156,10 +155,8 @@ void identifySystReply(Session& s, const char* reply) {
   for (const SystRow& row : kSystRows) {
     if (!matchesNoCase(reply, row.pattern, row.anywhere)) continue;
     WORD value = row.kind == SystKind::TypeFromBanner ? s.bannerType : typeCode(row.value);
-    if (row.kind == SystKind::Hint)
-      s.bannerType = value;
-    else
-      s.serverType = value;
+    if (row.kind == SystKind::Hint) s.bannerType = value;
+    else s.serverType = value;
     if (row.noVersion) {
       s.serverVersionText[0] = 0;
       s.serverVersionNumber = 0;
@@ -192,7 +189,8 @@ ServerType typeFromPwd(Session& s, std::string_view text) {
   const bool bracketAfterColon = afterColon == '[' || afterColon == '<';
   if (banner == MultiNetVms && quoted257 && bracketAfterColon) return MultiNetVms;
   if (banner == UltrixModeA && bracketAfterColon) return UltrixModeA;
-  if (banner == Hp3000 && platform::startsWithIgnoreCase(text, "251 ") && text.find(',') != text.npos && text.find('.') != text.npos)
+  if (banner == Hp3000 && platform::startsWithIgnoreCase(text, "251 ") && text.find(',') != text.npos &&
+      text.find('.') != text.npos)
     return Hp3000;
   if (banner == MacTelnetA && platform::startsWithIgnoreCase(text, "257 \":")) return MacTelnetA;
   if (banner == MacTelnetB && quoted257) return MacTelnetB;

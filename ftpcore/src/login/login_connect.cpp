@@ -24,9 +24,10 @@ class Connection {
   explicit Connection(LoginContext& c) : c_(c) {}
 
   short run() {
-    if (loginState(c_.s) != lsNotConnected) return c_.endOnly(kNotInitialized);  // connecting is refused in any other state
+    if (loginState(c_.s) != lsNotConnected)
+      return c_.endOnly(kNotInitialized);  // connecting is refused in any other state
     std::string host = c_.passthrough ? c_.given(c_.texts.passthroughServer, FTPS_PASSTHROUGH_SERVERNAME)
-                                       : c_.given(c_.texts.server, FTPS_SERVERNAME);
+                                      : c_.given(c_.texts.server, FTPS_SERVERNAME);
     if (host.empty() && c_.flags == kLoginAllWithPrompts &&
         !askLoginText(c_.s, c_.passthrough ? kPromptPassthroughServer : kPromptServer, false, &host))
       return c_.endOnly(kCancelled);

@@ -14,7 +14,6 @@ using namespace ftpcore::login;
 
 namespace {
 
-
 void markClosed(Session& s, FTPSETTINGS* settings) {
   setLoginState(s, lsNotConnected);
   if (!settings) return;

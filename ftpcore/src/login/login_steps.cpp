@@ -66,8 +66,7 @@ class LoginRun {
         return (state == lsPassthroughPassword && (flags_ & kLoginPassthroughPass)) || flags_ == kLoginPassthroughPass
                    ? StepCheck::Run
                    : StepCheck::Skip;
-      case stPassthroughAccount:
-        return state == lsPassthroughAccount ? StepCheck::Run : StepCheck::Skip;
+      case stPassthroughAccount: return state == lsPassthroughAccount ? StepCheck::Run : StepCheck::Skip;
       case stSite:
         if (!(flags_ & kLoginSite)) return StepCheck::Skip;
         return state == lsPassthroughDone ? StepCheck::Run : StepCheck::WrongState;
@@ -77,7 +76,7 @@ class LoginRun {
         return state == lsConnected ? StepCheck::Run : StepCheck::WrongState;
       case stPass:
         return (state == lsTargetPassword && (flags_ & kLoginPass)) || flags_ == kLoginPass ? StepCheck::Run
-                                                                                             : StepCheck::Skip;
+                                                                                            : StepCheck::Skip;
       default:
         return (state == lsTargetAccount && (flags_ & kLoginAccount)) || flags_ == kLoginAccount || forcedAccount_
                    ? StepCheck::Run
@@ -100,25 +99,17 @@ class LoginRun {
              anonymous ? kPromptEmail : kPromptPassthroughPassword, anonymous, !anonymous};
         break;
       }
-      case stPassthroughAccount:
-        t = {"", kPromptPassthroughAccount};
-        break;
-      case stSite:
-        t = {given(texts_.server, FTPS_SERVERNAME), kPromptServer};
-        break;
-      case stUser:
-        t = {given(texts_.user, FTPS_USERNAME), kPromptUser};
-        break;
+      case stPassthroughAccount: t = {"", kPromptPassthroughAccount}; break;
+      case stSite: t = {given(texts_.server, FTPS_SERVERNAME), kPromptServer}; break;
+      case stUser: t = {given(texts_.user, FTPS_USERNAME), kPromptUser}; break;
       case stPass: {
         bool anonymous = settings::wordValue(set_, settings::Group::Boolean, FTPB_ANONYMOUS) != 0 ||
                          platform::equalsIgnoreCase(lastUser, "anonymous");
-        t = {given(texts_.password, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSWORD), anonymous ? kPromptEmail : kPromptPassword,
-             anonymous, !anonymous};
+        t = {given(texts_.password, anonymous ? FTPS_EMAIL_ADDRESS : FTPS_PASSWORD),
+             anonymous ? kPromptEmail : kPromptPassword, anonymous, !anonymous};
         break;
       }
-      default:
-        t = {given(texts_.account, FTPS_ACCOUNT), kPromptAccount};
-        break;
+      default: t = {given(texts_.account, FTPS_ACCOUNT), kPromptAccount}; break;
     }
     return t;
   }
@@ -136,18 +127,14 @@ class LoginRun {
 
   std::string commandOf(int step, const StepText& t) const {
     switch (step) {
-      case stPassthroughUser:
-        return "USER " + t.text;
+      case stPassthroughUser: return "USER " + t.text;
       case stPassthroughPass:
-      case stPass:
-        return "PASS " + t.text;
-      case stSite:
-        return "SITE " + t.text;
+      case stPass: return "PASS " + t.text;
+      case stSite: return "SITE " + t.text;
       case stUser:
         if (passthrough_ && style_) return "USER " + t.text + "@" + given(texts_.server, FTPS_SERVERNAME);
         return "USER " + t.text;
-      default:
-        return "ACCT " + t.text;
+      default: return "ACCT " + t.text;
     }
   }
 
@@ -160,8 +147,7 @@ class LoginRun {
     std::string command = "PASS ";
     if (s_.serverClockValid && t.text.size() <= kScrambledPasswordMax)
       command += scramblePassword(s_.localAddress, s_.serverClock, t.text);
-    else
-      command += t.text;
+    else command += t.text;
     FTPNOTIFY silent{};
     s_.notify = &silent;
     short result = sendLine(command);
@@ -192,10 +178,8 @@ class LoginRun {
     // A dropped connection has already made the session "not connected".
     if (loginState(s_) != lsNotConnected) setLoginState(s_, lsConnected);
     if ((flags_ & kLoginConnect) && loginState(s_) != lsNotConnected) closeAfterFailure(s_, set_);
-    if (flags_ & kLoginConnect)
-      statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrLoginFailed);
-    else
-      statusText(s_, kStrConnected);
+    if (flags_ & kLoginConnect) statusText(s_, result == kCancelled ? kStrLoginCancelled : kStrLoginFailed);
+    else statusText(s_, kStrConnected);
     return finish(result);
   }
 
@@ -255,10 +239,8 @@ class LoginRun {
       } else if (step == stAccount) {
         *loggedIn = true;
       } else if (target) {
-        if (forcedAccount_)
-          *next = stAccount;
-        else
-          *loggedIn = true;
+        if (forcedAccount_) *next = stAccount;
+        else *loggedIn = true;
       } else {
         setLoginState(s_, lsPassthroughDone);
         *next = stSite;
@@ -302,8 +284,8 @@ short runLogin(Session& s, FTPSETTINGS& settings, WORD flags, const LoginTexts& 
                FTPNOTIFY* notify) {
   bool passthrough = settings::isOn(settings, FTPB_USE_PASSTHROUGH_SERVER);
   WORD style = settings::wordValue(settings, settings::Group::Enumeration, FTPE_PASSTHROUGH_SERVER_STYLE);
-  LoginContext context{s,      settings, flags, texts, std::move(collection), notify, passthrough,
-                       style,  kDefaultVersionPrefix};
+  LoginContext context{
+      s, settings, flags, texts, std::move(collection), notify, passthrough, style, kDefaultVersionPrefix};
   return LoginRun(std::move(context)).run();
 }
 

@@ -31,10 +31,8 @@ struct ProfileBlock {
 
 void swapZeroBytes(BYTE* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    if (bytes[i] == 0)
-      bytes[i] = kSwapByte;
-    else if (bytes[i] == kSwapByte)
-      bytes[i] = 0;
+    if (bytes[i] == 0) bytes[i] = kSwapByte;
+    else if (bytes[i] == kSwapByte) bytes[i] = 0;
   }
 }
 

@@ -42,7 +42,10 @@ std::string dropComponents(const std::string& directory, int n) {
 class PathMove {
  public:
   PathMove(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify)
-      : s_(s), set_(settings), notify_(notify), family_(pathFamily(s, settings)),
+      : s_(s),
+        set_(settings),
+        notify_(notify),
+        family_(pathFamily(s, settings)),
         old_(s.currentDirectory, strnlen(s.currentDirectory, sizeof s.currentDirectory)) {}
 
   short run(int level, const char* name) {
@@ -61,15 +64,12 @@ class PathMove {
  private:
   short down(bool relative, const std::string& name) {
     std::string command = "CWD ";
-    if (!relative)
-      command += name;
-    else if (family_.style == kStyleVms)
-      command += "[." + name + "]";
+    if (!relative) command += name;
+    else if (family_.style == kStyleVms) command += "[." + name + "]";
     else if (family_.splitter() == PathSplitter::Tops20) {
       if (old_.empty()) return done(kCannotChangeDirectory);
       command += insertBeforeClosing(old_, name);
-    } else
-      command += name;
+    } else command += name;
     std::string moved = newDirectory(relative, name);
     short result = send(command);
     if (result != kOk) return result;
@@ -180,8 +180,7 @@ short completeShortenedName(FTPHANDLE handle, const Session& s, FTPSETTINGS* set
 
 }  // namespace
 
-FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name,
-                                 FTPNOTIFY* notify) {
+FTPCORE_API short FTPSETHOSTPATH(FTPHANDLE handle, FTPSETTINGS* settings, short level, LPCSTR name, FTPNOTIFY* notify) {
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
   if (LOBYTE(s->state) != kLoggedIn) return kNotLoggedIn;

@@ -65,8 +65,7 @@ Split splitBracketed(Session& s, FTPHANDLE handle, FTPSETTINGS* settings, const 
   if (!wildOnly) {
     size_t first = split.name.find('.');
     size_t second = first == std::string::npos ? first : split.name.find('.', first + 1);
-    if (second != std::string::npos)
-      split.name.resize(second);
+    if (second != std::string::npos) split.name.resize(second);
     else if (family.style == kStyleVms && split.name.find(';') != std::string::npos)
       split.name.resize(split.name.find(';'));
   }
@@ -90,8 +89,7 @@ FTPCORE_API void FTPSPLITDIRWILD(FTPHANDLE handle, FTPSETTINGS* settings, WORD m
   const PathSplitter splitter = family.splitter();
   if (family.slashOrBackslash() || splitter == PathSplitter::As400) {
     char main = family.style == kStyleDos ? '\\' : '/';
-    bool slashSecond =
-        family.style == kStyleUnix || splitter == PathSplitter::Ka9q || splitter == PathSplitter::As400;
+    bool slashSecond = family.style == kStyleUnix || splitter == PathSplitter::Ka9q || splitter == PathSplitter::As400;
     split = splitSeparated(text, wildOnly, main, slashSecond ? '/' : ':', marks);
   } else if (family.style == kStyleVms || splitter == PathSplitter::Tops20) {
     split = splitBracketed(*s, handle, settings, text, wildOnly, family, notify);

@@ -190,11 +190,13 @@ FTPCORE_API short SERVERWRITETCPLISTS(WORD type, HGLOBAL list) {
   short result = kOk;
   for (DWORD at = 0; data && at < size && data[at] && result == kOk;) {
     BYTE kind = data[at++];
-    std::string start(reinterpret_cast<const char*>(data + at), strnlen(reinterpret_cast<const char*>(data + at), size - at));
+    std::string start(reinterpret_cast<const char*>(data + at),
+                      strnlen(reinterpret_cast<const char*>(data + at), size - at));
     at += DWORD(start.size() + 1);
     std::string end;
     if (kind != 1 && at < size) {
-      end.assign(reinterpret_cast<const char*>(data + at), strnlen(reinterpret_cast<const char*>(data + at), size - at));
+      end.assign(reinterpret_cast<const char*>(data + at),
+                 strnlen(reinterpret_cast<const char*>(data + at), size - at));
       at += DWORD(end.size() + 1);
     }
     result = SERVERWRITETCPRANGE(type, start.c_str(), kind == 1 ? nullptr : end.c_str());

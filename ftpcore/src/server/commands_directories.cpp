@@ -62,7 +62,8 @@ void commandRmd(ServerSession& s, const std::string& arg) {
   BYTE rights = rightsOf(s, parent);
   if ((rights & (kDelete | kSubdirectories)) != (kDelete | kSubdirectories))
     return reply(s, kReplyNoRemoveDirectoryAccess, shown(s, parent).c_str());
-  if (!isDirectory(path) || DosRemoveDir(path.c_str()) != DOSERR_NONE) return reply(s, kReplyCannotRemoveDirectory, shown(s, path).c_str());
+  if (!isDirectory(path) || DosRemoveDir(path.c_str()) != DOSERR_NONE)
+    return reply(s, kReplyCannotRemoveDirectory, shown(s, path).c_str());
   reply(s, kReplyDirectoryRemoved, shown(s, path).c_str());
 }
 

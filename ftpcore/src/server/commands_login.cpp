@@ -43,7 +43,7 @@ void sendWelcome(ServerSession& s) {
     SERVERGLOBAL lists{};
     SERVERREADGLOBAL(&lists, SERVERREAD_LISTS_ONLY | SERVERREAD_WELCOME_ALL | SERVERREAD_WELCOME_USER |
                                  SERVERREAD_WELCOME_ANON);
-      bool plainUser = !isAnonymous(s) && !isOwner(s);
+    bool plainUser = !isAnonymous(s) && !isOwner(s);
     struct {
       bool wanted;
       HGLOBAL block;
@@ -52,7 +52,8 @@ void sendWelcome(ServerSession& s) {
                  {isAnonymous(s) && !s.user.values[SERVERU_DISABLE_WELCOME_ANON], lists.welcomeAnon}};
     for (auto& part : parts) {
       if (part.wanted)
-        for (const std::string& line : blockToLines(part.block)) queueLine(s, kMaskNormal, formatText(kReplyLoggedInLine, line.c_str()));
+        for (const std::string& line : blockToLines(part.block))
+          queueLine(s, kMaskNormal, formatText(kReplyLoggedInLine, line.c_str()));
       if (part.block) GlobalFree(part.block);
     }
   }

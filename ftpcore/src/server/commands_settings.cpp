@@ -27,9 +27,9 @@ void statusLines(ServerSession& s) {
   FTPSERVERGETSTRING(s.server->handle, s.handle, 9, hostName, sizeof hostName);
   queueLine(s, 9, formatText(kReplyStatusHeader, hostName));
   if (s.clientName[0])
-    queueLine(s, 9, formatText(kReplyStatusConnectedNamed, s.clientName, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
-  else
-    queueLine(s, 9, formatText(kReplyStatusConnected, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
+    queueLine(s, 9,
+              formatText(kReplyStatusConnectedNamed, s.clientName, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
+  else queueLine(s, 9, formatText(kReplyStatusConnected, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
   std::string name(s.user.name, strnlen(s.user.name, 31));
   queueLine(s, 9, s.loggedIn ? formatText(kReplyStatusLoggedIn, name.c_str()) : formatText(kReplyStatusNotLoggedIn));
   queueLine(s, 9, formatText(kReplyStatusModeStream));
@@ -53,7 +53,10 @@ void commandType(ServerSession& s, const std::string& arg) {
   else if (t == "L" || t == "L 8") s.type = 'L', s.format = 8;
   else if (t.size() > 1 && t[0] == 'L') return reply(s, kReplyBadByteSize);
   else return reply(s, kReplyBadType);
-  unsigned id = s.type == 'I' ? kReplyTypeImage : s.type == 'L' ? kReplyTypeLocal8 : s.format == 'T' ? kReplyTypeAsciiTelnet : kReplyTypeAsciiNonPrint;
+  unsigned id = s.type == 'I'     ? kReplyTypeImage
+                : s.type == 'L'   ? kReplyTypeLocal8
+                : s.format == 'T' ? kReplyTypeAsciiTelnet
+                                  : kReplyTypeAsciiNonPrint;
   reply(s, id);
 }
 

@@ -42,7 +42,10 @@ void listUsers(ServerSession& s) {
     const BYTE* a = other->clientAddress;
     std::snprintf(address, sizeof address, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
     std::snprintf(line, sizeof line, "211- %c%c %-15.15s %-25.25s ", other == &s ? '*' : ' ',
-                  isOwner(*other) ? 'o' : isAnonymous(*other) ? 'a' : ' ', name.c_str(), address);
+                  isOwner(*other)       ? 'o'
+                  : isAnonymous(*other) ? 'a'
+                                        : ' ',
+                  name.c_str(), address);
     queueLine(s, kMaskNormal, line);
   }
   queueReply(s, DataState::readCommands, kMaskNormal, "211 ");
@@ -118,7 +121,9 @@ void commandSite(ServerSession& s, const std::string& arg) {
     return reply(s, kReplyShuttingDown);
   }
   if (owner && (word == "QNAPPSDIR" || word == "USERDIR" || word == "WINDIR")) {
-    std::string folder = word == "QNAPPSDIR" ? folderOf(globalProfile()) : word == "USERDIR" ? folderOf(userProfile()) : "";
+    std::string folder = word == "QNAPPSDIR" ? folderOf(globalProfile())
+                         : word == "USERDIR" ? folderOf(userProfile())
+                                             : "";
     if (folder.empty()) {
       char windows[160] = "";
       GetWindowsDirectory(windows, sizeof windows);

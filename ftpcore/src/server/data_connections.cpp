@@ -88,9 +88,9 @@ void connected(ServerSession& s, int socket, DWORD now) {
     selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_READ | FD_WRITE | FD_CLOSE);
   s.carried += s.boost;
   s.stallDeadline = now + s.sessionTimeout;
-  s.state = (s.pending == Pending::stor || s.pending == Pending::appe) ? DataState::receiveFile
+  s.state = (s.pending == Pending::stor || s.pending == Pending::appe)   ? DataState::receiveFile
             : (s.pending == Pending::list || s.pending == Pending::nlst) ? DataState::listing
-                                                                          : DataState::sendFile;
+                                                                         : DataState::sendFile;
 }
 
 }  // namespace
@@ -175,8 +175,7 @@ void openDataConnection(ServerSession& s) {
   if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
   if (!step.failed()) applyVendorBuffers(s, socket);
   if (!step.failed()) step = stackNonBlocking(stack, socket, true);
-  if (!step.failed() && s.server->eventDriven)
-    selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_CONNECT);
+  if (!step.failed() && s.server->eventDriven) selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_CONNECT);
   SOCKADDR_IN to{};
   to.sin_family = AF_INET;
   to.sin_addr = networkAddress(s.portAddress);

@@ -70,7 +70,8 @@ void applyGlobalLimits(ServerSession& s) {
   s.maxIdle = DWORD(s.global.values[SERVERG_MAX_IDLE_TIME]) * 60000;
   s.maxLogin = DWORD(s.global.values[SERVERG_MAX_LOGIN_TIME]) * 60000;
   s.maxLoggingIn = DWORD(s.global.values[SERVERG_MAX_LOGGING_IN_TIME]) * 60000;
-  s.sessionTimeout = s.global.values[SERVERG_TIMEOUT_SESSION] ? DWORD(s.global.values[SERVERG_TIMEOUT_SESSION]) * 1000 : kHour;
+  s.sessionTimeout = s.global.values[SERVERG_TIMEOUT_SESSION] ? DWORD(s.global.values[SERVERG_TIMEOUT_SESSION]) * 1000
+                                                              : kHour;
 }
 
 void sendBanner(ServerSession& s) {
@@ -84,7 +85,8 @@ void sendBanner(ServerSession& s) {
   s.greetingClock[3] = BYTE(now.hour);
   s.greetingClock[4] = BYTE(now.minute);
   s.greetingClock[5] = BYTE(now.second);
-  reply(s, DataState::readCommands, kMaskNormal, kReplyGreetingVersion, "4", "00", kWeekdays[now.dayOfWeek % 7], when.c_str());
+  reply(s, DataState::readCommands, kMaskNormal, kReplyGreetingVersion, "4", "00", kWeekdays[now.dayOfWeek % 7],
+        when.c_str());
 }
 
 void refuseAddress(ServerSession& s) {
@@ -96,7 +98,8 @@ void refuseAddress(ServerSession& s) {
     queueReply(s, DataState::close, kMaskNormal, "530 " + formatText(kStrInvalidAddress));
     return;
   }
-  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(kReplyRefusedLine, lines[i].c_str()));
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    queueLine(s, kMaskNormal, formatText(kReplyRefusedLine, lines[i].c_str()));
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }
 
@@ -192,8 +195,8 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
   return server->handle;
 }
 
-FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, WORD* controlSocket,
-                                             WORD* dataSocket, FTPNOTIFY* sink, short* error) {
+FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, WORD* controlSocket, WORD* dataSocket,
+                                             FTPNOTIFY* sink, short* error) {
   short ignored = 0;
   if (!error) error = &ignored;
   *error = kOk;
@@ -235,8 +238,7 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   localAddress(stack, socket, s->serverAddress, &ownPort);
   stackNonBlocking(stack, socket, true);
   keepAlive(stack, socket);
-  if (server->eventDriven)
-    selectAsync(stack, socket, server->window, FTPSRVMSG_CONTROL, FD_READ | FD_WRITE | FD_CLOSE);
+  if (server->eventDriven) selectAsync(stack, socket, server->window, FTPSRVMSG_CONTROL, FD_READ | FD_WRITE | FD_CLOSE);
   s->slot = slot;
   server->slots[slot] = s;
   ++server->sessions;
@@ -251,8 +253,8 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   PlatformGetLocalTime(&s->connectedAt);
   if (s->filter & 0x10)
     logLine(*s, FTPSRVN_INFO,
-            formatText(peer[0] == 127 ? kLogLoopbackConnection : kLogConnection, LONG(peer[0]), LONG(peer[1]), LONG(peer[2]), LONG(peer[3]),
-                       LONG(s->processId)));
+            formatText(peer[0] == 127 ? kLogLoopbackConnection : kLogConnection, LONG(peer[0]), LONG(peer[1]),
+                       LONG(peer[2]), LONG(peer[3]), LONG(s->processId)));
   if (!addressAllowed(peer)) {
     refuseAddress(*s);
   } else {
@@ -265,8 +267,7 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   return s->handle;
 }
 
-FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WORD reason,
-                                       FTPNOTIFY* sink) {
+FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WORD reason, FTPNOTIFY* sink) {
   ServerRecord* server = findServer(handle);
   ServerSession* s = findServerSession(session);
   if (!server || !s || s->server != server) return 1;
@@ -279,7 +280,8 @@ FTPCORE_API short FTPSERVERSTOPSESSION(FTPSERVERHANDLE handle, FTPSERVERSESSION 
   closeFileAndMatch(*s);
   cancelLookup(*s);
   if (s->lastError) logError(*s, s->lastError);
-  static const unsigned kReasonReply[] = {0, kReplyServerGoingDown, 0, kReplyLoggedOutByManager, kReplyUserDisconnected};
+  static const unsigned kReasonReply[] = {0, kReplyServerGoingDown, 0, kReplyLoggedOutByManager,
+                                          kReplyUserDisconnected};
   unsigned id = reason < 5 ? kReasonReply[reason] : 0;
   if (id) {
     std::string text = formatText(id) + "\r\n";

@@ -14,8 +14,7 @@ namespace ftpcore::server {
 namespace {
 
 constexpr BYTE kList = 0x10;
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void padTo(std::string& line, size_t column) {
   do line += ' ';
@@ -59,7 +58,9 @@ std::string dosLine(const ServerSession& s, const std::string& name, const FILEM
   char when[32];
   FILEDATE d = info.date;
   if (s.server->qaMode) std::snprintf(when, sizeof when, "11/11/11  11:11");
-  else std::snprintf(when, sizeof when, "%02u-%02u-%02u  %02u:%02u", d.month, d.day, (d.year + 1900) % 100, d.hour, d.minute);
+  else
+    std::snprintf(when, sizeof when, "%02u-%02u-%02u  %02u:%02u", d.month, d.day, (d.year + 1900) % 100, d.hour,
+                  d.minute);
   line += when;
   if (directory) {
     padTo(line, 29);
@@ -212,7 +213,8 @@ void statListing(ServerSession& s, const std::string& arg) {
   if (!startMatch(s, arg, false, &directory)) return;
   queueLine(s, kMaskNormal, formatText(kReplyDirectoryStatusHeader, shown(s, directory).c_str()));
   std::string line;
-  while (nextLine(s, false, &line)) s.output += formatText(kReplyDirectoryStatusLine, line.c_str()).substr(0, kReplyLimit) + "\r\n";
+  while (nextLine(s, false, &line))
+    s.output += formatText(kReplyDirectoryStatusLine, line.c_str()).substr(0, kReplyLimit) + "\r\n";
   if (s.match) QFILEDONEMATCH(s.match);
   s.match = 0;
   reply(s, kReplyDirectoryStatusEnd, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));

@@ -52,7 +52,8 @@ void refuseUnknownAddress(ServerSession& s) {
   if (lists.unknownAddress) GlobalFree(lists.unknownAddress);
   if (lines.empty()) lines.push_back(formatText(kStrUnknownAddress));
   s.loginState = LoginState::expectingUser;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) queueLine(s, kMaskNormal, formatText(kReplyRefusedLine, lines[i].c_str()));
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    queueLine(s, kMaskNormal, formatText(kReplyRefusedLine, lines[i].c_str()));
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }
 

@@ -78,8 +78,7 @@ void drawItem(HWND frame, const DRAWITEMSTRUCT& item) {
     if (!cells) return;
     HGDIOBJ old = SelectObject(cells, copy.cells.picture);
     const int cell = int(item.itemID) == copy.marked ? copy.cells.width : 0;
-    BitBlt(dc, copy.radioLeft, r.top + 1, copy.cells.width, copy.cells.height, cells, cell, copy.cells.height,
-           SRCCOPY);
+    BitBlt(dc, copy.radioLeft, r.top + 1, copy.cells.width, copy.cells.height, cells, cell, copy.cells.height, SRCCOPY);
     SelectObject(cells, old);
     DeleteDC(cells);
   });

@@ -64,7 +64,8 @@ Step stepOnce(ServerSession& s, DWORD now, bool firstStep) {
       SendResult r = sendOutput(s);
       if (r == SendResult::failed) return Step::ended;
       if (r == SendResult::done) s.state = s.afterReply;
-      if (r == SendResult::blocked) return int(now - s.stallDeadline) >= 0 && s.stallDeadline ? Step::ended : Step::idle;
+      if (r == SendResult::blocked)
+        return int(now - s.stallDeadline) >= 0 && s.stallDeadline ? Step::ended : Step::idle;
       s.stallDeadline = now + s.sessionTimeout;
       return Step::progress;
     }
@@ -96,9 +97,7 @@ Step stepOnce(ServerSession& s, DWORD now, bool firstStep) {
       if (!transferring(s)) return Step::progress;
       return runReceiveFile(s, now) || command ? Step::progress : Step::idle;
     }
-    case DataState::transferDone:
-      finishTransfer(s);
-      return Step::progress;
+    case DataState::transferDone: finishTransfer(s); return Step::progress;
     case DataState::resolving: return runResolving(s, now) ? Step::progress : Step::idle;
     case DataState::pause: return runPause(s, now) ? Step::progress : Step::idle;
     case DataState::close: return Step::ended;
@@ -192,7 +191,8 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
   if (last != Step::ended) checkLimits(*s, now);
   s->cpuMilliseconds += now - start;
   if (lookupHandle) *lookupHandle = WORD(s->lookup);
-  if (dataSocket) *dataSocket = WORD(s->dataSocket >= 0 ? s->dataSocket : s->listenSocket >= 0 ? s->listenSocket : 0xFFFF);
+  if (dataSocket)
+    *dataSocket = WORD(s->dataSocket >= 0 ? s->dataSocket : s->listenSocket >= 0 ? s->listenSocket : 0xFFFF);
   if (last == Step::ended) {
     bool gone = s->state != DataState::close;
     FTPSERVERSTOPSESSION(handle, session, gone ? FTPSRV_STOP_CLIENT_GONE : FTPSRV_STOP_SILENT, sink);

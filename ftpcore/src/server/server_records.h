@@ -91,9 +91,9 @@ struct ServerSession {
   char receive[kReceiveSize];
   int receiveCount = 0;
   std::string line;
-  bool lineTooLong = false;   // the line under way is skipped up to its end
+  bool lineTooLong = false;          // the line under way is skipped up to its end
   bool afterCarriageReturn = false;  // a line feed now ends no line
-  bool lineHeld = false;      // `line` waits for the running transfer to end
+  bool lineHeld = false;             // `line` waits for the running transfer to end
   size_t argument = 0;
   std::string output;  // reply bytes still to send
   bool stopRequested = false;

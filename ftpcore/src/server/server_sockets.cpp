@@ -70,7 +70,7 @@ StackResult keepAlive(Session& s, int socket) {
                    reinterpret_cast<const char*>(&on), int(sizeof on));
   }
   return wsResult(s, ws<WSA_SETSOCKOPT>(s, wsSetSockOpt)(SOCKET(socket), SOL_SOCKET, SO_KEEPALIVE,
-                                                        reinterpret_cast<const char*>(&on), sizeof on));
+                                                         reinterpret_cast<const char*>(&on), sizeof on));
 }
 
 StackResult listenWith(Session& s, int socket, int backlog) {

@@ -9,8 +9,6 @@
 
 #include <ftpcore_strings.h>
 
-
-
 namespace ftpcore::statuslists {
 
 namespace {
@@ -36,8 +34,7 @@ void destroyState(HWND frame) {
 }
 
 HWND createInnerList(HWND frame, DWORD style, WNDPROC subclass, WNDPROC* original) {
-  HWND list = CreateWindow("listbox", "", style, 0, 0, 0, 0, frame, HMENU(kListId), PlatformModuleInstance(),
-                           nullptr);
+  HWND list = CreateWindow("listbox", "", style, 0, 0, 0, 0, frame, HMENU(kListId), PlatformModuleInstance(), nullptr);
   if (!list) return 0;
   // Every list box runs the same class procedure, so one saved pointer
   // serves every control of a kind.

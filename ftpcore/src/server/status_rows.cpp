@@ -14,9 +14,11 @@ constexpr short kPercentMax = 100;
 int cutLength(const char* text, int limit) { return text ? int(strnlen(text, size_t(limit))) : 0; }
 }  // namespace
 
-UserStatusValues userStatusValues(DWORD identifier, const char* text0, const char* text1, WORD gauge,
-                                  short percent) {
-  UserStatusValues v{identifier, {text0 ? text0 : "", text1 ? text1 : ""}, {0, 0}, gauge,
+UserStatusValues userStatusValues(DWORD identifier, const char* text0, const char* text1, WORD gauge, short percent) {
+  UserStatusValues v{identifier,
+                     {text0 ? text0 : "", text1 ? text1 : ""},
+                     {0, 0},
+                     gauge,
                      WORD(std::clamp<short>(percent, 0, kPercentMax))};
   v.lengths[0] = cutLength(text0, kTextMax);
   v.lengths[1] = cutLength(text1, kTextMax);

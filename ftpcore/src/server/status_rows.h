@@ -38,8 +38,7 @@ struct UserStatusValues {
   WORD gauge;
   WORD percent;
 };
-UserStatusValues userStatusValues(DWORD identifier, const char* text0, const char* text1, WORD gauge,
-                                  short percent);
+UserStatusValues userStatusValues(DWORD identifier, const char* text0, const char* text1, WORD gauge, short percent);
 
 // A new row block, or 0 when memory is short.
 HGLOBAL newUserStatusRow(const UserStatusValues& values);

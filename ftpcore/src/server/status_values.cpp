@@ -22,7 +22,8 @@ std::string durationText(DWORD milliseconds) {
     return "_S" + formatText(kStrSeconds, number);
   }
   if (seconds < 120) {
-    std::snprintf(number, sizeof number, "%lu%s%02lu", (unsigned long)(seconds / 60), sep, (unsigned long)(seconds % 60));
+    std::snprintf(number, sizeof number, "%lu%s%02lu", (unsigned long)(seconds / 60), sep,
+                  (unsigned long)(seconds % 60));
     return "_S" + formatText(kStrMinutes, number);
   }
   if (seconds < 3600) {

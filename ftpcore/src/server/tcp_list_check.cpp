@@ -71,7 +71,8 @@ Fault readAddress(const std::string& text, WORD first, BYTE low[4], BYTE high[4]
       low[i] = 0, high[i] = 255;
       continue;
     }
-    if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos) return {SERVERTCP_NOT_DIGITS, WORD(first + i)};
+    if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos)
+      return {SERVERTCP_NOT_DIGITS, WORD(first + i)};
     if (f.size() > 3 || std::stoi(f) > 255) return {SERVERTCP_ABOVE_255, WORD(first + i)};
     low[i] = high[i] = BYTE(std::stoi(f));
   }

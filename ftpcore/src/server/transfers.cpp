@@ -165,7 +165,8 @@ bool runSendData(ServerSession& s, DWORD now) {
   }
   int count = int(s.bufferFill - s.bufferSent);
   for (;;) {
-    StackResult sent = stackSend(stack, s.dataSocket, reinterpret_cast<const char*>(s.buffer + s.bufferSent), count, false);
+    StackResult sent = stackSend(stack, s.dataSocket, reinterpret_cast<const char*>(s.buffer + s.bufferSent), count,
+                                 false);
     if (!sent.failed() && sent.value > 0) {
       s.bufferSent += DWORD(sent.value);
       if (s.pending == Pending::retr) s.transferred += DWORD(sent.value);

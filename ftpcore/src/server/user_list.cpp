@@ -17,8 +17,8 @@ constexpr int kBoxLeft = 5;
 constexpr int kNameGap = 10;
 constexpr int kNameChars = 35;
 constexpr int kRowPadding = 5;
-constexpr DWORD kListStyle =
-    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_WANTKEYBOARDINPUT;
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE |
+                             LBS_WANTKEYBOARDINPUT;
 
 struct State {
   HWND list;
@@ -277,8 +277,10 @@ FTPCORE_API LRESULT ULISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       }
       return r;
     }
-    case LB_DELETESTRING: case LB_SETCURSEL: case LB_GETCURSEL: case WM_SETREDRAW:
-      return SendMessage(list, message, wParam, lParam);
+    case LB_DELETESTRING:
+    case LB_SETCURSEL:
+    case LB_GETCURSEL:
+    case WM_SETREDRAW: return SendMessage(list, message, wParam, lParam);
     case WM_SETFOCUS: SetFocus(list); return 0;
     case WM_ACTIVATE:
       if (wParam) SetFocus(list);

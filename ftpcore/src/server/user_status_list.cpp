@@ -252,9 +252,7 @@ LRESULT columnMessage(HWND frame, State& s, UINT message, WPARAM column, LPARAM 
       computeMetrics(s);
       InvalidateRect(s.list, nullptr, TRUE);
       return 0;
-    case USTATM_SETGAP:
-      c.gap = LOWORD(lParam);
-      return 0;
+    case USTATM_SETGAP: c.gap = LOWORD(lParam); return 0;
   }
   (void)frame;
   return 0;
@@ -324,13 +322,13 @@ short UserStatusAccess::set(HWND frame, short index, const UserStatusValues& val
 
 using namespace ftpcore::statuslists;
 
-FTPCORE_API short USTATADDITEM(HWND window, short position, DWORD identifier, LPCSTR text0, LPCSTR text1,
-                               WORD gauge, short percent) {
+FTPCORE_API short USTATADDITEM(HWND window, short position, DWORD identifier, LPCSTR text0, LPCSTR text1, WORD gauge,
+                               short percent) {
   return short(UserStatusAccess::add(window, position, userStatusValues(identifier, text0, text1, gauge, percent)));
 }
 
-FTPCORE_API short USTATSETITEM(HWND window, short index, DWORD identifier, LPCSTR text0, LPCSTR text1,
-                               WORD gauge, short percent) {
+FTPCORE_API short USTATSETITEM(HWND window, short index, DWORD identifier, LPCSTR text0, LPCSTR text1, WORD gauge,
+                               short percent) {
   return UserStatusAccess::set(window, index, userStatusValues(identifier, text0, text1, gauge, percent));
 }
 
@@ -413,18 +411,14 @@ FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       m->itemWidth = UINT(std::max(0, s->total));
       return 1;
     }
-    case WM_DRAWITEM:
-      drawItem(window, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return 1;
+    case WM_DRAWITEM: drawItem(window, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return 1;
     case WM_DELETEITEM: {
       auto* d = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
       if (d->itemData) GlobalFree(HGLOBAL(d->itemData));
       return 1;
     }
     case WM_COMMAND: return forwardCommand(window, list, wParam, lParam);
-    case WM_SIZE:
-      sizeToRows(window, list, LOWORD(lParam), HIWORD(lParam), s->rowHeight);
-      return 0;
+    case WM_SIZE: sizeToRows(window, list, LOWORD(lParam), HIWORD(lParam), s->rowHeight); return 0;
     case WM_CHARTOITEM: return rowForCharacter(*s, char(wParam), short(HIWORD(lParam)));
     case WM_VKEYTOITEM:
       if (wParam != VK_DELETE) return -1;
@@ -436,8 +430,11 @@ FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       computeMetrics(*s);
       return r;
     }
-    case LB_DELETESTRING: case LB_SETCURSEL: case LB_GETCURSEL: case LB_GETCOUNT: case WM_SETREDRAW:
-      return SendMessage(list, message, wParam, lParam);
+    case LB_DELETESTRING:
+    case LB_SETCURSEL:
+    case LB_GETCURSEL:
+    case LB_GETCOUNT:
+    case WM_SETREDRAW: return SendMessage(list, message, wParam, lParam);
     case WM_SETFOCUS: SetFocus(list); return 0;
     case WM_ACTIVATE:
       if (wParam) SetFocus(list);
@@ -445,8 +442,10 @@ FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
     case USTATM_RESETWIDTHS: resetWidths(*s); return 0;
     case USTATM_SETREDRAW: return SendMessage(list, WM_SETREDRAW, wParam, 0);
     case USTATM_DESELECTALL: return SendMessage(list, LB_SETSEL, FALSE, -1);
-    case USTATM_SETALIGNMENT: case USTATM_SHOWCOLUMN: case USTATM_SETCOLUMNCHARS: case USTATM_SETGAP:
-      return columnMessage(window, *s, message, wParam, lParam);
+    case USTATM_SETALIGNMENT:
+    case USTATM_SHOWCOLUMN:
+    case USTATM_SETCOLUMNCHARS:
+    case USTATM_SETGAP: return columnMessage(window, *s, message, wParam, lParam);
     case USTATM_REMEASURE:
       remeasure(*s);
       InvalidateRect(window, nullptr, TRUE);

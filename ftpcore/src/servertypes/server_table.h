@@ -74,8 +74,8 @@ enum class SecondRow : BYTE {
 inline constexpr WORD kOldVersionLimit = 510;
 
 // How the type's data connection ends.
-inline constexpr BYTE kDataDrainOnClose = 0x01;       // read it dry before closing
-inline constexpr BYTE kDataAbortReplyLater = 0x02;    // ABOR's reply is flushed with the next command
+inline constexpr BYTE kDataDrainOnClose = 0x01;     // read it dry before closing
+inline constexpr BYTE kDataAbortReplyLater = 0x02;  // ABOR's reply is flushed with the next command
 
 // What else the client does differently for a type.
 using Quirks = DWORD;
@@ -89,13 +89,13 @@ inline constexpr Quirks kQuirkDirectoryHeader = 0x00000020;      // no PWD: a li
 inline constexpr Quirks kQuirkAccessDeniedLine = 0x00000040;     // "Access is denied." ends a listing
 inline constexpr Quirks kQuirkListsUnderDirectory = 0x00000080;  // a listed path goes under the current directory
 // Paths.
-inline constexpr Quirks kQuirkUnquotedPwd = 0x00000100;           // PWD: the path after "257 " up to a space
-inline constexpr Quirks kQuirkPwdShowsNtForm = 0x00000200;        // a path's third '\' shows the DOS form
-inline constexpr Quirks kQuirkPwdShowsOndrelForm = 0x00000400;    // a path's leading '/' shows the Unix form
-inline constexpr Quirks kQuirkChangesAsGiven = 0x00000800;        // every directory change is sent as given
-inline constexpr Quirks kQuirkReturnsAfterRefusal = 0x00001000;   // a refused change is followed by a change back
-inline constexpr Quirks kQuirkFirstCharacterNotWild = 0x00002000; // a name's first character is no wildcard
-inline constexpr Quirks kQuirkLibraryTree = 0x00004000;           // QSYS shows its libraries as a tree
+inline constexpr Quirks kQuirkUnquotedPwd = 0x00000100;            // PWD: the path after "257 " up to a space
+inline constexpr Quirks kQuirkPwdShowsNtForm = 0x00000200;         // a path's third '\' shows the DOS form
+inline constexpr Quirks kQuirkPwdShowsOndrelForm = 0x00000400;     // a path's leading '/' shows the Unix form
+inline constexpr Quirks kQuirkChangesAsGiven = 0x00000800;         // every directory change is sent as given
+inline constexpr Quirks kQuirkReturnsAfterRefusal = 0x00001000;    // a refused change is followed by a change back
+inline constexpr Quirks kQuirkFirstCharacterNotWild = 0x00002000;  // a name's first character is no wildcard
+inline constexpr Quirks kQuirkLibraryTree = 0x00004000;            // QSYS shows its libraries as a tree
 // Transfers and commands.
 inline constexpr Quirks kQuirkShortensNames = 0x00010000;    // listings cut long names with "..."
 inline constexpr Quirks kQuirkMacBinary = 0x00020000;        // takes a binary file's MacBinary header itself

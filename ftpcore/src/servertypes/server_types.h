@@ -56,21 +56,21 @@ constexpr WORD typeCode(ServerType type) { return WORD(type); }
 constexpr bool operator==(WORD code, ServerType type) { return code == typeCode(type); }
 
 // serverTraits bits. A type's row loads all but the learned ones.
-inline constexpr WORD kTraitDirectoryTree = 0x0001;     // the client shows a directory tree (value 1)
-inline constexpr WORD kTraitSortDirectories = 0x0002;   // the client's server list sorts directories apart (value 4)
-inline constexpr WORD kTraitAlwaysList = 0x0004;        // listings always ask LIST
-inline constexpr WORD kTraitKnowsSizes = 0x0008;        // a file's size may be asked before receiving it
-inline constexpr WORD kTraitNoFileInformation = 0x0010; // nothing to learn about a single file
-inline constexpr WORD kTraitAbortWorks = 0x0020;        // learned: ABOR got a 2xx reply
-inline constexpr WORD kTraitUrgentAbort = 0x0040;       // Telnet interrupt and synch before ABOR
-inline constexpr WORD kTraitNoAbortDrain = 0x0080;      // an aborted data connection is not read dry
+inline constexpr WORD kTraitDirectoryTree = 0x0001;       // the client shows a directory tree (value 1)
+inline constexpr WORD kTraitSortDirectories = 0x0002;     // the client's server list sorts directories apart (value 4)
+inline constexpr WORD kTraitAlwaysList = 0x0004;          // listings always ask LIST
+inline constexpr WORD kTraitKnowsSizes = 0x0008;          // a file's size may be asked before receiving it
+inline constexpr WORD kTraitNoFileInformation = 0x0010;   // nothing to learn about a single file
+inline constexpr WORD kTraitAbortWorks = 0x0020;          // learned: ABOR got a 2xx reply
+inline constexpr WORD kTraitUrgentAbort = 0x0040;         // Telnet interrupt and synch before ABOR
+inline constexpr WORD kTraitNoAbortDrain = 0x0080;        // an aborted data connection is not read dry
 inline constexpr WORD kTraitCaseSensitiveNames = 0x0100;  // file names compare with case (value 10)
-inline constexpr WORD kTraitDollarEscape = 0x0200;      // learned from a 251 PWD reply: '$' in names goes as "\$"
-inline constexpr WORD kTraitXCommands = 0x0400;         // learned: PWD refused, XPWD works; XPWD and XCUP
-inline constexpr WORD kTraitWildcards = 0x0800;         // the wildcard characters may be offered
-inline constexpr WORD kTraitVmsBlocks = 0x1000;         // VMS sizes count 512-byte blocks
-inline constexpr WORD kTraitPreallocate = 0x2000;       // ALLO before a send
-inline constexpr WORD kTraitPreserveNames = 0x4000;     // Kanji file names keep their spelling (value 20)
+inline constexpr WORD kTraitDollarEscape = 0x0200;        // learned from a 251 PWD reply: '$' in names goes as "\$"
+inline constexpr WORD kTraitXCommands = 0x0400;           // learned: PWD refused, XPWD works; XPWD and XCUP
+inline constexpr WORD kTraitWildcards = 0x0800;           // the wildcard characters may be offered
+inline constexpr WORD kTraitVmsBlocks = 0x1000;           // VMS sizes count 512-byte blocks
+inline constexpr WORD kTraitPreallocate = 0x2000;         // ALLO before a send
+inline constexpr WORD kTraitPreserveNames = 0x4000;       // Kanji file names keep their spelling (value 20)
 
 // Learned per session; they survive a change of type.
 inline constexpr WORD kTraitsLearned = kTraitAbortWorks | kTraitDollarEscape | kTraitXCommands;

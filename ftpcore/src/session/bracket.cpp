@@ -39,9 +39,7 @@ void sendNotify(Session& s, WORD code, void* data) {
   if (notify && notify->callback) notify->callback(notify->window, code, notify->extra, data);
 }
 
-void sendNotifyFlag(Session& s, WORD code, int flag) {
-  sendNotify(s, code, reinterpret_cast<void*>(uintptr_t(flag)));
-}
+void sendNotifyFlag(Session& s, WORD code, int flag) { sendNotify(s, code, reinterpret_cast<void*>(uintptr_t(flag))); }
 
 void beginBracket(Session& s, FTPNOTIFY* notify) {
   s.nextTick = GetTickCount() + kTickInterval;

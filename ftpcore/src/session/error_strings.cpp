@@ -1,8 +1,8 @@
 // FTPGETERRORSTRING: one text for any result code, whichever space it is in.
 #include <filekit.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>

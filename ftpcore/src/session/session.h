@@ -40,17 +40,53 @@ inline constexpr int16_t kAsyncPending = -787;
 
 // Windows Sockets entries in binding order.
 enum WinsockEntry {
-  wsAccept, wsBind, wsCloseSocket, wsConnect, wsIoctlSocket, wsGetSockName, wsHtons, wsInetAddr,
-  wsListen, wsRecv, wsSelect, wsSend, wsSetSockOpt, wsShutdown, wsSocket, wsGetHostByAddr,
-  wsGetHostByName, wsGetHostName, wsGetLastError, wsFdIsSet, wsAsyncGetHostByAddr,
-  wsAsyncGetHostByName, wsAsyncSelect, wsCancelAsyncRequest, kWinsockEntryCount
+  wsAccept,
+  wsBind,
+  wsCloseSocket,
+  wsConnect,
+  wsIoctlSocket,
+  wsGetSockName,
+  wsHtons,
+  wsInetAddr,
+  wsListen,
+  wsRecv,
+  wsSelect,
+  wsSend,
+  wsSetSockOpt,
+  wsShutdown,
+  wsSocket,
+  wsGetHostByAddr,
+  wsGetHostByName,
+  wsGetHostName,
+  wsGetLastError,
+  wsFdIsSet,
+  wsAsyncGetHostByAddr,
+  wsAsyncGetHostByName,
+  wsAsyncSelect,
+  wsCancelAsyncRequest,
+  kWinsockEntryCount
 };
 
 // JSB entries in binding order.
 enum JsbEntry {
-  jsbAccept, jsbBind, jsbCloseSocket, jsbConnect, jsbFcntl, jsbGetSockName, jsbHtons, jsbInetAddr,
-  jsbListen, jsbRecv, jsbSelect, jsbSend, jsbSetSockOpt, jsbShutdown, jsbSocket, jsbGetHostByAddr,
-  jsbGetHostByName, kJsbEntryCount
+  jsbAccept,
+  jsbBind,
+  jsbCloseSocket,
+  jsbConnect,
+  jsbFcntl,
+  jsbGetSockName,
+  jsbHtons,
+  jsbInetAddr,
+  jsbListen,
+  jsbRecv,
+  jsbSelect,
+  jsbSend,
+  jsbSetSockOpt,
+  jsbShutdown,
+  jsbSocket,
+  jsbGetHostByAddr,
+  jsbGetHostByName,
+  kJsbEntryCount
 };
 
 // The date and number conventions from [intl] (FTPINITDATEFORMAT).

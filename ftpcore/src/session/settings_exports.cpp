@@ -116,8 +116,7 @@ FTPCORE_API void FTPREMEMBERSETTINGS(FTPHANDLE handle, FTPSETTINGS* settings) {
   if (settings && snapshotsOf(handle, &snapshots)) *snapshots.b = *settings;
 }
 
-FTPCORE_API short FTPGETCONFIGINFO(LPCSTR fileName, LPSTR serverName, LPSTR userName, WORD capacity,
-                                   BYTE* autoLogin) {
+FTPCORE_API short FTPGETCONFIGINFO(LPCSTR fileName, LPSTR serverName, LPSTR userName, WORD capacity, BYTE* autoLogin) {
   if (settingsFileState(fileName) != FileState::Good) return 0;
   FTPSETTINGS scratch{};
   FTPSETTINGS a{}, b{};

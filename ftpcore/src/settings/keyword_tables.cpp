@@ -1,7 +1,7 @@
 #include "settings/keyword_tables.h"
 
-#include <platform/shared/text_case.h>
 #include <ftpcore_strings.h>
+#include <platform/shared/text_case.h>
 
 namespace ftpcore::settings {
 namespace {
@@ -31,14 +31,10 @@ constexpr Keyword kStatus[] = {
 };
 
 constexpr Keyword kTexts[] = {
-    {"SERVERNAME", kConnection, false, 0, {}, 0},
-    {"USERNAME", kConnection, false, 0, {}, 0},
-    {"PASSWORD", kConnection, false, 0, {}, 0},
-    {"ACCOUNT", kConnection, false, 0, {}, 0},
-    {"EMAIL-ADDRESS", kGlobal, false, 0, {}, 0},
-    {"SERVER-DATE-PM", kServerFormat, false, 0, {}, 0},
-    {"PASSTHROUGH-SERVERNAME", kGlobal, false, 0, {}, 0},
-    {"PASSTHROUGH-USERNAME", kGlobal, false, 0, {}, 0},
+    {"SERVERNAME", kConnection, false, 0, {}, 0},         {"USERNAME", kConnection, false, 0, {}, 0},
+    {"PASSWORD", kConnection, false, 0, {}, 0},           {"ACCOUNT", kConnection, false, 0, {}, 0},
+    {"EMAIL-ADDRESS", kGlobal, false, 0, {}, 0},          {"SERVER-DATE-PM", kServerFormat, false, 0, {}, 0},
+    {"PASSTHROUGH-SERVERNAME", kGlobal, false, 0, {}, 0}, {"PASSTHROUGH-USERNAME", kGlobal, false, 0, {}, 0},
     {"PASSTHROUGH-PASSWORD", kGlobal, false, 0, {}, 0},
 };
 
@@ -124,21 +120,21 @@ constexpr ValueWord kTransferMethod[] = {{"Ascii", 'A'}, {"Binary", 'I'}, {"Tene
 constexpr ValueWord kTransferDisposition[] = {{"Cancel", 'C'}, {"Append", 'A'}, {"Overwrite", 'D'}};
 constexpr ValueWord kWindowView[] = {{"Normal", 'D'}, {"Command", 'C'}, {"Split", 'S'}};
 constexpr ValueWord kClientType[] = {{"DOS", 'P'}, {"WINDOWS", 'W'}};
-constexpr ValueWord kServerType[] = {{"DOS", 'P'},       {"DEC-SUPPLEMENTAL", 'D'}, {"ISO-LATIN1", 'I'},
-                                     {"ROMAN8", 'R'},    {"JIS-Kanji", 'j'},        {"EUC-Kanji", 'e'},
+constexpr ValueWord kServerType[] = {{"DOS", 'P'},      {"DEC-SUPPLEMENTAL", 'D'}, {"ISO-LATIN1", 'I'},
+                                     {"ROMAN8", 'R'},   {"JIS-Kanji", 'j'},        {"EUC-Kanji", 'e'},
                                      {"DEC-Kanji", 'd'}};
 constexpr ValueWord kNationalSets[] = {
-    {"USASCII", 0},        {"DANISH", 1},          {"DUTCH", 2},          {"CANADIAN-ENGLISH", 3},
-    {"FINNISH", 4},        {"FLEMISH", 5},         {"FRENCH", 6},         {"CANADIAN-FRENCH", 7},
-    {"SWISS-FRENCH", 8},   {"GERMAN", 9},          {"SWISS-GERMAN", 10},  {"ITALIAN", 11},
-    {"SPANISH-LATIN", 12}, {"NORWEGIAN", 13},      {"PORTUGUESE", 14},    {"SPANISH-EUROPEAN", 15},
-    {"SWEDISH", 16},       {"BRITISH", 17}};
+    {"USASCII", 0},           {"DANISH", 1},   {"DUTCH", 2},           {"CANADIAN-ENGLISH", 3}, {"FINNISH", 4},
+    {"FLEMISH", 5},           {"FRENCH", 6},   {"CANADIAN-FRENCH", 7}, {"SWISS-FRENCH", 8},     {"GERMAN", 9},
+    {"SWISS-GERMAN", 10},     {"ITALIAN", 11}, {"SPANISH-LATIN", 12},  {"NORWEGIAN", 13},       {"PORTUGUESE", 14},
+    {"SPANISH-EUROPEAN", 15}, {"SWEDISH", 16}, {"BRITISH", 17}};
 constexpr ValueWord kSaveOnClose[] = {{"No", 0}, {"Yes", 1}, {"ConfirmFirst", 2}};
 constexpr ValueWord kSortOrder[] = {{"Name", 0}, {"Date", 1}, {"Size", 2}, {"Type", 3}};
 constexpr ValueWord kDirectoryStyle[] = {{"", 0}, {"Unix", 1}, {"VMS", 2}, {"DOS", 3}};
-constexpr ValueWord kDateStyle[] = {{"", 0},           {"yy/mm/dd-hh:mm", 33}, {"dd/mm/yy-hh:mm", 34},
-                                    {"mm/dd/yy-hh:mm", 35}, {"yy/mm/dd", 161},  {"dd/mm/yy", 162},
-                                    {"mm/dd/yy", 163}, {"Unix", 5},            {"VMS", 6}};
+constexpr ValueWord kDateStyle[] = {
+    {"", 0},           {"yy/mm/dd-hh:mm", 33}, {"dd/mm/yy-hh:mm", 34}, {"mm/dd/yy-hh:mm", 35},
+    {"yy/mm/dd", 161}, {"dd/mm/yy", 162},      {"mm/dd/yy", 163},      {"Unix", 5},
+    {"VMS", 6}};
 constexpr ValueWord kPassthroughStyle[] = {{"SITE-servername", 0}, {"username@servername", 1}};
 
 constexpr Keyword kEnumerations[] = {
@@ -204,7 +200,9 @@ bool findKeyword(std::string_view name, KeywordRef* found) {
   return false;
 }
 
-WORD rangeMin(int numberIndex) { return numberIndex == FTPNUM_SPACES_PER_TAB || numberIndex == FTPNUM_SCROLL_SPEED ? 1 : 0; }
+WORD rangeMin(int numberIndex) {
+  return numberIndex == FTPNUM_SPACES_PER_TAB || numberIndex == FTPNUM_SCROLL_SPEED ? 1 : 0;
+}
 
 WORD rangeMax(int numberIndex) {
   if (numberIndex == FTPNUM_SPACES_PER_TAB) return 20;

@@ -35,8 +35,10 @@ namespace {
 BYTE* wordSlot(FTPSETTINGS& settings, Group group, int index) {
   auto* base = reinterpret_cast<BYTE*>(&settings);
   switch (group) {
-    case Group::Number: return index >= 1 && index <= 25 ? base + offsetof(FTPSETTINGS, numbers) + 2 * size_t(index) : nullptr;
-    case Group::Enumeration: return index >= 1 && index <= 13 ? base + offsetof(FTPSETTINGS, enums) + 2 * size_t(index) : nullptr;
+    case Group::Number:
+      return index >= 1 && index <= 25 ? base + offsetof(FTPSETTINGS, numbers) + 2 * size_t(index) : nullptr;
+    case Group::Enumeration:
+      return index >= 1 && index <= 13 ? base + offsetof(FTPSETTINGS, enums) + 2 * size_t(index) : nullptr;
     default: return nullptr;
   }
 }
@@ -59,7 +61,9 @@ void setWordValue(FTPSETTINGS& settings, Group group, int index, WORD value) {
   if (BYTE* slot = wordSlot(settings, group, index)) std::memcpy(slot, &value, 2);
 }
 
-bool isOn(const FTPSETTINGS& settings, int booleanIndex) { return wordValue(settings, Group::Boolean, booleanIndex) != 0; }
+bool isOn(const FTPSETTINGS& settings, int booleanIndex) {
+  return wordValue(settings, Group::Boolean, booleanIndex) != 0;
+}
 
 void applyDefaults(FTPSETTINGS& settings) {
   for (int i = 0; i <= 8; ++i) setText(settings, i, "", 0);

@@ -58,8 +58,7 @@ std::vector<BYTE> hexBytes(std::string_view text) {
 
 }  // namespace
 
-ClearBlock buildClearBlock(const BYTE localAddress[4], const BYTE serverClock[6], std::string_view password,
-                           BYTE key) {
+ClearBlock buildClearBlock(const BYTE localAddress[4], const BYTE serverClock[6], std::string_view password, BYTE key) {
   ClearBlock block{};
   size_t length = std::min(password.size(), kScrambledPasswordMax);
   std::memcpy(block.bytes + kClearAddress, localAddress, 4);

@@ -34,8 +34,7 @@ struct ClearBlock {
 
 // This client's block; the password is cut at kScrambledPasswordMax and
 // padded with printable characters drawn from `key`.
-ClearBlock buildClearBlock(const BYTE localAddress[4], const BYTE serverClock[6], std::string_view password,
-                           BYTE key);
+ClearBlock buildClearBlock(const BYTE localAddress[4], const BYTE serverClock[6], std::string_view password, BYTE key);
 
 // The text after "PASS ".
 std::string writeScrambledPassword(const ClearBlock& block, size_t passwordLength, BYTE key);

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include "settings/scramblers.h"
+#include <algorithm>
 
 #include <array>
 #include <cstring>

@@ -72,8 +72,8 @@ void warnValue(const WarningSink& warn, WORD flags, UINT stringId, const char* k
   warn(loadString(stringId) + key + "=" + value);
 }
 
-void readOne(FTPSETTINGS& settings, const Target& target, Group group, int index, const Keyword& entry,
-             WORD flags, const WarningSink& warn) {
+void readOne(FTPSETTINGS& settings, const Target& target, Group group, int index, const Keyword& entry, WORD flags,
+             const WarningSink& warn) {
   bool passwordKey = isPassword(group, index);
   std::string value = readProfile(target, entry.name, passwordKey ? 132 : 63);
   bool absent = value == kAbsent;
@@ -97,8 +97,7 @@ void readOne(FTPSETTINGS& settings, const Target& target, Group group, int index
       if (absent) break;
       if (strcasecmp(value.c_str(), "YES") == 0 || strcasecmp(value.c_str(), "NO") == 0)
         setWordValue(settings, group, index, strcasecmp(value.c_str(), "YES") == 0);
-      else
-        warnValue(warn, flags, kStrBadYesNo, entry.name, value);
+      else warnValue(warn, flags, kStrBadYesNo, entry.name, value);
       break;
     case Group::Number:
       setWordValue(settings, group, index,
@@ -114,8 +113,8 @@ void readOne(FTPSETTINGS& settings, const Target& target, Group group, int index
   }
 }
 
-void readGroups(FTPSETTINGS& settings, FTPSETTINGS* snapshotA, const Target& target, WORD groups, int only,
-                WORD flags, const WarningSink& warn) {
+void readGroups(FTPSETTINGS& settings, FTPSETTINGS* snapshotA, const Target& target, WORD groups, int only, WORD flags,
+                const WarningSink& warn) {
   for (Group group : kGroupsInOrder) {
     if (!(groups & groupBit(group))) continue;
     auto table = keywords(group);
@@ -203,7 +202,7 @@ std::string recentKey(int digit) { return "Last Server " + std::to_string(digit)
 
 FileState settingsFileState(const char* fileName) {
   char host[4096];
-  struct stat info{};
+  struct stat info {};
   if (!fileName || !PlatformProfilePath(fileName, host, sizeof host) || ::stat(host, &info) != 0 ||
       !S_ISREG(info.st_mode))
     return FileState::Missing;
@@ -219,7 +218,8 @@ short readConnectionFile(FTPSETTINGS& settings, Snapshots snapshots, const char*
   if (flags & kReadDefaultsOnly || !fileName || !*fileName) {
     target = {false, kAbsent, kGlobalFile};
   } else if (FileState state = settingsFileState(fileName); state != FileState::Good) {
-    if (!(flags & kReadQuiet)) warn(loadString(state == FileState::Missing ? kStrCannotOpenSettings : kStrNotSettingsFile) + fileName);
+    if (!(flags & kReadQuiet))
+      warn(loadString(state == FileState::Missing ? kStrCannotOpenSettings : kStrNotSettingsFile) + fileName);
     result = 26;
     target = {false, kAbsent, kGlobalFile};
   } else {

@@ -24,8 +24,7 @@ short receiveOutcome(short error, short replyResult, const char* replyLine) {
 short sendOutcome(short error, short replyResult, const char* replyLine) {
   if (error != 0 && !(error == kCancelled && replyResult != 0)) return error;
   short result = replyResult < 0 ? kCommunicationsError : replyResult;
-  if ((result == 0 || result == kCommunicationsError) && aboveCompletion(replyLine))
-    return withServerBit(kServerError);
+  if ((result == 0 || result == kCommunicationsError) && aboveCompletion(replyLine)) return withServerBit(kServerError);
   return result;
 }
 

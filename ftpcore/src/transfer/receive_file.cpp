@@ -14,10 +14,10 @@
 #include "session/result_codes.h"
 #include "settings/setting_access.h"
 #include "transfer/ascii_layers.h"
+#include "transfer/file_information.h"
 #include "transfer/final_reply.h"
 #include "transfer/local_names.h"
 #include "transfer/local_writer.h"
-#include "transfer/file_information.h"
 #include "transfer/status_window.h"
 #include "transfer/transfer_codes.h"
 #include "transfer/transfer_options.h"
@@ -162,8 +162,7 @@ short Receive::refused(short exchangeError) {
   short result = exchangeError != kOk ? exchangeError : refusedReceiveResult(s_.replyLine);
   if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnix)
     abortTransfer(s_, &settings_, notify_);
-  else
-    closeDataConnection(s_, &settings_, kCloseAtOnce);
+  else closeDataConnection(s_, &settings_, kCloseAtOnce);
   statusText(s_, 0);
   return endWith(result);
 }

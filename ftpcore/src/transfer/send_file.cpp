@@ -15,9 +15,9 @@
 #include "session/session_values.h"
 #include "settings/setting_access.h"
 #include "transfer/ascii_layers.h"
+#include "transfer/file_information.h"
 #include "transfer/final_reply.h"
 #include "transfer/local_names.h"
-#include "transfer/file_information.h"
 #include "transfer/server_path.h"
 #include "transfer/status_window.h"
 #include "transfer/transfer_codes.h"
@@ -48,8 +48,7 @@ class Send {
  private:
   short openLocalFile(const char* localName, const char* localDirectory);
   short skipMacBinaryHeader();
-  short makeServerPath(const char* localName, const char* serverName, const char* targetDirectory,
-                       short targetLevel);
+  short makeServerPath(const char* localName, const char* serverName, const char* targetDirectory, short targetLevel);
   short preallocate();
   short chooseCommand(const char** command);
   short refused(short exchangeError);
@@ -150,8 +149,7 @@ short Send::refused(short exchangeError) {
   short result = exchangeError != kOk ? exchangeError : short(kServerFileNotOpened | kServerReplyBit);
   if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnix)
     abortTransfer(s_, &settings_, notify_);
-  else
-    closeDataConnection(s_, &settings_, kCloseAtOnce);
+  else closeDataConnection(s_, &settings_, kCloseAtOnce);
   return endWith(result);
 }
 
@@ -188,8 +186,7 @@ short Send::transfer() {
   short error = acceptDataConnection(s_, &settings_, notify_);
   if (error == kErrorReplyFirst) error = kOk;  // the final reply tells
   else if (error != kOk) return finish(error);
-  showTransferStart(s_, {STATUS_SENDING, kSizeKnown, localPath_.c_str(), serverPath_.c_str(), size_,
-                         options_.method});
+  showTransferStart(s_, {STATUS_SENDING, kSizeKnown, localPath_.c_str(), serverPath_.c_str(), size_, options_.method});
   DWORD start = GetTickCount();
   ProgressMeter meter(s_);
   error = sendData(meter);
@@ -213,8 +210,8 @@ short Send::finish(short error) {
   return result;
 }
 
-short Send::run(const char* localName, const char* localDirectory, const char* serverName,
-                const char* targetDirectory, short targetLevel) {
+short Send::run(const char* localName, const char* localDirectory, const char* serverName, const char* targetDirectory,
+                short targetLevel) {
   short failed = openLocalFile(localName, localDirectory);
   if (!failed) failed = skipMacBinaryHeader();
   if (!failed) failed = makeServerPath(localName, serverName, targetDirectory, targetLevel);
@@ -262,6 +259,6 @@ FTPCORE_API short FTPSENDFILE(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR lo
   }
   short entered = enterOperation(handle, &s);
   if (entered) return entered;
-  return Send(handle, *s, *settings, notify, options).run(localName, localDirectory, serverName, targetDirectory,
-                                                           targetLevel);
+  return Send(handle, *s, *settings, notify, options)
+      .run(localName, localDirectory, serverName, targetDirectory, targetLevel);
 }

@@ -34,9 +34,9 @@ void uikitRepaint(HWND window) {
   UpdateWindow(window);
 }
 
-constexpr StatusWindowCalls kUikitStatusWindow = {uikitCreate,           uikitDestroy,         uikitNumber,
-                                                  uikitText,             STATUSWINDOWSTARTCLOCK, STATUSWINDOWSTOPCLOCK,
-                                                  uikitControl,          uikitRepaint};
+constexpr StatusWindowCalls kUikitStatusWindow = {
+    uikitCreate,           uikitDestroy, uikitNumber, uikitText, STATUSWINDOWSTARTCLOCK,
+    STATUSWINDOWSTOPCLOCK, uikitControl, uikitRepaint};
 
 const StatusWindowCalls* gCalls = &kUikitStatusWindow;
 

@@ -90,8 +90,7 @@ short lookupAsynchronously(Session& s, WaitLoop& wait, const char* name, DWORD* 
 short resolve(Session& s, WaitLoop& wait, const char* server, DWORD* address) {
   bool asynchronous = s.stackKind == kStackWinsock && s.stackVendor != 5 && s.stackVendor != 12 && s.notify &&
                       s.notify->window;
-  return asynchronous ? lookupAsynchronously(s, wait, server, address)
-                      : lookupSynchronously(s, server, address);
+  return asynchronous ? lookupAsynchronously(s, wait, server, address) : lookupSynchronously(s, server, address);
 }
 
 void closeQuietly(Session& s) {

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
-#include "servertypes/server_table.h"
 #include "session/wait_loop.h"
 #include "transport/control_connection.h"
 #include "transport/stack_calls.h"

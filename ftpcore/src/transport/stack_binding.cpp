@@ -22,17 +22,35 @@ constexpr Pattern kWinsockAnywhere[] = {{"Kestrane", 1}, {"Microsoft", 12}, {"Ne
 constexpr Pattern kJsbNames[] = {{"pathway", 3}, {"ftp", 4},    {"bw", 5},     {"hparpa", 6},
                                  {"novlwp", 7},  {"netone", 8}, {"3open", 10}, {"zybhpso", 11}};
 
-constexpr const char* kWinsockNames[kWinsockEntryCount] = {
-    "ACCEPT",        "BIND",          "CLOSESOCKET",          "CONNECT",       "IOCTLSOCKET",
-    "GETSOCKNAME",   "HTONS",         "INET_ADDR",            "LISTEN",        "RECV",
-    "SELECT",        "SEND",          "SETSOCKOPT",           "SHUTDOWN",      "SOCKET",
-    "GETHOSTBYADDR", "GETHOSTBYNAME", "GETHOSTNAME",          "WSAGETLASTERROR", "__WSAFDISSET",
-    "WSAASYNCGETHOSTBYADDR", "WSAASYNCGETHOSTBYNAME", "WSAASYNCSELECT", "WSACANCELASYNCREQUEST"};
+constexpr const char* kWinsockNames[kWinsockEntryCount] = {"ACCEPT",
+                                                           "BIND",
+                                                           "CLOSESOCKET",
+                                                           "CONNECT",
+                                                           "IOCTLSOCKET",
+                                                           "GETSOCKNAME",
+                                                           "HTONS",
+                                                           "INET_ADDR",
+                                                           "LISTEN",
+                                                           "RECV",
+                                                           "SELECT",
+                                                           "SEND",
+                                                           "SETSOCKOPT",
+                                                           "SHUTDOWN",
+                                                           "SOCKET",
+                                                           "GETHOSTBYADDR",
+                                                           "GETHOSTBYNAME",
+                                                           "GETHOSTNAME",
+                                                           "WSAGETLASTERROR",
+                                                           "__WSAFDISSET",
+                                                           "WSAASYNCGETHOSTBYADDR",
+                                                           "WSAASYNCGETHOSTBYNAME",
+                                                           "WSAASYNCSELECT",
+                                                           "WSACANCELASYNCREQUEST"};
 
 constexpr const char* kJsbNamesOld[kJsbEntryCount] = {
-    "_ACCEPT", "_BIND", "_CLOSESOCKET", "_CONNECT",    "_FCNTL",    "_GETSOCKNAME",   "HTONS",
-    "INET_ADDR", "_LISTEN", "_RECV",   "_SELECT",     "_SEND",     "_SETSOCKOPT",    "_SHUTDOWN",
-    "_SOCKET", "_GETHOSTBYADDR", "_PGETHOSTBYNAME"};
+    "_ACCEPT",     "_BIND",     "_CLOSESOCKET", "_CONNECT",       "_FCNTL",         "_GETSOCKNAME",
+    "HTONS",       "INET_ADDR", "_LISTEN",      "_RECV",          "_SELECT",        "_SEND",
+    "_SETSOCKOPT", "_SHUTDOWN", "_SOCKET",      "_GETHOSTBYADDR", "_PGETHOSTBYNAME"};
 
 template <size_t N>
 const char* bindAll(HINSTANCE module, const char* const (&names)[N], FARPROC* slots, const char* replacedName,

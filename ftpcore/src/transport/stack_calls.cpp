@@ -27,16 +27,18 @@ StackResult wsResult(Session& s, int value) {
 
 StackResult setOption(Session& s, int socket, int option, const void* value, int length) {
   if (isJsb(s)) {
-    return jsbCall(jsb<JSB_SETSOCKOPT>(s, jsbSetSockOpt), socket, SOL_SOCKET, option,
-                   static_cast<const char*>(value), length);
+    return jsbCall(jsb<JSB_SETSOCKOPT>(s, jsbSetSockOpt), socket, SOL_SOCKET, option, static_cast<const char*>(value),
+                   length);
   }
   return wsResult(s, ws<WSA_SETSOCKOPT>(s, wsSetSockOpt)(SOCKET(socket), SOL_SOCKET, option,
-                                                        static_cast<const char*>(value), length));
+                                                         static_cast<const char*>(value), length));
 }
 
 }  // namespace
 
-short foldError(const Session& s, int error) { return short(isJsb(s) ? error + FTPERR_JSB_BIAS : error - FTPERR_WINSOCK_BIAS); }
+short foldError(const Session& s, int error) {
+  return short(isJsb(s) ? error + FTPERR_JSB_BIAS : error - FTPERR_WINSOCK_BIAS);
+}
 
 bool wouldBlock(const Session& s, int error) {
   return isJsb(s) ? error == JSB_EWOULDBLOCK : error == WSAEWOULDBLOCK || error == WSAEINPROGRESS;
@@ -148,8 +150,8 @@ StackResult stackPoll(Session& s, int socket, bool read, bool write, bool except
     DWORD bit = DWORD(1) << socket;
     DWORD r = read ? bit : 0, w = write ? bit : 0, e = except ? bit : 0;
     int16_t error = 0;
-    int rc = jsb<JSB_SELECT>(s, jsbSelect)(socket + 1, read ? &r : nullptr, write ? &w : nullptr,
-                                           except ? &e : nullptr, &zero, &error);
+    int rc = jsb<JSB_SELECT>(s, jsbSelect)(socket + 1, read ? &r : nullptr, write ? &w : nullptr, except ? &e : nullptr,
+                                           &zero, &error);
     if (rc < 0) return {-1, error};
     return {((r & bit) ? 1 : 0) | ((w & bit) ? 2 : 0) | ((e & bit) ? 4 : 0), 0};
   }
@@ -158,8 +160,8 @@ StackResult stackPoll(Session& s, int socket, bool read, bool write, bool except
   w.fd_count = write ? 1 : 0;
   e.fd_count = except ? 1 : 0;
   r.fd_array[0] = w.fd_array[0] = e.fd_array[0] = SOCKET(socket);
-  StackResult selected =
-      wsResult(s, ws<WSA_SELECT>(s, wsSelect)(0, read ? &r : nullptr, write ? &w : nullptr, except ? &e : nullptr, &zero));
+  StackResult selected = wsResult(s, ws<WSA_SELECT>(s, wsSelect)(0, read ? &r : nullptr, write ? &w : nullptr,
+                                                                 except ? &e : nullptr, &zero));
   if (selected.failed()) return selected;
   auto isSet = ws<WSA_WSAFDISSET>(s, wsFdIsSet);
   int bits = 0;

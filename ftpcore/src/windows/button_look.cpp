@@ -38,10 +38,8 @@ void drawPicture(HDC dc, const RECT& inner, const ButtonFace& face, int shift) {
   int h = std::min(face.height, int(inner.bottom - inner.top));
   int x = inner.left + (inner.right - inner.left - w) / 2 + shift;
   int y = inner.top + (inner.bottom - inner.top - h) / 2 + shift;
-  if (face.grayed)
-    etched(dc, picture, x, y, w, h);
-  else
-    BitBlt(dc, x, y, w, h, picture, 0, 0, SRCCOPY);
+  if (face.grayed) etched(dc, picture, x, y, w, h);
+  else BitBlt(dc, x, y, w, h, picture, 0, 0, SRCCOPY);
   SelectObject(picture, previous);
   DeleteDC(picture);
 }

@@ -48,8 +48,7 @@ OffscreenPaint::OffscreenPaint(HDC target, const RECT& area) : target_(target), 
 OffscreenPaint::~OffscreenPaint() {
   if (!memory_) return;
   SetViewportOrg(memory_, 0, 0);
-  BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_, 0, 0,
-         SRCCOPY);
+  BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_, 0, 0, SRCCOPY);
   SelectObject(memory_, previous_);
   DeleteObject(bitmap_);
   DeleteDC(memory_);

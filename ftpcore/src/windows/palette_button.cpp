@@ -154,15 +154,12 @@ LRESULT message(HWND window, PaletteButton& b, UINT msg, WPARAM wParam, LPARAM l
       if (b.dropKinds) QDRAGACCEPTFILES(window, FALSE, b.dropKinds, FALSE);
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      return mouse(window, b, WM_LBUTTONDOWN, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return mouse(window, b, WM_LBUTTONDOWN, wParam, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-      return mouse(window, b, msg, wParam, lParam);
+    case WM_CANCELMODE: return mouse(window, b, msg, wParam, lParam);
     case WM_KEYDOWN:
-    case WM_KEYUP:
-      return keyboard(window, b, msg, wParam);
+    case WM_KEYUP: return keyboard(window, b, msg, wParam);
     case WM_SETCURSOR: SetCursor(LoadCursor(0, IDC_ARROW)); return TRUE;
     case PALBTN_SETBITMAP: return setBitmap(window, b, HBITMAP(wParam));
     case PALBTN_SETOPTIONS: b.options = wParam; return 0;

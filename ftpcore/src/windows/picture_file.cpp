@@ -46,8 +46,7 @@ bool readBits(PictureSource& source, BYTE* to, DWORD count) {
 
 }  // namespace
 
-bool planPicture(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, DWORD fileSize,
-                 PictureLayout* layout) {
+bool planPicture(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, DWORD fileSize, PictureLayout* layout) {
   if (file.bfType != kBitmapMagic || info.biSize != sizeof(BITMAPINFOHEADER)) return false;
   if (info.biCompression != BI_RGB || info.biPlanes != 1 || !knownDepth(info.biBitCount)) return false;
   const int64_t width = info.biWidth;

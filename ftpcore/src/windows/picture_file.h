@@ -32,8 +32,7 @@ inline constexpr DWORD kLargestColourTable = 256;
 
 // The layout the headers describe, or false when they cannot be true of a
 // file of `fileSize` bytes.
-bool planPicture(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, DWORD fileSize,
-                 PictureLayout* layout);
+bool planPicture(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info, DWORD fileSize, PictureLayout* layout);
 
 // The block: a BITMAPINFO with its colour table, then the bits at
 // pictureBitsOffset(). 0 when the file is not such a picture or memory

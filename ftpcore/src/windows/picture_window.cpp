@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kPictureIcon[] = "qftp";
 constexpr UINT kTitleString = 2000;
-constexpr int kBitmapWord = 0;   // window bytes: the bitmap, then its palette
+constexpr int kBitmapWord = 0;  // window bytes: the bitmap, then its palette
 constexpr int kPaletteWord = 2;
 constexpr int kPictureExtraBytes = 4;
 constexpr DWORD kPictureStyle = WS_POPUP | WS_CAPTION | WS_BORDER;

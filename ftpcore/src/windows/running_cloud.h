@@ -9,7 +9,7 @@ namespace ftpcore::windows {
 struct CloudView {
   int stripWidth;  // 0 without a picture
   int frameWidth;
-  int offset;      // the frame's left edge on the strip
+  int offset;  // the frame's left edge on the strip
 };
 
 CloudView runningCloudView(HWND window);

@@ -14,10 +14,10 @@ namespace {
 
 struct SplitBar {
   bool dragging;
-  int grabOffset;    // where in the bar the pointer took it
-  int height;        // the bar's height, which is the inverted bar's too
-  int tracking;      // the inverted bar's top in parent coordinates
-  int upper;         // the limits, from the parent's client top
+  int grabOffset;  // where in the bar the pointer took it
+  int height;      // the bar's height, which is the inverted bar's too
+  int tracking;    // the inverted bar's top in parent coordinates
+  int upper;       // the limits, from the parent's client top
   int lower;
   int lastPosition;  // the bar's top after the last drag
 };

@@ -13,10 +13,10 @@ namespace ftpcore::windows {
 namespace {
 
 constexpr int kMethodDialogUnits = 40;
-constexpr int kMainLeft = 5;       // pixels from the left to the main area
-constexpr int kAreaGap = 3;        // pixels between the main and the method area
-constexpr int kFrameInset = 2;     // the areas' frames, from top and bottom
-constexpr int kTextLeft = 7;       // the main text, from the left
+constexpr int kMainLeft = 5;    // pixels from the left to the main area
+constexpr int kAreaGap = 3;     // pixels between the main and the method area
+constexpr int kFrameInset = 2;  // the areas' frames, from top and bottom
+constexpr int kTextLeft = 7;    // the main text, from the left
 constexpr COLORREF kHighlightRed = RGB(255, 0, 0);
 
 struct StatusLine {
@@ -126,10 +126,8 @@ void paint(HWND window, const StatusLine& s) {
 LRESULT setAreaText(HWND window, StatusLine& s, WPARAM area, LPCSTR text, bool append) {
   Area to = areaOf(s, area);
   if (!to.text || (append && area == FTPSTAT_AREA_TEMPORARY)) return 0;
-  if (append)
-    appendText(to, text);
-  else
-    copyText(to, text);
+  if (append) appendText(to, text);
+  else copyText(to, text);
   if (areaShows(s, area)) InvalidateRect(window, nullptr, FALSE);
   return 1;
 }

@@ -41,8 +41,8 @@ std::string verbOf(const std::string& command) {
 }  // namespace
 
 std::vector<PeerReply> plainLogin(const std::string& syst, const std::string& pwd) {
-  return {{"USER", "331 Password required"}, {"PASS", "230 User logged in"}, {"SYST", syst},
-          {"PWD", pwd},                       {"ABOR", "225 ABOR command successful"}, {"QUIT", "221 Goodbye"}};
+  return {{"USER", "331 Password required"},       {"PASS", "230 User logged in"}, {"SYST", syst}, {"PWD", pwd},
+          {"ABOR", "225 ABOR command successful"}, {"QUIT", "221 Goodbye"}};
 }
 
 LoginPeer::LoginPeer(std::string greeting, std::vector<PeerReply> replies)

@@ -101,8 +101,7 @@ void ScriptedPeer::run() {
 
 bool ScriptedPeer::runStep(const Step& step) {
   switch (step.kind) {
-    case Step::Send:
-      return writeAll(step.text.data(), step.text.size());
+    case Step::Send: return writeAll(step.text.data(), step.text.size());
     case Step::Expect: {
       std::string line;
       if (!readLine(&line)) return false;
@@ -167,8 +166,7 @@ bool ScriptedPeer::runStep(const Step& step) {
       parked_ = true;
       parkedAt_ = stepsDone_;
       changed_.notify_all();
-      bool released =
-          changed_.wait_for(lock, std::chrono::milliseconds(kStepMs), [this] { return releases_ > 0; });
+      bool released = changed_.wait_for(lock, std::chrono::milliseconds(kStepMs), [this] { return releases_ > 0; });
       if (released) --releases_;
       parked_ = false;
       return released;

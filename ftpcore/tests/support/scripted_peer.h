@@ -16,8 +16,8 @@ class ScriptedPeer {
  public:
   struct Step {
     enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, SendData, EndData, Repeat } kind;
-    std::string text;   // bytes to send, or the start of the expected command
-    size_t count = 0;   // Flood, SendData: bytes; Repeat: times
+    std::string text;    // bytes to send, or the start of the expected command
+    size_t count = 0;    // Flood, SendData: bytes; Repeat: times
     bool reset = false;  // EndData: a reset instead of an orderly close
   };
 

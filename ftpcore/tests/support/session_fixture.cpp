@@ -72,10 +72,8 @@ SessionFixture::SessionFixture(Stack stack, const char* description) : stack_(st
 
 SessionFixture::~SessionFixture() {
   if (handle) FTPCLOSEHANDLE(handle);
-  if (stack_ == Stack::Winsock)
-    reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
-  else
-    reinterpret_cast<JSB_DEINITSOCKETLIBRARY>(GetProcAddress(module_, "DEINITSOCKETLIBRARY"))();
+  if (stack_ == Stack::Winsock) reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
+  else reinterpret_cast<JSB_DEINITSOCKETLIBRARY>(GetProcAddress(module_, "DEINITSOCKETLIBRARY"))();
   FreeLibrary(module_);
   DestroyWindow(window_);
   gCurrent = nullptr;

@@ -62,8 +62,8 @@ void writeBigFile(const std::string& path) {
 
 }  // namespace
 
-pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string& root,
-                  const std::string& extraLines, unsigned short* port) {
+pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string& root, const std::string& extraLines,
+                  unsigned short* port) {
   std::string empty = folder.file("empty");
   ::mkdir(empty.c_str(), 0755);
   ::chmod(folder.path().c_str(), 0755);
@@ -71,10 +71,11 @@ pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string
   std::string config = "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(wanted) +
                        "\nbackground=NO\nanonymous_enable=YES\nanon_root=" + root +
                        "\nno_anon_password=NO\nlocal_enable=NO\nport_enable=YES\npasv_enable=NO\n"
-                       "connect_from_port_20=NO\nsecure_chroot_dir=" + empty +
-                       "\nrun_as_launching_user=YES\nftp_username=" + launchingUserName() +
+                       "connect_from_port_20=NO\nsecure_chroot_dir=" +
+                       empty + "\nrun_as_launching_user=YES\nftp_username=" + launchingUserName() +
                        "\nseccomp_sandbox=NO\nxferlog_enable=NO\n"
-                       "idle_session_timeout=600\n" + extraLines;
+                       "idle_session_timeout=600\n" +
+                       extraLines;
   std::string configPath = folder.file("vsftpd.conf");
   platform::testing::writeFile(configPath, config);
   const char* argv[] = {ONDREL_VSFTPD_PATH, configPath.c_str(), nullptr};

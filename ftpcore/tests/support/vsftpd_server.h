@@ -32,8 +32,8 @@ unsigned short freeLoopbackPort();
 // test peer shares plus `extraLines` ("key=value\n" each). Waits, bounded,
 // until it accepts. Returns its process id (-1 when it could not start) and
 // sets *port once it accepts.
-pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string& root,
-                  const std::string& extraLines, unsigned short* port);
+pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string& root, const std::string& extraLines,
+                  unsigned short* port);
 // Stops and reaps a vsftpd started above.
 void stopVsftpd(pid_t pid);
 

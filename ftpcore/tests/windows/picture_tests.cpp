@@ -22,8 +22,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0), kWhite = RGB(255, 255, 255), kBlue = R
 
 // Eight colours, 16 x 8 pixels, the column's colour at each pixel.
 std::string goodPicture() {
-  std::vector<COLORREF> palette = {0, kRed, RGB(0, 255, 0), kBlue, kWhite, RGB(255, 255, 0), RGB(0, 255, 255),
-                                   RGB(128, 128, 128)};
+  std::vector<COLORREF> palette = {
+      0, kRed, RGB(0, 255, 0), kBlue, kWhite, RGB(255, 255, 0), RGB(0, 255, 255), RGB(128, 128, 128)};
   return windows_test::bmp8(16, 8, palette, [](int x, int) { return BYTE(x % 8); });
 }
 
@@ -54,7 +54,8 @@ TEST_F(Pictures, HeadersThatLieYieldNoPicture) {
       {"two planes", [](std::string& f) { put16(f, kPlanes, 2); }},
       {"16 bits a pixel", [](std::string& f) { put16(f, kDepth, 16); }},
       {"more colours than 8 bits name", [](std::string& f) { put32(f, kColoursUsed, 257); }},
-      {"more colours than 4 bits name", [](std::string& f) {
+      {"more colours than 4 bits name",
+       [](std::string& f) {
          put16(f, kDepth, 4);
          put32(f, kColoursUsed, 17);
        }},
@@ -98,7 +99,8 @@ TEST_F(Pictures, TheBlockHoldsHeaderTableAndBits) {
       {"as written", [](std::string&) {}, 128},
       {"image size 0 is computed from the rows", [](std::string& f) { put32(f, kImageSize, 0); }, 128},
       {"top-down rows", [](std::string& f) { put32(f, kHeight, uint32_t(-8)); }, 128},
-      {"colour count 0 means all 256", [](std::string& f) {
+      {"colour count 0 means all 256",
+       [](std::string& f) {
          // The table grows to 256 entries; the bits follow it.
          put32(f, kColoursUsed, 0);
          std::string table(248 * 4, '\0');
@@ -220,8 +222,8 @@ TEST_F(RunningCloud, FrameWidthsNeverReachZero) {
     int strip;
     bool fixed;
     int value, width;
-  } cases[] = {{96, false, 3, 32}, {2, false, 3, 1}, {1, false, 3, 1}, {96, true, 40, 40}, {96, true, 500, 96},
-               {96, false, 0, 32}, {96, true, 0, 1},  {0, false, 3, 0}};
+  } cases[] = {{96, false, 3, 32},  {2, false, 3, 1},   {1, false, 3, 1}, {96, true, 40, 40},
+               {96, true, 500, 96}, {96, false, 0, 32}, {96, true, 0, 1}, {0, false, 3, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(cloudFrameWidth(c.strip, c.fixed, c.value), c.width) << c.strip << " " << c.fixed << " " << c.value;
 }

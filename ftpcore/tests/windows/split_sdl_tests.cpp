@@ -66,8 +66,8 @@ void pump() {
 TEST(SplitBarUnderSdl, TheDragLineShowsInTheNativeWindowAndTheDropMovesTheBar) {
   ASSERT_TRUE(kEnvironment);
   ASSERT_EQ(FTPGETVERSION(), FTPCORE_VERSION);
-  HWND frame = CreateWindow("static", kTitle, WS_POPUP | WS_VISIBLE, 20, 20, 300, 240, 0, 0,
-                            PlatformModuleInstance(), nullptr);
+  HWND frame = CreateWindow("static", kTitle, WS_POPUP | WS_VISIBLE, 20, 20, 300, 240, 0, 0, PlatformModuleInstance(),
+                            nullptr);
   HWND pane = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE, 0, 106, 300, 134, frame, HMENU(3),
                            PlatformModuleInstance(), nullptr);
   HWND bar = CreateWindow("ftpcoresplitbar", "", WS_CHILD | WS_VISIBLE, 0, 100, 300, 6, frame, HMENU(7),

@@ -68,8 +68,7 @@ TEST_F(StatusLine, HelpBeatsTemporaryBeatsMain) {
   struct Case {
     bool help, temporary;
     const char* shown;
-  } cases[] = {
-      {false, false, "main"}, {false, true, "temporary"}, {true, false, "help"}, {true, true, "help"}};
+  } cases[] = {{false, false, "main"}, {false, true, "temporary"}, {true, false, "help"}, {true, true, "help"}};
   send(WM_SETTEXT, 0, text("main"));
   send(FTPSTAT_SETAREATEXT, FTPSTAT_AREA_HELP, text("help"));
   send(FTPSTAT_SETAREATEXT, FTPSTAT_AREA_TEMPORARY, text("temporary"));
@@ -176,8 +175,6 @@ TEST_F(SplitBar, PaintsGreyWithABlackBlockAtItsRightEnd) {
   EXPECT_EQ(pixel(bar_, 295, 3), RGB(0, 0, 0));
 }
 
-TEST(EngineVersion, IsTheOneProgramsCheck) {
-  EXPECT_EQ(FTPGETVERSION(), 0x400);
-}
+TEST(EngineVersion, IsTheOneProgramsCheck) { EXPECT_EQ(FTPGETVERSION(), 0x400); }
 
 }  // namespace

@@ -29,13 +29,11 @@ class Toolbar : public windows_test::DriveD {
     parent_ = windows_test::createParent(400, 60);
     toolbar_ = windows_test::createChild("ftpcoretoolbar", "", 0, 0, 400, 34, parent_, 1);
     ASSERT_NE(toolbar_, 0);
-    std::vector<FTPTOOLBARITEM> table = {{FTPTBAR_START, 8, 0, "", 0, 0},
-                                         button("download", kDown, 28, 0),
-                                         {FTPTBAR_GAP, 10, 0, "", 0, 0},
-                                         button("upload", kUp, 30, 0),
-                                         button("binary", kBinary, 28, 1),
-                                         button("abcdefghijklmnopqrstuvwx", kLong, 28, 1),
-                                         {FTPTBAR_END, 0, 0, "", 0, 0}};
+    std::vector<FTPTOOLBARITEM> table = {
+        {FTPTBAR_START, 8, 0, "", 0, 0},  button("download", kDown, 28, 0),
+        {FTPTBAR_GAP, 10, 0, "", 0, 0},   button("upload", kUp, 30, 0),
+        button("binary", kBinary, 28, 1), button("abcdefghijklmnopqrstuvwx", kLong, 28, 1),
+        {FTPTBAR_END, 0, 0, "", 0, 0}};
     ASSERT_EQ(SendMessage(toolbar_, FTPTBAR_CREATEBUTTONS, PlatformModuleInstance(),
                           reinterpret_cast<LPARAM>(table.data())),
               1);

@@ -74,8 +74,7 @@ HWND createParent(int width, int height) {
   return window;
 }
 
-HWND createChild(const char* className, const char* text, int x, int y, int width, int height, HWND parent,
-                 int id) {
+HWND createChild(const char* className, const char* text, int x, int y, int width, int height, HWND parent, int id) {
   HWND window = CreateWindow(className, text, WS_CHILD | WS_VISIBLE, x, y, width, height, parent, HMENU(id),
                              PlatformModuleInstance(), nullptr);
   PlatformPumpMessages(0);

@@ -34,8 +34,7 @@ std::function<void(const Notice&)>& onNotice();
 // messages land in notices().
 HWND createParent(int width, int height);
 
-HWND createChild(const char* className, const char* text, int x, int y, int width, int height, HWND parent,
-                 int id);
+HWND createChild(const char* className, const char* text, int x, int y, int width, int height, HWND parent, int id);
 
 // A BMP file: 24-bit pixels from `colour`, or 8-bit indexes into `palette`.
 std::string bmp24(int width, int height, const std::function<COLORREF(int, int)>& colour);

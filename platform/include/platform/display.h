@@ -7,7 +7,7 @@
 
 // ---- metrics -------------------------------------------------------------
 typedef struct PLATFORMDISPLAYMETRICS {
-  int width;         // screen size in pixels
+  int width;  // screen size in pixels
   int height;
   int bitsPerPixel;  // what GetDeviceCaps reports; surfaces are always 32-bit
   int logPixels;     // LOGPIXELSX/Y
@@ -36,13 +36,11 @@ PLATFORM_API LONG PlatformWindowPixel(HWND window, int x, int y);
 // responder may click, type or end the dialog; what it leaves undone waits for
 // real input. Returns the previous responder.
 typedef void (*PLATFORMDIALOGRESPONDER)(HWND dialog, void* context);
-PLATFORM_API PLATFORMDIALOGRESPONDER PlatformSetDialogResponder(PLATFORMDIALOGRESPONDER responder,
-                                                                void* context);
+PLATFORM_API PLATFORMDIALOGRESPONDER PlatformSetDialogResponder(PLATFORMDIALOGRESPONDER responder, void* context);
 // Pop-up menus tracked without a screen ask this one for the command to
 // choose (0: none).
 typedef UINT (*PLATFORMMENURESPONDER)(HMENU menu, HWND owner, void* context);
-PLATFORM_API PLATFORMMENURESPONDER PlatformSetMenuResponder(PLATFORMMENURESPONDER responder,
-                                                            void* context);
+PLATFORM_API PLATFORMMENURESPONDER PlatformSetMenuResponder(PLATFORMMENURESPONDER responder, void* context);
 
 // ---- finding windows -----------------------------------------------------
 // Searches the whole tree below `root` (0: every top-level window) in z-order;

@@ -52,7 +52,7 @@ PLATFORM_API WORD DosErrorFromErrno(int hostErrno);
 // DOS time word: hour << 11 | minute << 5 | second / 2.
 // DOS date word: (year - 1980) << 9 | month << 5 | day. Local time.
 #define DOS_MAKETIME(h, m, s) ((WORD)(((h) << 11) | ((m) << 5) | ((s) / 2)))
-#define DOS_MAKEDATE(y, mo, d) ((WORD)((((y) - 1980) << 9) | ((mo) << 5) | (d)))
+#define DOS_MAKEDATE(y, mo, d) ((WORD)((((y)-1980) << 9) | ((mo) << 5) | (d)))
 
 // ---- drives -----------------------------------------------------------------
 // Drive numbers: 0 = A, 1 = B, 2 = C, ...
@@ -94,8 +94,8 @@ PLATFORM_API WORD DosGetFreeSpace(BYTE drive, DOSFREESPACE* space);
 #define DOS_CONNECTION_MAX 127
 
 typedef struct DOSDRIVEINFO {
-  WORD kind;                              // DOSDRIVE_*
-  char label[DOS_LABEL_MAX + 1];          // upper case; "" without one
+  WORD kind;                                // DOSDRIVE_*
+  char label[DOS_LABEL_MAX + 1];            // upper case; "" without one
   char connection[DOS_CONNECTION_MAX + 1];  // "" unless it names one
 } DOSDRIVEINFO;
 

@@ -179,10 +179,9 @@ PLATFORM_API int GetObject(HGDIOBJ object, int size, void* buffer);
 #define FF_ROMAN 0x10
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
-PLATFORM_API HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                              BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                              BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                              BYTE pitchAndFamily, LPCSTR faceName);
+PLATFORM_API HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                              BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                              BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
 PLATFORM_API HFONT CreateFontIndirect(const LOGFONT* font);
 PLATFORM_API int AddFontResource(LPCSTR file);
 PLATFORM_API BOOL RemoveFontResource(LPCSTR file);
@@ -281,13 +280,13 @@ typedef struct SIZE {
 
 PLATFORM_API BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 PLATFORM_API BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
-PLATFORM_API BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
-                             UINT count, const int* dx);
+PLATFORM_API BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                             const int* dx);
 PLATFORM_API DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 PLATFORM_API BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 PLATFORM_API int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
-PLATFORM_API LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int count, int tabCount,
-                                const int* tabStops, int tabOrigin);
+PLATFORM_API LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int count, int tabCount, const int* tabStops,
+                                int tabOrigin);
 PLATFORM_API int GetTextFace(HDC dc, int capacity, LPSTR face);
 
 // ---- bitmaps and blits ---------------------------------------------------
@@ -302,13 +301,11 @@ PLATFORM_API int GetTextFace(HDC dc, int capacity, LPSTR face);
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
 
-PLATFORM_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
-                                  const void* bits);
+PLATFORM_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 PLATFORM_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-                         DWORD rop);
-PLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx,
-                             int sy, int sourceWidth, int sourceHeight, DWORD rop);
+PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+PLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
+                             int sourceHeight, DWORD rop);
 PLATFORM_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 PLATFORM_API HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name);
 
@@ -357,8 +354,8 @@ static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
 #define BI_RGB 0
 #define CBM_INIT 0x04
 #define DIB_RGB_COLORS 0
-PLATFORM_API HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init,
-                                    const void* bits, const BITMAPINFO* info, UINT usage);
+PLATFORM_API HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                                    const BITMAPINFO* info, UINT usage);
 // Reads a BMP file ("BM", a 40-byte header, 1, 4, 8, 24 or 32 bits); 0 when
 // the file is missing or not such a picture.
 PLATFORM_API HBITMAP PlatformLoadBitmapFile(LPCSTR hostPath);

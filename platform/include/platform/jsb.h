@@ -41,11 +41,10 @@ typedef DWORD (*JSB_INET_ADDR_OLD)(const char* text);
 typedef DWORD (*JSB_INET_ADDR)(const char* text, int16_t* error);
 typedef int (*JSB_LISTEN)(int s, int backlog, int16_t* error);
 typedef int (*JSB_RECV)(int s, char* buffer, int length, int flags, int16_t* error);
-typedef int (*JSB_SELECT)(int count, DWORD* readable, DWORD* writable, DWORD* failed,
-                          const TIMEVAL* timeout, int16_t* error);
+typedef int (*JSB_SELECT)(int count, DWORD* readable, DWORD* writable, DWORD* failed, const TIMEVAL* timeout,
+                          int16_t* error);
 typedef int (*JSB_SEND)(int s, const char* buffer, int length, int flags, int16_t* error);
-typedef int (*JSB_SETSOCKOPT)(int s, int level, int option, const char* value, int length,
-                              int16_t* error);
+typedef int (*JSB_SETSOCKOPT)(int s, int level, int option, const char* value, int length, int16_t* error);
 typedef int (*JSB_SHUTDOWN)(int s, int how, int16_t* error);
 typedef int (*JSB_SOCKET)(int family, int type, int protocol, int16_t* error);
 typedef HOSTENT* (*JSB_GETHOSTBYADDR)(const char* address, int length, int type, int16_t* error);

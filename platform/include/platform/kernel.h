@@ -71,14 +71,11 @@ PLATFORM_API BOOL LocalUnlock(HLOCAL block);
 PLATFORM_API UINT LocalSize(HLOCAL block);
 
 // ---- profile files -------------------------------------------------------
-PLATFORM_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                         LPSTR buffer, int capacity, LPCSTR fileName);
-PLATFORM_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue,
-                                       LPCSTR fileName);
-PLATFORM_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
-                                            LPCSTR fileName);
-PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                  LPSTR buffer, int capacity);
+PLATFORM_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int capacity,
+                                         LPCSTR fileName);
+PLATFORM_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName);
+PLATFORM_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+PLATFORM_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int capacity);
 PLATFORM_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 PLATFORM_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // The host file a profile name stands for (a bare name: the Windows

@@ -57,9 +57,9 @@ typedef void (*FARPROC)(void);
 #define NULL 0
 #endif
 
-#define LOBYTE(w) ((BYTE)((WORD)(w) & 0xFF))
+#define LOBYTE(w) ((BYTE)((WORD)(w)&0xFF))
 #define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
-#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((DWORD)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
 #define MAKEWORD(lo, hi) ((WORD)(((BYTE)(lo)) | ((WORD)((BYTE)(hi))) << 8))
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))

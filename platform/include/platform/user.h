@@ -172,8 +172,7 @@ typedef struct CREATESTRUCT {
 #define WS_TABSTOP 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW \
-  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 
 #define CW_USEDEFAULT ((int)0x8000)
 
@@ -202,12 +201,11 @@ PLATFORM_API WORD SetClassWord(HWND window, int offset, WORD value);
 PLATFORM_API LONG GetClassLong(HWND window, int offset);
 PLATFORM_API LONG SetClassLong(HWND window, int offset, LONG value);
 
-PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                                 int x, int y, int width, int height, HWND parent, HMENU menu,
-                                 HINSTANCE instance, void* createParams);
-PLATFORM_API HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                               int width, int height, HWND parent, HMENU menu,
-                               HINSTANCE instance, void* createParams);
+PLATFORM_API HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                                 int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                                 void* createParams);
+PLATFORM_API HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                               HWND parent, HMENU menu, HINSTANCE instance, void* createParams);
 PLATFORM_API BOOL DestroyWindow(HWND window);
 PLATFORM_API BOOL IsWindow(HWND window);
 PLATFORM_API HWND GetParent(HWND window);
@@ -231,8 +229,7 @@ PLATFORM_API LONG SetWindowLong(HWND window, int offset, LONG value);
 // Window procedures are native pointers; these replace GWL_WNDPROC access.
 PLATFORM_API WNDPROC GetWindowProc(HWND window);
 PLATFORM_API WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
-PLATFORM_API LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
-                                    LPARAM lParam);
+PLATFORM_API LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 PLATFORM_API LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 PLATFORM_API BOOL SetWindowText(HWND window, LPCSTR text);
@@ -280,8 +277,7 @@ PLATFORM_API void PlatformWatchOnce(int fd, UINT events);
 // A descriptor watched until removed: whenever it is ready in a pump or an
 // idle wait, the callback runs on the queue's thread with the ready events.
 typedef void (*PLATFORMWATCHPROC)(int fd, UINT readyEvents, void* context);
-PLATFORM_API UINT PlatformAddWatch(int fd, UINT events, PLATFORMWATCHPROC callback,
-                                   void* context);
+PLATFORM_API UINT PlatformAddWatch(int fd, UINT events, PLATFORMWATCHPROC callback, void* context);
 PLATFORM_API BOOL PlatformChangeWatch(UINT watchId, UINT events);
 PLATFORM_API BOOL PlatformRemoveWatch(UINT watchId);
 
@@ -355,8 +351,7 @@ PLATFORM_API BOOL IsWindowEnabled(HWND window);
 PLATFORM_API BOOL IsIconic(HWND window);
 PLATFORM_API BOOL IsZoomed(HWND window);
 PLATFORM_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
-                               UINT flags);
+PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 PLATFORM_API BOOL BringWindowToTop(HWND window);
 PLATFORM_API void GetWindowRect(HWND window, RECT* rect);
 PLATFORM_API void GetClientRect(HWND window, RECT* rect);
@@ -549,19 +544,17 @@ typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-PLATFORM_API int DialogBoxParam(HINSTANCE module, LPCSTR templateName, HWND owner,
-                                DLGPROC procedure, LPARAM initParam);
+PLATFORM_API int DialogBoxParam(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam);
 PLATFORM_API int DialogBox(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure);
-PLATFORM_API int DialogBoxIndirectParam(HINSTANCE module, HGLOBAL dialogTemplate, HWND owner,
-                                        DLGPROC procedure, LPARAM initParam);
-PLATFORM_API HWND CreateDialogParam(HINSTANCE module, LPCSTR templateName, HWND owner,
-                                    DLGPROC procedure, LPARAM initParam);
+PLATFORM_API int DialogBoxIndirectParam(HINSTANCE module, HGLOBAL dialogTemplate, HWND owner, DLGPROC procedure,
+                                        LPARAM initParam);
+PLATFORM_API HWND CreateDialogParam(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                                    LPARAM initParam);
 PLATFORM_API HWND CreateDialog(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure);
 PLATFORM_API void EndDialog(HWND dialog, int result);
 PLATFORM_API BOOL IsDialogMessage(HWND dialog, MSG* msg);
 PLATFORM_API LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-PLATFORM_API LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam,
-                                        LPARAM lParam);
+PLATFORM_API LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 PLATFORM_API void SetDlgItemText(HWND dialog, int id, LPCSTR text);
 PLATFORM_API int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int capacity);
 PLATFORM_API void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
@@ -959,11 +952,9 @@ PLATFORM_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT idOrPop
 PLATFORM_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 PLATFORM_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
 PLATFORM_API void DrawMenuBar(HWND window);
-PLATFORM_API BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HANDLE unchecked,
-                                     HANDLE checked);
+PLATFORM_API BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HANDLE unchecked, HANDLE checked);
 PLATFORM_API BOOL HiliteMenuItem(HWND window, HMENU menu, UINT item, UINT flags);
-PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
-                                 const RECT* rect);
+PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02

@@ -151,8 +151,7 @@ typedef WORD (*WSA_HTONS)(WORD value);
 typedef DWORD (*WSA_INET_ADDR)(const char* text);
 typedef int (*WSA_LISTEN)(SOCKET s, int backlog);
 typedef int (*WSA_RECV)(SOCKET s, char* buffer, int length, int flags);
-typedef int (*WSA_SELECT)(int count, WSAFDSET* readable, WSAFDSET* writable, WSAFDSET* failed,
-                          const TIMEVAL* timeout);
+typedef int (*WSA_SELECT)(int count, WSAFDSET* readable, WSAFDSET* writable, WSAFDSET* failed, const TIMEVAL* timeout);
 typedef int (*WSA_SEND)(SOCKET s, const char* buffer, int length, int flags);
 typedef int (*WSA_SETSOCKOPT)(SOCKET s, int level, int option, const char* value, int length);
 typedef int (*WSA_SHUTDOWN)(SOCKET s, int how);
@@ -162,10 +161,9 @@ typedef HOSTENT* (*WSA_GETHOSTBYNAME)(const char* name);
 typedef int (*WSA_GETHOSTNAME)(char* buffer, int capacity);
 typedef int (*WSA_WSAGETLASTERROR)(void);
 typedef int (*WSA_WSAFDISSET)(SOCKET s, WSAFDSET* set);
-typedef HANDLE (*WSA_WSAASYNCGETHOSTBYADDR)(HWND window, UINT message, const char* address,
-                                            int length, int type, char* buffer, int capacity);
-typedef HANDLE (*WSA_WSAASYNCGETHOSTBYNAME)(HWND window, UINT message, const char* name,
+typedef HANDLE (*WSA_WSAASYNCGETHOSTBYADDR)(HWND window, UINT message, const char* address, int length, int type,
                                             char* buffer, int capacity);
+typedef HANDLE (*WSA_WSAASYNCGETHOSTBYNAME)(HWND window, UINT message, const char* name, char* buffer, int capacity);
 typedef int (*WSA_WSAASYNCSELECT)(SOCKET s, HWND window, UINT message, LONG events);
 typedef int (*WSA_WSACANCELASYNCREQUEST)(HANDLE request);
 typedef int (*WSA_WSASTARTUP)(WORD version, WSADATA* data);

@@ -81,7 +81,8 @@ TEST_P(TranslateBlocks, MatchTheStreamBothWays) {
   EXPECT_TRUE(back == line.text) << "round trip";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, TranslateBlocks, ::testing::Combine(::testing::ValuesIn(kLines), ::testing::ValuesIn(kSets)),
+INSTANTIATE_TEST_SUITE_P(Tool, TranslateBlocks,
+                         ::testing::Combine(::testing::ValuesIn(kLines), ::testing::ValuesIn(kSets)),
                          [](const auto& caseInfo) {
                            return std::string(std::get<0>(caseInfo.param).name) + std::get<1>(caseInfo.param).name;
                          });

@@ -16,10 +16,10 @@ struct BoxLayoutInput {
   std::vector<std::string> captions;  // the buttons, in order
   bool icon = false;
   bool input = false;
-  int captionWidth = 0;   // the title measured in the caption's font
+  int captionWidth = 0;  // the title measured in the caption's font
   int captionHeight = 0;
   int screenWidth = 0;
-  int margin = 0;         // the width of a vertical scroll bar
+  int margin = 0;  // the width of a vertical scroll bar
 };
 
 struct BoxLayout {

@@ -143,11 +143,14 @@ LRESULT pushButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: paint(button, draw); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return mouseDown(button);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return mouseDown(button);
     case WM_LBUTTONUP: return mouseUp(button);
     case WM_MOUSEMOVE: return mouseMove(button, lParam);
-    case WM_KEYDOWN: case WM_KEYUP: return key(button, message, wParam, lParam);
-    case WM_KILLFOCUS: case WM_CANCELMODE:
+    case WM_KEYDOWN:
+    case WM_KEYUP: return key(button, message, wParam, lParam);
+    case WM_KILLFOCUS:
+    case WM_CANCELMODE:
       cancel(button);
       InvalidateRect(button, nullptr, FALSE);
       return 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kArrowSize = 9;   // the arrow's base, in pixels
+constexpr int kArrowSize = 9;    // the arrow's base, in pixels
 constexpr int kArrowSpace = 16;  // the room the arrow takes before a caption
 
 void drawTransfer(HWND button, HDC dc, const RECT& area, bool enabled) {

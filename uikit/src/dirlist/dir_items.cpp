@@ -48,8 +48,7 @@ int sortedPosition(HWND list, int level, const char* name, bool ignoreCase) {
     if (!dirItemAt(list, i, itemLevel, itemName)) continue;
     if (itemLevel < level) continue;
     if (itemLevel > level) return i;
-    int order = ignoreCase ? platform::compareIgnoreCase(name, itemName)
-                           : std::strcmp(name, itemName.c_str());
+    int order = ignoreCase ? platform::compareIgnoreCase(name, itemName) : std::strcmp(name, itemName.c_str());
     if (order < 0) return i;
   }
   return count;

@@ -9,8 +9,8 @@
 namespace uikit {
 
 struct DirItem {
-  WORD level;   // 0 the root
-  WORD length;  // of the name
+  WORD level;    // 0 the root
+  WORD length;   // of the name
   char name[1];  // the name's bytes and a terminator
 };
 

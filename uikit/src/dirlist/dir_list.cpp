@@ -60,8 +60,7 @@ int add(HWND window, int position, int level, const char* name) {
   if (!list) return -1;
   if (position == DIRLIST_SORTED || position == DIRLIST_SORTED_NOCASE)
     position = sortedPosition(list, level, name ? name : "", position == DIRLIST_SORTED_NOCASE);
-  else if (position < DIRLIST_AT_END)
-    return -1;
+  else if (position < DIRLIST_AT_END) return -1;
   HLOCAL item = makeDirItem(level, name);
   if (!item) return -1;
   LRESULT index = SendMessage(list, LB_INSERTSTRING, WPARAM(position), LPARAM(item));
@@ -285,9 +284,7 @@ UIKIT_API LRESULT DIRLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_CREATE: return create(window, reinterpret_cast<const CREATESTRUCT*>(lParam));
     case WM_DESTROY: destroy(window); return 0;
-    case WM_NCDESTROY:
-      destroyRecord(window, 0);
-      return DefWindowProc(window, message, wParam, lParam);
+    case WM_NCDESTROY: destroyRecord(window, 0); return DefWindowProc(window, message, wParam, lParam);
     case WM_SIZE:
       if (HWND list = listOf(window))
         MoveWindow(list, 0, 0, LOWORD(lParam), std::max(1, int(HIWORD(lParam)) - kListHeightMargin), TRUE);
@@ -340,9 +337,12 @@ UIKIT_API LRESULT DIRLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     }
     case DIRLIST_CHANGEDIR: return changeDirectory(window, wParam != 1);
-    case DIRLIST_GETSELLEVEL: case DIRLIST_GETSELNAME: case DIRLIST_GETDROPLEVEL: case DIRLIST_GETDROPNAME:
-    case DIRLIST_GETSELPATH: case DIRLIST_GETDROPPATH:
-      return itemQuery(window, message, wParam, lParam);
+    case DIRLIST_GETSELLEVEL:
+    case DIRLIST_GETSELNAME:
+    case DIRLIST_GETDROPLEVEL:
+    case DIRLIST_GETDROPNAME:
+    case DIRLIST_GETSELPATH:
+    case DIRLIST_GETDROPPATH: return itemQuery(window, message, wParam, lParam);
     case DIRLIST_REDRAW: {
       HWND list = listOf(window);
       return list ? SendMessage(list, WM_SETREDRAW, wParam, 0) : 0;
@@ -351,8 +351,10 @@ UIKIT_API LRESULT DIRLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       DirRecord r(window, 0);
       return r ? r->current : -1;
     }
-    case QDRAG_DROP: case QDRAG_STARTED: case QDRAG_ENDED: case QDRAG_HOVER:
-      return dragMessage(window, message, wParam, lParam);
+    case QDRAG_DROP:
+    case QDRAG_STARTED:
+    case QDRAG_ENDED:
+    case QDRAG_HOVER: return dragMessage(window, message, wParam, lParam);
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
@@ -376,8 +378,10 @@ UIKIT_API LRESULT DIRLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPAR
     case WM_KEYUP:
       if (wParam == VK_RETURN) notifyParent(containerOf(list), LBN_DBLCLK);
       break;
-    case QDRAG_DROP: case QDRAG_STARTED: case QDRAG_ENDED: case QDRAG_HOVER:
-      return SendMessage(containerOf(list), message, wParam, lParam);
+    case QDRAG_DROP:
+    case QDRAG_STARTED:
+    case QDRAG_ENDED:
+    case QDRAG_HOVER: return SendMessage(containerOf(list), message, wParam, lParam);
     default: break;
   }
   return procedure ? CallWindowProc(procedure, list, message, wParam, lParam) : 0;

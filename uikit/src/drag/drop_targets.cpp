@@ -62,8 +62,8 @@ const Target* lookUp(HANDLE drag, HWND under, POINT screen) {
   if (under != gHover.lastHovered) {
     leaveLastHovered();
     gHover.lastHovered = under;
-    gHover.lastHoveredWantsFeedback =
-        gHover.lastFound && gHover.found.hoverFeedback && (gHover.found.kinds & dragKind(drag));
+    gHover.lastHoveredWantsFeedback = gHover.lastFound && gHover.found.hoverFeedback &&
+                                      (gHover.found.kinds & dragKind(drag));
   }
   if (!gHover.lastFound || !(gHover.found.kinds & dragKind(drag))) return nullptr;
   if (gHover.found.hoverFeedback) {

@@ -82,7 +82,8 @@ LRESULT dragMessage(HWND window, UINT message, WPARAM wParam) {
   switch (message) {
     case QDRAG_STARTED:
       // Lit for a drag it would take.
-      if (enabled && drag::kindAccepted(drag, takesClientKind(style), takesServerKind(style))) setHighlight(window, true);
+      if (enabled && drag::kindAccepted(drag, takesClientKind(style), takesServerKind(style)))
+        setHighlight(window, true);
       return 0;
     case QDRAG_ENDED: setHighlight(window, false); return 0;
     case QDRAG_DROP:
@@ -142,7 +143,9 @@ UIKIT_API LRESULT DROPPICWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       if (IsWindowEnabled(window)) return SendMessage(GetParent(window), message, wParam, lParam);
       DragFinish(HDROP(wParam));
       return 0;
-    case QDRAG_DROP: case QDRAG_STARTED: case QDRAG_ENDED: return dragMessage(window, message, wParam);
+    case QDRAG_DROP:
+    case QDRAG_STARTED:
+    case QDRAG_ENDED: return dragMessage(window, message, wParam);
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }

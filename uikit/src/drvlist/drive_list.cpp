@@ -4,8 +4,8 @@
 // that drive.
 #include <platform/codepages.h>
 #include <platform/dos.h>
-#include <platform/module.h>
 #include <platform/gdi.h>
+#include <platform/module.h>
 #include <uikit.h>
 
 #include <cstring>

@@ -20,9 +20,7 @@ struct FontMetrics {
 };
 
 // The font the control measures with: the parent's, or the system font.
-HFONT measuringFont(const FileList& record) {
-  return record.font ? record.font : HFONT(GetStockObject(SYSTEM_FONT));
-}
+HFONT measuringFont(const FileList& record) { return record.font ? record.font : HFONT(GetStockObject(SYSTEM_FONT)); }
 
 FontMetrics metricsOf(HWND control, const FileList& record) {
   HDC dc = GetDC(control);

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kLeftMargin = 2;
 
-
 UINT alignmentFlags(Align alignment) {
   switch (alignment) {
     case Align::Centre: return DT_CENTER;

@@ -225,8 +225,10 @@ LRESULT innerListInput(HWND inner, UINT message, WPARAM wParam, LPARAM lParam, b
       if (BYTE(wParam) >= ' ') return typeAhead(inner, char(wParam));
       break;
     case WM_DROPFILES:
-    case QDRAG_DROP: case QDRAG_STARTED: case QDRAG_ENDED: case QDRAG_HOVER:
-      return SendMessage(controlOf(inner), message, wParam, lParam);
+    case QDRAG_DROP:
+    case QDRAG_STARTED:
+    case QDRAG_ENDED:
+    case QDRAG_HOVER: return SendMessage(controlOf(inner), message, wParam, lParam);
     default: break;
   }
   *handled = false;

@@ -93,8 +93,8 @@ int sortedPlace(HWND inner, int position, const ItemView& item) {
 
 std::string_view textOrEmpty(LPCSTR text) { return text ? std::string_view(text) : std::string_view(); }
 
-ItemValues valuesOf(WORD flags, LPCSTR name, LPCSTR s1, LPCSTR s2, LPCSTR s3, LPCSTR s4, LPCSTR s5, DWORD n0,
-                    DWORD n1, DWORD n2) {
+ItemValues valuesOf(WORD flags, LPCSTR name, LPCSTR s1, LPCSTR s2, LPCSTR s3, LPCSTR s4, LPCSTR s5, DWORD n0, DWORD n1,
+                    DWORD n2) {
   ItemValues values;
   values.flags = flags;
   LPCSTR strings[FILELIST_COLUMNS] = {name, s1, s2, s3, s4, s5};
@@ -195,7 +195,8 @@ int addItem(HWND control, int position, const ItemValues& values) {
   if (!item) return -1;
   int count = itemCount(inner);
   int index = position;
-  if (position >= kFirstSortPosition && position <= kLastSortPosition) index = sortedPlace(inner, position, viewItem(item));
+  if (position >= kFirstSortPosition && position <= kLastSortPosition)
+    index = sortedPlace(inner, position, viewItem(item));
   else if (position == FILELIST_APPEND || position > count) index = count;
   else if (position < 0) index = count;
   LRESULT placed = SendMessage(inner, LB_INSERTSTRING, WPARAM(index), LPARAM(item));
@@ -245,9 +246,8 @@ UIKIT_API BOOL FILELISTGETITEM(HWND window, LPCSTR name, int matchMode, LPSTR st
   return TRUE;
 }
 
-UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR string1, LPCSTR string2,
-                               LPCSTR string3, LPCSTR string4, LPCSTR string5, DWORD number0, DWORD number1,
-                               DWORD number2) {
+UIKIT_API BOOL FILELISTSETITEM(HWND window, LPCSTR name, int matchMode, LPCSTR string1, LPCSTR string2, LPCSTR string3,
+                               LPCSTR string4, LPCSTR string5, DWORD number0, DWORD number1, DWORD number2) {
   FileList* record = recordOf(window);
   if (!record || !record->inner) return FALSE;
   HWND inner = record->inner;

@@ -121,7 +121,9 @@ LRESULT innerCommand(HWND control, WPARAM wParam, LPARAM lParam) {
   switch (code) {
     case LBN_SETFOCUS: record->focused = 1; break;
     case LBN_KILLFOCUS: record->focused = 0; break;
-    case LBN_SELCHANGE: case LBN_DBLCLK: case LBN_SELCANCEL: break;
+    case LBN_SELCHANGE:
+    case LBN_DBLCLK:
+    case LBN_SELCANCEL: break;
     default: return SendMessage(GetParent(control), WM_COMMAND, wParam, lParam);
   }
   notifyParent(control, WORD(code), control);
@@ -207,16 +209,23 @@ UIKIT_API LRESULT FILELISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_DELETEITEM:
       if (auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)) freeItem(HLOCAL(item->itemData));
       return TRUE;
-    case WM_VKEYTOITEM: case WM_CHARTOITEM: return -1;  // the list's own handling
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;  // the list's own handling
     case WM_COMMAND: return innerCommand(window, wParam, lParam);
     case WM_DROPFILES:
       if (IsWindowEnabled(window)) return SendMessage(GetParent(window), message, wParam, lParam);
       return 0;
     case QDRAG_DROP: receiveDrop(window, HANDLE(wParam)); return 0;
-    case QDRAG_STARTED: case QDRAG_ENDED: return 0;
-    case FILELIST_FILLFROMPATTERNS: case FILELIST_RESET: case FILELIST_REDRAW: case FILELIST_DESELECTALL:
-    case FILELIST_COLUMNALIGN: case FILELIST_COLUMNVISIBLE: case FILELIST_COLUMNWIDTH: case FILELIST_COLUMNSPACING:
-      return ownMessage(window, message, wParam, lParam);
+    case QDRAG_STARTED:
+    case QDRAG_ENDED: return 0;
+    case FILELIST_FILLFROMPATTERNS:
+    case FILELIST_RESET:
+    case FILELIST_REDRAW:
+    case FILELIST_DESELECTALL:
+    case FILELIST_COLUMNALIGN:
+    case FILELIST_COLUMNVISIBLE:
+    case FILELIST_COLUMNWIDTH:
+    case FILELIST_COLUMNSPACING: return ownMessage(window, message, wParam, lParam);
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
@@ -226,5 +235,6 @@ UIKIT_API LRESULT FILELISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, LPA
   LRESULT result = innerListInput(list, message, wParam, lParam, &handled);
   if (handled) return result;
   WNDPROC procedure = listBoxProcedure();
-  return procedure ? CallWindowProc(procedure, list, message, wParam, lParam) : DefWindowProc(list, message, wParam, lParam);
+  return procedure ? CallWindowProc(procedure, list, message, wParam, lParam)
+                   : DefWindowProc(list, message, wParam, lParam);
 }

@@ -9,8 +9,8 @@ namespace {
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 struct ParsedConversion {
-  size_t end;               // one past the conversion letter
-  std::string flags;        // "%" with flags, width and precision
+  size_t end;         // one past the conversion letter
+  std::string flags;  // "%" with flags, width and precision
   std::optional<ArgumentKind> kind;
 };
 

@@ -21,10 +21,8 @@ constexpr int kStringCapacity = 256;
 
 [[noreturn]] void failWithFormat(const char* pattern, const std::string& format, int number = -1) {
   char text[PLATFORM_FORMAT_LIMIT];
-  if (number >= 0)
-    wsprintf(text, pattern, number, format.c_str());
-  else
-    wsprintf(text, pattern, format.c_str());
+  if (number >= 0) wsprintf(text, pattern, number, format.c_str());
+  else wsprintf(text, pattern, format.c_str());
   fail(text);
 }
 
@@ -92,10 +90,8 @@ std::vector<Value> readValues(const ScannedFormat& scanned, const std::string& f
 
 std::string changeCase(const void* pointer, bool upper) {
   std::string text = pointer ? static_cast<LPCSTR>(pointer) : "";
-  if (upper)
-    AnsiUpper(text.data());
-  else
-    AnsiLower(text.data());
+  if (upper) AnsiUpper(text.data());
+  else AnsiLower(text.data());
   return text;
 }
 
@@ -112,13 +108,15 @@ platform::PackedArguments buildNewArgList(HINSTANCE module, const ScannedFormat&
       case ArgumentKind::Text: list.text(static_cast<LPCSTR>(value.pointer)); break;
       case ArgumentKind::StringId: {
         char buffer[kStringCapacity] = "";
-        if (value.word != 0) loadRequiredString(module, value.word, buffer, sizeof buffer, fatal::kMissingArgumentString);
+        if (value.word != 0)
+          loadRequiredString(module, value.word, buffer, sizeof buffer, fatal::kMissingArgumentString);
         list.text(texts.emplace_back(buffer).c_str());
         break;
       }
       case ArgumentKind::UpperText:
       case ArgumentKind::LowerText:
-        list.text(texts.emplace_back(changeCase(value.pointer, scanned.conversions[i].kind == ArgumentKind::UpperText)).c_str());
+        list.text(texts.emplace_back(changeCase(value.pointer, scanned.conversions[i].kind == ArgumentKind::UpperText))
+                      .c_str());
         break;
       case ArgumentKind::FarPointer: {
         auto address = DWORD(reinterpret_cast<uintptr_t>(value.pointer));

@@ -108,7 +108,8 @@ void paste(HWND field) {
   if (!r || !OpenClipboard(field)) return;
   std::string pasted;
   if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
-    if (const char* data = static_cast<const char*>(GlobalLock(block))) pasted.assign(data, strnlen(data, GlobalSize(block)));
+    if (const char* data = static_cast<const char*>(GlobalLock(block)))
+      pasted.assign(data, strnlen(data, GlobalSize(block)));
     GlobalUnlock(block);
   }
   CloseClipboard();
@@ -117,7 +118,8 @@ void paste(HWND field) {
   if (pasted.empty()) return;
   std::string text = textOf(field);
   DWORD selection = DWORD(edit(field, EM_GETSEL, 0, 0));
-  size_t start = std::min<size_t>(LOWORD(selection), text.size()), end = std::min<size_t>(HIWORD(selection), text.size());
+  size_t start = std::min<size_t>(LOWORD(selection), text.size()),
+         end = std::min<size_t>(HIWORD(selection), text.size());
   if (start > end) std::swap(start, end);
   std::string result = text.substr(0, start) + pasted + text.substr(end);
   LONG value = 0;
@@ -139,7 +141,9 @@ void holdInRange(HWND field) {
   if (held != value) writeNumber(field, *r, held);
 }
 
-bool typable(WPARAM c) { return (c >= '0' && c <= '9') || c == VK_BACK || c == kCopyKey || c == kPasteKey || c == kCutKey; }
+bool typable(WPARAM c) {
+  return (c >= '0' && c <= '9') || c == VK_BACK || c == kCopyKey || c == kPasteKey || c == kCutKey;
+}
 
 void line(HDC dc, int colour, int x1, int y1, int x2, int y2) {
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(colour));
@@ -243,7 +247,8 @@ UIKIT_API LRESULT NUMFIELDWNDPROC(HWND field, UINT message, WPARAM wParam, LPARA
     case WM_GETDLGCODE: return edit(field, message, wParam, lParam) | DLGC_WANTARROWS;
     case WM_PASTE: paste(field); return 0;
     case WM_KILLFOCUS: holdInRange(field); break;
-    case WM_PAINT: case WM_NCPAINT: {
+    case WM_PAINT:
+    case WM_NCPAINT: {
       LRESULT result = edit(field, message, wParam, lParam);
       Record r(field, gRecordOffset);
       if (r && r->threeDimensional) drawSunkenFrame(field);
@@ -251,8 +256,11 @@ UIKIT_API LRESULT NUMFIELDWNDPROC(HWND field, UINT message, WPARAM wParam, LPARA
     }
     case NUMFIELD_STEPUP: step(field, 1); return 0;
     case NUMFIELD_STEPDOWN: step(field, -1); return 0;
-    case NUMFIELD_SETRANGE: case NUMFIELD_SETWRAP: case NUMFIELD_SETSIGNED: case NUMFIELD_SETFORMAT: case NUMFIELD_SET3D:
-      return privateMessage(field, message, wParam, lParam);
+    case NUMFIELD_SETRANGE:
+    case NUMFIELD_SETWRAP:
+    case NUMFIELD_SETSIGNED:
+    case NUMFIELD_SETFORMAT:
+    case NUMFIELD_SET3D: return privateMessage(field, message, wParam, lParam);
     default: break;
   }
   return edit(field, message, wParam, lParam);

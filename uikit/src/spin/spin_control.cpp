@@ -41,9 +41,7 @@ Half halfAt(HWND spin, POINT point) {
   return point.y < client.bottom / 2 ? kUpper : kLower;
 }
 
-void scroll(HWND spin, UINT code) {
-  SendMessage(GetParent(spin), WM_VSCROLL, WPARAM(code), MAKELPARAM(0, spin));
-}
+void scroll(HWND spin, UINT code) { SendMessage(GetParent(spin), WM_VSCROLL, WPARAM(code), MAKELPARAM(0, spin)); }
 
 void step(HWND spin, Half half) { scroll(spin, half == kUpper ? SB_LINEUP : SB_LINEDOWN); }
 
@@ -166,11 +164,13 @@ UIKIT_API LRESULT SPINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT: paint(window); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return mouseDown(window, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return mouseDown(window, lParam);
     case WM_LBUTTONUP: stop(window, true); return 0;
     case WM_MOUSEMOVE: return mouseMove(window, lParam);
     case WM_TIMER: return wParam == kRepeatTimer ? timer(window) : 0;
-    case WM_KEYDOWN: case WM_KEYUP: return key(window, message, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP: return key(window, message, wParam, lParam);
     case WM_CANCELMODE: stop(window, true); return 0;
     case WM_KILLFOCUS: dropKey(window); return 0;
     case WM_ENABLE:

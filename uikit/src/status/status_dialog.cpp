@@ -125,7 +125,10 @@ BOOL handle(HWND window, StatusRecord& r, UINT message, WPARAM wParam, LPARAM lP
       if (isFullWindow(r)) tickClock(window, r, true);
       return FALSE;
     case WM_CTLCOLOR: return controlColour(window, r, HDC(wParam), HWND(LOWORD(lParam)));
-    case WM_SYSCOLORCHANGE: loadColours(r); InvalidateRect(window, nullptr, TRUE); return TRUE;
+    case WM_SYSCOLORCHANGE:
+      loadColours(r);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
     case WM_SHOWWINDOW:
       if (wParam && !r.placed) place(window, r);
       return FALSE;
@@ -133,8 +136,7 @@ BOOL handle(HWND window, StatusRecord& r, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == kCancelButton) cancel(window, r, false);
       return TRUE;
     case WM_CLOSE: cancel(window, r, true); return TRUE;
-    case WM_SYSCOMMAND:
-      return (wParam & 0xFFF0) == kScreenSave && GetActiveWindow() == window;
+    case WM_SYSCOMMAND: return (wParam & 0xFFF0) == kScreenSave && GetActiveWindow() == window;
   }
   return FALSE;
 }
@@ -167,5 +169,6 @@ UIKIT_API LRESULT PUSHBUTTONSUBPROC(HWND button, UINT message, WPARAM wParam, LP
     return 0;
   }
   WNDPROC original = uikit::buttonClassProc();
-  return original ? CallWindowProc(original, button, message, wParam, lParam) : DefWindowProc(button, message, wParam, lParam);
+  return original ? CallWindowProc(original, button, message, wParam, lParam)
+                  : DefWindowProc(button, message, wParam, lParam);
 }

@@ -51,7 +51,8 @@ void showNameLine(HWND window, const StatusRecord& r, LPCSTR name) {
   HWND field = GetDlgItem(window, kNameLine);
   if (!field) return;
   const int width = fieldWidth(field);
-  std::string line = shortenedPath(nameLine(r, name), [&](const std::string& s) { return textWidth(field, s) <= width; });
+  std::string line = shortenedPath(nameLine(r, name),
+                                   [&](const std::string& s) { return textWidth(field, s) <= width; });
   setField(window, kNameLine, line);
 }
 

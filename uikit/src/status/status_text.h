@@ -14,11 +14,11 @@ std::string numberText(LONG value);
 // "0:07", "12:05", "1:02:03".
 std::string timeText(DWORD seconds);
 
-std::string nameLine(const StatusRecord& r, LPCSTR name);        // field 812
-std::string secondLine(const StatusRecord& r, LPCSTR text);      // field 813
-std::string bytesText(const StatusRecord& r);                    // field 816
-std::string totalText(const StatusRecord& r);                    // field 818
-std::string remainingText(const StatusRecord& r);                // field 814
+std::string nameLine(const StatusRecord& r, LPCSTR name);    // field 812
+std::string secondLine(const StatusRecord& r, LPCSTR text);  // field 813
+std::string bytesText(const StatusRecord& r);                // field 816
+std::string totalText(const StatusRecord& r);                // field 818
+std::string remainingText(const StatusRecord& r);            // field 814
 
 // Drops directory levels before the file name, "c:\a\b\...\f.txt", until
 // `fits` accepts the line or no level is left.

@@ -66,7 +66,10 @@ void setField(HWND window, StatusRecord& r, WORD field, const void* value) {
     case STATUS_FIELD_FROM_TO: showSecondLine(window, r, text(value)); break;
     case STATUS_FIELD_BYTES: setBytes(window, r, number(value)); break;
     case STATUS_FIELD_TOTAL: setTotal(window, r, number(value)); break;
-    case STATUS_FIELD_LINE1: case STATUS_FIELD_LINE2: case STATUS_FIELD_LINE3: case STATUS_FIELD_LINE4:
+    case STATUS_FIELD_LINE1:
+    case STATUS_FIELD_LINE2:
+    case STATUS_FIELD_LINE3:
+    case STATUS_FIELD_LINE4:
       SetDlgItemText(window, kFirstStatusLine + field - STATUS_FIELD_LINE1, text(value) ? text(value) : "");
       break;
     case STATUS_FIELD_CANCEL_CAPTION: SetDlgItemText(window, kCancelButton, text(value) ? text(value) : ""); break;

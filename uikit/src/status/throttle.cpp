@@ -107,8 +107,7 @@ void paintOffScreen(HWND window, HDC target, bool barOnly) {
     if (barOnly) {
       drawBar(memory, *g, geometry.inner);
       RECT bar{geometry.inner.left + 1, geometry.inner.top + 1, geometry.inner.right, geometry.inner.bottom};
-      BitBlt(target, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, memory, bar.left, bar.top,
-             SRCCOPY);
+      BitBlt(target, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, memory, bar.left, bar.top, SRCCOPY);
     } else {
       drawGauge(memory, *g, client);
       BitBlt(target, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
