@@ -71,6 +71,17 @@ static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date
               "match information layout");
 #endif
 
+// Access word of QFILEOPEN and QFILEAPPEND2: the system's open mode, with
+// one of the sharing modes added.
+#define QFILE_OPEN_READ 0x00
+#define QFILE_OPEN_WRITE 0x01
+#define QFILE_OPEN_READ_WRITE 0x02
+#define QFILE_SHARE_COMPATIBLE 0x00
+#define QFILE_SHARE_DENY_ALL 0x10
+#define QFILE_SHARE_DENY_WRITE 0x20
+#define QFILE_SHARE_DENY_READ 0x30
+#define QFILE_SHARE_DENY_NONE 0x40
+
 // Attribute word of QFILEGETATTRIBUTES.
 #define QFILE_ATTR_READONLY 0x01
 #define QFILE_ATTR_HIDDEN 0x02
@@ -91,8 +102,7 @@ static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date
 #define QFILE_MATCH_BUFFER 141  // QFILEGETMATCH(EXTENDED)
 
 // ---- streams ----------------------------------------------------------------
-// access: 0 read, 1 write, 2 read and write, plus DOS sharing bits (0x10 deny
-// all, 0x20 deny write, 0x30 deny read, 0x40 deny none).
+// access: one QFILE_OPEN_* mode plus one QFILE_SHARE_* sharing mode.
 FILEKIT_API QFILEHANDLE QFILEOPEN(LPCSTR name, WORD access);
 FILEKIT_API QFILEHANDLE QFILECREATE(LPCSTR name, WORD replace);
 FILEKIT_API QFILEHANDLE QFILEAPPEND2(LPCSTR name, WORD dropCtrlZ, WORD create, WORD access);

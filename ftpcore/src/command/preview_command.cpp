@@ -6,14 +6,12 @@
 
 namespace ftpcore::command {
 
-namespace {
-constexpr WORD kReadShared = 0x20;
-}
+namespace {}
 
 short previewClientFile(Command& c, const std::string& fileName, const std::string& shownName, WORD flags,
                         bool failed) {
   if (!c.notify || !c.notify->callback) return 0;
-  QFILEHANDLE file = QFILEOPEN(fileName.c_str(), kReadShared);
+  QFILEHANDLE file = QFILEOPEN(fileName.c_str(), QFILE_OPEN_READ | QFILE_SHARE_DENY_WRITE);
   if (!file) return fileError(c);
   DWORD size = QFILEGETSIZE(file);
   QFILECLOSE(file);

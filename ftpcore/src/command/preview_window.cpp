@@ -22,7 +22,6 @@ namespace {
 
 constexpr UINT kDialog = 200;
 constexpr int kEdit = 201, kNextFile = 202, kExit = 203, kCopy = 204;
-constexpr WORD kReadShared = 0x20;
 constexpr char kCtrlZ = 0x1A;
 
 struct PreviewRequest {
@@ -42,7 +41,7 @@ std::map<HWND, PreviewRequest*>& requests() {
 
 // The file's first block and whether more followed; false when it cannot be read.
 bool readBlock(PreviewRequest& r, std::string* text) {
-  QFILEHANDLE file = QFILEOPEN(r.source.c_str(), kReadShared);
+  QFILEHANDLE file = QFILEOPEN(r.source.c_str(), QFILE_OPEN_READ | QFILE_SHARE_DENY_WRITE);
   if (!file) return false;
   if (settings::isOn(*r.settings, FTPB_TRANSLATE_FILES) && settingEnum(*r.settings, FTPE_ASCII_CLIENT_TYPE) == 'P')
     QFILESETCHARSET(file, 1, 0);

@@ -17,7 +17,6 @@ namespace ftpcore::command {
 
 namespace {
 
-constexpr WORD kReadShared = 0x20;
 constexpr int kBlock = 255;
 constexpr BYTE kNoYield = 0x02;
 
@@ -105,7 +104,7 @@ class Typist {
 
 short typeClientFile(Command& c, const std::string& fileName) {
   if (!c.notify || !c.notify->callback) return 0;
-  QFILEHANDLE file = QFILEOPEN(fileName.c_str(), kReadShared);
+  QFILEHANDLE file = QFILEOPEN(fileName.c_str(), QFILE_OPEN_READ | QFILE_SHARE_DENY_WRITE);
   if (!file) return fileError(c);
   if (settings::isOn(c.settings, FTPB_TRANSLATE_FILES) && settingEnum(c.settings, FTPE_ASCII_CLIENT_TYPE) == 'P')
     QFILESETCHARSET(file, 1, 0);

@@ -14,7 +14,6 @@ namespace ftpcore::server {
 namespace {
 
 constexpr BYTE kRead = 0x01, kWrite = 0x02, kDelete = 0x04;
-constexpr WORD kDenyWrite = 0x20;
 constexpr int kSmallestRetry = 129;
 
 Session& stackOf(ServerSession& s) { return *s.server->stack; }
@@ -83,7 +82,7 @@ void commandRetr(ServerSession& s, const std::string& arg) {
   if (isProtected(s, path) || isDirectory(path)) return reply(s, kReplyCannotOpenFile, shown(s, path).c_str());
   bool share = s.user.values[SERVERU_ENFORCE_FILE_SHARE] && !endsWith(path, ".exe") && !endsWith(path, ".dll");
   QFILEERRORCLEAR();
-  QFILEHANDLE file = QFILEOPEN(path.c_str(), share ? kDenyWrite : 0);
+  QFILEHANDLE file = QFILEOPEN(path.c_str(), share ? QFILE_OPEN_READ | QFILE_SHARE_DENY_WRITE : QFILE_OPEN_READ);
   if (!file) return refuseOpen(s, path);
   s.file = file;
   s.fileName = key;

@@ -29,9 +29,6 @@ namespace ftpcore {
 
 namespace {
 
-constexpr WORD kWriteExclusive = 0x11;
-constexpr WORD kReadWriteExclusive = 0x12;
-
 class Receive {
  public:
   Receive(FTPHANDLE handle, Session& s, FTPSETTINGS& settings, FTPNOTIFY* notify, const TransferOptions& options)
@@ -118,9 +115,9 @@ short Receive::openLocalFile() {
     }
     if (options_.disposition == 'A') {
       WORD dropCtrlZ = options_.method == 'A' && settingBool(settings_, FTPB_WRITE_CTRLZ) ? 1 : 0;
-      stream_ = QFILEAPPEND2(path, dropCtrlZ, 0, kReadWriteExclusive);
+      stream_ = QFILEAPPEND2(path, dropCtrlZ, 0, QFILE_OPEN_READ_WRITE | QFILE_SHARE_DENY_ALL);
     } else {
-      stream_ = QFILEOPEN(path, kWriteExclusive);
+      stream_ = QFILEOPEN(path, QFILE_OPEN_WRITE | QFILE_SHARE_DENY_ALL);
       truncateAfterAcceptance_ = true;
     }
   } else {
@@ -128,7 +125,7 @@ short Receive::openLocalFile() {
     if (made) {
       createdHere_ = true;
       QFILECLOSE(made);
-      stream_ = QFILEOPEN(path, kWriteExclusive);
+      stream_ = QFILEOPEN(path, QFILE_OPEN_WRITE | QFILE_SHARE_DENY_ALL);
     }
   }
   if (stream_) return 0;

@@ -30,7 +30,6 @@ namespace ftpcore {
 
 namespace {
 
-constexpr WORD kReadDenyWrite = 0x20;
 constexpr WORD kToServer = 0x80;
 constexpr BYTE kCtrlZ = 26;
 
@@ -87,7 +86,7 @@ short Send::openLocalFile(const char* localName, const char* localDirectory) {
     s_.fileError = QFILE_ERR_INVALID_NAME;
     return kFileKitError;
   }
-  stream_ = QFILEOPEN(localPath_.c_str(), kReadDenyWrite);
+  stream_ = QFILEOPEN(localPath_.c_str(), QFILE_OPEN_READ | QFILE_SHARE_DENY_WRITE);
   if (!stream_) {
     s_.fileError = WORD(QFILEERRORVAL());
     return kFileKitError;

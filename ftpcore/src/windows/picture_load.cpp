@@ -6,8 +6,6 @@
 namespace ftpcore::windows {
 namespace {
 
-constexpr WORD kReadDenyWrite = 0x20;
-
 class FileSource : public PictureSource {
  public:
   explicit FileSource(QFILEHANDLE file) : file_(file) {}
@@ -22,7 +20,7 @@ class FileSource : public PictureSource {
 
 HGLOBAL readPictureFile(LPCSTR name, PictureLayout* layout) {
   if (!name) return 0;
-  QFILEHANDLE file = QFILEOPEN(name, kReadDenyWrite);
+  QFILEHANDLE file = QFILEOPEN(name, QFILE_OPEN_READ | QFILE_SHARE_DENY_WRITE);
   if (!file) return 0;
   FileSource source(file);
   HGLOBAL block = readPicture(source, layout);
