@@ -135,26 +135,19 @@ FTPCORE_API LRESULT RLISTLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, 
 }
 
 FTPCORE_API LRESULT RLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    create(window);
-    return 0;
-  }
-  if (message == WM_DESTROY) {
-    destroy(window);
-    return 0;
-  }
+  if (lifetimeMessage(window, message, create, destroy)) return 0;
   State* s = stateOf(window);
   if (!s) return message < WM_USER && message != WM_ERASEBKGND ? DefWindowProc(window, message, wParam, lParam) : 0;
   const State copy = *s;
   unlockState(window);
   HWND list = copy.list;
   if (message >= kFirstListMessage && message <= kLastListMessage) return SendMessage(list, message, wParam, lParam);
+  LRESULT handled = 0;
+  if (frameMessage(window, list, copy.rowHeight, message, wParam, lParam, &handled)) return handled;
   switch (message) {
     case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(copy.rowHeight); return 1;
     case WM_DRAWITEM: drawItem(window, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return 1;
     case WM_ERASEBKGND: return 1;
-    case WM_COMMAND: return forwardCommand(window, list, wParam, lParam);
-    case WM_SIZE: sizeToRows(window, list, LOWORD(lParam), HIWORD(lParam), copy.rowHeight); return 0;
     case WM_SETFONT: {
       LRESULT r = SendMessage(list, message, wParam, lParam);
       if (State* again = stateOf(window)) {
@@ -163,11 +156,6 @@ FTPCORE_API LRESULT RLISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       }
       return r;
     }
-    case WM_SETREDRAW: return SendMessage(list, message, wParam, lParam);
-    case WM_SETFOCUS: SetFocus(list); return 0;
-    case WM_ACTIVATE:
-      if (wParam) SetFocus(list);
-      return 0;
     case RLISTM_SETMARK: mark(window, short(LOWORD(lParam))); return 0;
     case RLISTM_GETMARK: return copy.marked;
     case RLISTM_SETREDRAW: return SendMessage(list, WM_SETREDRAW, wParam, 0);

@@ -164,6 +164,33 @@ LRESULT forwardCommand(HWND frame, HWND list, WPARAM wParam, LPARAM lParam) {
   return SendMessage(GetParent(frame), WM_COMMAND, wParam, lParam);
 }
 
+bool lifetimeMessage(HWND frame, UINT message, void (*create)(HWND), void (*destroy)(HWND)) {
+  if (message == WM_CREATE) create(frame);
+  else if (message == WM_DESTROY) destroy(frame);
+  else return false;
+  return true;
+}
+
+bool frameMessage(HWND frame, HWND list, int rowHeight, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_COMMAND: *result = forwardCommand(frame, list, wParam, lParam); return true;
+    case WM_SIZE:
+      sizeToRows(frame, list, LOWORD(lParam), HIWORD(lParam), rowHeight);
+      *result = 0;
+      return true;
+    case WM_SETREDRAW: *result = SendMessage(list, message, wParam, lParam); return true;
+    case WM_SETFOCUS:
+      SetFocus(list);
+      *result = 0;
+      return true;
+    case WM_ACTIVATE:
+      if (wParam) SetFocus(list);
+      *result = 0;
+      return true;
+  }
+  return false;
+}
+
 bool onCaretMark(HWND list, int x, int y, int left, int right, int rowHeight) {
   if (x < left || x > right || rowHeight <= 0) return false;
   const int caret = int(SendMessage(list, LB_GETCURSEL, 0, 0));

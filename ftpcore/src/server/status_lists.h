@@ -77,6 +77,13 @@ void sizeToRows(HWND frame, HWND list, int width, int height, int rowHeight);
 void notifyParent(HWND frame, WORD code);
 // WM_COMMAND from the inner list box goes to the parent as the control's own.
 LRESULT forwardCommand(HWND frame, HWND list, WPARAM wParam, LPARAM lParam);
+// WM_CREATE makes the control's state with `create`, WM_DESTROY frees it with
+// `destroy`: true when `message` was one of the two.
+bool lifetimeMessage(HWND frame, UINT message, void (*create)(HWND), void (*destroy)(HWND));
+// The frame messages every status list answers alike (the inner list's
+// commands, sizing to whole rows, redraw, focus): true with `result` set when
+// `message` is one of them.
+bool frameMessage(HWND frame, HWND list, int rowHeight, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // The row under (x, y) in list coordinates is the caret row and x lies within
 // [left, right].

@@ -234,19 +234,14 @@ FTPCORE_API LRESULT ULISTLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, 
 }
 
 FTPCORE_API LRESULT ULISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    create(window);
-    return 0;
-  }
-  if (message == WM_DESTROY) {
-    destroy(window);
-    return 0;
-  }
+  if (lifetimeMessage(window, message, create, destroy)) return 0;
   State* s = stateOf(window);
   if (!s) return message < WM_USER && message != WM_ERASEBKGND ? DefWindowProc(window, message, wParam, lParam) : 0;
   const State copy = *s;
   unlockState(window);
   HWND list = copy.list;
+  LRESULT handled = 0;
+  if (frameMessage(window, list, copy.rowHeight, message, wParam, lParam, &handled)) return handled;
   switch (message) {
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -261,8 +256,6 @@ FTPCORE_API LRESULT ULISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       return 1;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_COMMAND: return forwardCommand(window, list, wParam, lParam);
-    case WM_SIZE: sizeToRows(window, list, LOWORD(lParam), HIWORD(lParam), copy.rowHeight); return 0;
     case WM_CHARTOITEM: return rowForCharacter(list, char(wParam), short(HIWORD(lParam)));
     case WM_VKEYTOITEM:
       if (wParam != VK_DELETE) return -1;
@@ -279,12 +272,7 @@ FTPCORE_API LRESULT ULISTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case LB_DELETESTRING:
     case LB_SETCURSEL:
-    case LB_GETCURSEL:
-    case WM_SETREDRAW: return SendMessage(list, message, wParam, lParam);
-    case WM_SETFOCUS: SetFocus(list); return 0;
-    case WM_ACTIVATE:
-      if (wParam) SetFocus(list);
-      return 0;
+    case LB_GETCURSEL: return SendMessage(list, message, wParam, lParam);
     case ULISTM_SETREDRAW: return SendMessage(list, WM_SETREDRAW, wParam, 0);
     case ULISTM_DESELECTALL: return SendMessage(list, LB_SETSEL, FALSE, -1);
   }

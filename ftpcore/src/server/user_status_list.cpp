@@ -393,17 +393,12 @@ FTPCORE_API LRESULT USTATLISTBOXSUBPROC(HWND list, UINT message, WPARAM wParam, 
 }
 
 FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    create(window);
-    return 0;
-  }
-  if (message == WM_DESTROY) {
-    destroy(window);
-    return 0;
-  }
+  if (lifetimeMessage(window, message, create, destroy)) return 0;
   Locked s(window);
   if (!s) return message == WM_NCCREATE || message < WM_USER ? DefWindowProc(window, message, wParam, lParam) : 0;
   HWND list = s->list;
+  LRESULT handled = 0;
+  if (frameMessage(window, list, s->rowHeight, message, wParam, lParam, &handled)) return handled;
   switch (message) {
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -417,8 +412,6 @@ FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
       if (d->itemData) GlobalFree(HGLOBAL(d->itemData));
       return 1;
     }
-    case WM_COMMAND: return forwardCommand(window, list, wParam, lParam);
-    case WM_SIZE: sizeToRows(window, list, LOWORD(lParam), HIWORD(lParam), s->rowHeight); return 0;
     case WM_CHARTOITEM: return rowForCharacter(*s, char(wParam), short(HIWORD(lParam)));
     case WM_VKEYTOITEM:
       if (wParam != VK_DELETE) return -1;
@@ -433,12 +426,7 @@ FTPCORE_API LRESULT USTATWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
     case LB_DELETESTRING:
     case LB_SETCURSEL:
     case LB_GETCURSEL:
-    case LB_GETCOUNT:
-    case WM_SETREDRAW: return SendMessage(list, message, wParam, lParam);
-    case WM_SETFOCUS: SetFocus(list); return 0;
-    case WM_ACTIVATE:
-      if (wParam) SetFocus(list);
-      return 0;
+    case LB_GETCOUNT: return SendMessage(list, message, wParam, lParam);
     case USTATM_RESETWIDTHS: resetWidths(*s); return 0;
     case USTATM_SETREDRAW: return SendMessage(list, WM_SETREDRAW, wParam, 0);
     case USTATM_DESELECTALL: return SendMessage(list, LB_SETSEL, FALSE, -1);
