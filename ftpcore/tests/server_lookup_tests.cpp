@@ -52,6 +52,34 @@ TEST(ServerLookups, TheClientsNameAndTheEmailHostAreResolved) {
   EXPECT_TRUE(server.stop());
 }
 
+// Connections that arrive together: each one's name lookup may finish
+// before the server has called the session once, and must still end its
+// wait.
+const char* const kTogetherScript = R"(
+import ftplib, socket, sys
+port = int(sys.argv[1])
+clients = []
+for _ in range(12):
+    f = ftplib.FTP()
+    f.connect('127.0.0.1', port, timeout=8)
+    clients.append(f)
+for f in clients:
+    print(f.login('named', 'known'))
+    f.quit()
+)";
+
+TEST(ServerLookups, ConnectionsArrivingTogetherAreAllNamed) {
+  ServerProcess server(kUsers);
+  ASSERT_TRUE(server.started());
+  CommandResult result = runPython(kTogetherScript, server.port());
+  EXPECT_EQ(result.status, 0) << result.output;
+  size_t logins = 0;
+  for (size_t at = 0; (at = result.output.find("230 User \"named\" logged in", at)) != std::string::npos; ++at)
+    ++logins;
+  EXPECT_EQ(logins, 12u) << result.output;
+  EXPECT_TRUE(server.stop());
+}
+
 }  // namespace
 
 }  // namespace servertest

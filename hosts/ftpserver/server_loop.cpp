@@ -71,6 +71,10 @@ void acceptConnections() {
       continue;
     }
     gSlots[free] = Slot{session, control, data, 0, now(), true};
+    // The session's name lookup is already under way and its completion
+    // may be the next message: one call now learns its handle, so the
+    // completion finds the slot.
+    call(free, FTPSRV_SCHEDULE, 0);
   }
 }
 

@@ -168,10 +168,23 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
     FTPSERVERSTOPSESSION(handle, session, FTPSRV_STOP_CLIENT_GONE, sink);
     return kEnded;
   }
-  if (server->roundDeadline && int(start - server->roundDeadline) > 0) return kEarly;
+  // The host matches lookup completions and data events by these, so they
+  // are reported on every return that keeps the session, the early ones too.
+  auto reportHandles = [&] {
+    if (lookupHandle) *lookupHandle = WORD(s->lookup);
+    if (dataSocket)
+      *dataSocket = WORD(s->dataSocket >= 0 ? s->dataSocket : s->listenSocket >= 0 ? s->listenSocket : 0xFFFF);
+  };
+  if (server->roundDeadline && int(start - server->roundDeadline) > 0) {
+    reportHandles();
+    return kEarly;
+  }
   if (nothingToRead(*s, eventKind, start)) {
     checkLimits(*s, start);
-    if (s->state == DataState::readCommands) return kIdle;
+    if (s->state == DataState::readCommands) {
+      reportHandles();
+      return kIdle;
+    }
   }
   DWORD slice = s->carried ? s->carried : s->slice;
   s->carried = 0;
@@ -190,9 +203,7 @@ FTPCORE_API short FTPSERVER(FTPSERVERHANDLE handle, FTPSERVERSESSION session, WO
   DWORD now = GetTickCount();
   if (last != Step::ended) checkLimits(*s, now);
   s->cpuMilliseconds += now - start;
-  if (lookupHandle) *lookupHandle = WORD(s->lookup);
-  if (dataSocket)
-    *dataSocket = WORD(s->dataSocket >= 0 ? s->dataSocket : s->listenSocket >= 0 ? s->listenSocket : 0xFFFF);
+  reportHandles();
   if (last == Step::ended) {
     bool gone = s->state != DataState::close;
     FTPSERVERSTOPSESSION(handle, session, gone ? FTPSRV_STOP_CLIENT_GONE : FTPSRV_STOP_SILENT, sink);
