@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ class Lexer {
  public:
   Lexer(std::string text, std::string path) : text_(std::move(text)), path_(std::move(path)) {}
 
+  // Names from #define lines: a word spelled as one of them reads as its
+  // number.
+  void useDefines(std::map<std::string, long> defines) { defines_ = std::move(defines); }
+
   Token next() {
     if (hasPushed_) {
       hasPushed_ = false;
@@ -64,6 +69,10 @@ class Lexer {
       size_t start = pos_;
       token.text = readWord();
       token.spelling = text_.substr(start, pos_ - start);
+      if (auto defined = defines_.find(token.spelling); defined != defines_.end()) {
+        token.kind = TokenKind::Number;
+        token.number = defined->second;
+      }
     } else {
       fail(std::string("unexpected character '") + c + "'");
     }
@@ -186,6 +195,7 @@ class Lexer {
 
   std::string text_;
   std::string path_;
+  std::map<std::string, long> defines_;
   size_t pos_ = 0;
   int line_ = 1;
   Token pushed_;

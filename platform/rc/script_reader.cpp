@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "defines.h"
 #include "lexer.h"
 #include "script.h"
 
@@ -168,7 +169,10 @@ Script readScript(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   Script script;
-  Lexer lexer(text.str(), path);
+  Defines defines;
+  std::string body = takeDefines(text.str(), path, defines, script.dependencies);
+  Lexer lexer(std::move(body), path);
+  lexer.useDefines(std::move(defines));
   Reader reader(lexer, script, std::filesystem::path(path).parent_path());
   reader.readAll();
   return script;

@@ -43,6 +43,8 @@ class Compiler {
     return std::system(command.c_str());
   }
   std::string header() const { return folder_.file("names_strings.h"); }
+  // A file beside the script, such as a header of ids it includes.
+  void write(const std::string& name, const std::string& text) { writeFile(folder_.file(name), text); }
   std::string error() const { return readFile(folder_.file("err.txt")); }
 
  private:
@@ -106,6 +108,46 @@ TEST(StringNames, TheHeaderIsRewrittenOnlyWhenANameChanges) {
   ASSERT_EQ(compiler.run("STRINGTABLE { 1 kFirst, \"a\" }\n"), 0) << compiler.error();
   EXPECT_NE(fs::last_write_time(compiler.header()), longAgo);
   EXPECT_NE(readFile(compiler.header()).find("kFirst = 1;"), std::string::npos);
+}
+
+// A module's code and its script share one header of ids: the script takes
+// the numbers from its #define lines, the header's C lines are left alone.
+TEST(StringNames, IdsComeFromAnIncludedHeaderOfDefines) {
+  Compiler compiler;
+  compiler.write("ids.h",
+                 "// ids shared with the code\n#pragma once\n#define IDS_FIRST 2000\n"
+                 "#define IDS_SECOND 0x7D1 // hex, with a comment\n#define IDS_ALIAS IDS_SECOND\n"
+                 "inline constexpr int kNotForTheScript = 5;\n");
+  ASSERT_EQ(compiler.run("#include \"ids.h\"\n#define IDS_LOCAL 12\n"
+                         "STRINGTABLE\nBEGIN\n  IDS_FIRST kFirst, \"one\"\n  IDS_LOCAL kLocal, \"two\"\n"
+                         "  IDS_ALIAS kAlias \"three\"\nEND\n"),
+            0)
+      << compiler.error();
+  std::string header = readFile(compiler.header());
+  EXPECT_NE(header.find("kFirst = 2000;"), std::string::npos) << header;
+  EXPECT_NE(header.find("kAlias = 2001;"), std::string::npos) << header;
+  EXPECT_NE(header.find("kLocal = 12;"), std::string::npos) << header;
+}
+
+TEST(StringNames, PreprocessorLinesItCannotReadAreRefusedWithTheirLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"\n#define IDS_X\n", ":2: #define needs a number"},
+      {"#define IDS_X twelve\n", ":1: #define needs a number: twelve"},
+      {"#define ID(x) x\n", ":1: #define with arguments is not understood"},
+      {"#define IDS_X 1\n#define IDS_X 2\n", ":2: IDS_X defined twice with different values"},
+      {"#include <ids.h>\n", ":1: #include needs a quoted file name"},
+      {"\n\n#include \"missing.h\"\n", ":3: cannot read"},
+      {"#ifdef X\n", ":1: preprocessor line not understood: #ifdef"},
+      {"#include \"names.rc\"\n", "#include nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    Compiler compiler;
+    EXPECT_NE(compiler.run(c.script), 0) << c.script;
+    EXPECT_NE(compiler.error().find(c.message), std::string::npos) << c.script << compiler.error();
+  }
 }
 
 }  // namespace
