@@ -1,7 +1,4 @@
-// FTPWIN start-up; the main window arrives with the graphical client.
-#include <cstdio>
+// ftpwin: the graphical FTP client.
+#include <ftpwin.h>
 
-int main() {
-  std::fputs("ftpwin: the graphical client is not built yet\n", stderr);
-  return 1;
-}
+int main(int argc, char** argv) { return FtpwinHostMain(argc, argv); }
