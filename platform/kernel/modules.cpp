@@ -2,6 +2,7 @@
 // by name, the module's own file name.
 #include <platform/kernel.h>
 #include <platform/module.h>
+#include <platform/shared/text_case.h>
 
 #include <cctype>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "kernel/home_internal.h"
 #include "kernel/memory_internal.h"
 #include "kernel/module_table.h"
+#include "kernel/version_internal.h"
 
 namespace platform {
 
@@ -38,7 +40,7 @@ struct DefaultMapping {
 };
 constexpr DefaultMapping kDefaultModuleMap[] = {
     {"WINSOCK.DLL", "libwinsock.so"}, {"JSBSOCK.DLL", "libjsb.so"},     {"FILEKIT.DLL", "libfilekit.so"},
-    {"UIKIT.DLL", "libuikit.so"},     {"FTPCORE.DLL", "libftpcore.so"},
+    {"UIKIT.DLL", "libuikit.so"},     {"FTPCORE.DLL", "libftpcore.so"}, {"PLATFORM.DLL", "libplatform.so"},
 };
 
 std::string upper(std::string text) {
@@ -116,7 +118,36 @@ HINSTANCE openModule(const std::string& key, const std::string& path) {
   return handle;
 }
 
+// The name GetModuleFileName gives a module's host file.
+std::string dosFileName(const std::string& hostPath) {
+  std::string dos = "C:";
+  for (char c : hostPath) dos += c == '/' ? '\\' : c;
+  return dos;
+}
+
+bool hasPath(const char* name) { return std::strpbrk(name, "\\/:") != nullptr; }
+
 }  // namespace
+
+namespace platform {
+
+std::string moduleHostFile(const char* fileName) {
+  std::lock_guard lock(moduleMutex());
+  if (hasPath(fileName)) {
+    std::string wanted = fileName;
+    for (char& c : wanted) c = c == '/' ? '\\' : c;
+    HINSTANCE found = moduleTable().findIf([&](const Module& m) {
+      return platform::equalsIgnoreCase(dosFileName(m.fileName), wanted);
+    });
+    return found ? moduleTable().find(found)->fileName : std::string();
+  }
+  std::string key = mapKey(fileName);
+  if (HINSTANCE loaded = findByName(withoutExtension(key))) return moduleTable().find(loaded)->fileName;
+  std::string path = mappedPath(key);
+  return !path.empty() && std::filesystem::exists(path) ? path : std::string();
+}
+
+}  // namespace platform
 
 PLATFORM_API HINSTANCE PlatformRegisterModule(LPCSTR moduleName, const PlatformModuleResources* table,
                                               const void* anchor) {
@@ -210,8 +241,7 @@ PLATFORM_API int GetModuleFileName(HINSTANCE handle, LPSTR buffer, int capacity)
     return 0;
   }
   // Files are named the DOS way; C: stands for the host root.
-  std::string dos = "C:";
-  for (char c : module->fileName) dos += c == '/' ? '\\' : c;
+  std::string dos = dosFileName(module->fileName);
   int length = int(std::min(dos.size(), size_t(capacity - 1)));
   std::memcpy(buffer, dos.data(), size_t(length));
   buffer[length] = '\0';

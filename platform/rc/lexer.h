@@ -207,5 +207,6 @@ class Lexer {
 std::vector<uint8_t> readDialogTemplate(Lexer& lexer);
 std::vector<uint8_t> readMenuTemplate(Lexer& lexer);
 std::vector<uint8_t> readAcceleratorTable(Lexer& lexer);
+std::vector<uint8_t> readVersionInfo(Lexer& lexer);
 
 }  // namespace rc

@@ -13,7 +13,7 @@ namespace {
 
 int usage() {
   std::fputs(
-      "usage: ondrel_rc [--module NAME --output FILE.cpp [--depfile FILE.d]]\n"
+      "usage: ondrel_rc [--module NAME --output FILE.cpp [--depfile FILE.d] [--version-only]]\n"
       "                [--strings-header FILE.h --namespace NAME] SCRIPT.rc\n",
       stderr);
   return 2;
@@ -48,6 +48,7 @@ std::string depfileText(const std::string& output, const std::string& scriptPath
 
 int main(int argc, char** argv) {
   std::string module, output, depfile, header, nameSpace, scriptPath;
+  bool versionOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--module" && i + 1 < argc) {
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
       output = argv[++i];
     } else if (arg == "--depfile" && i + 1 < argc) {
       depfile = argv[++i];
+    } else if (arg == "--version-only") {
+      versionOnly = true;
     } else if (arg == "--strings-header" && i + 1 < argc) {
       header = argv[++i];
     } else if (arg == "--namespace" && i + 1 < argc) {
@@ -70,9 +73,11 @@ int main(int argc, char** argv) {
   if (scriptPath.empty() || (!writesSource && !writesHeader)) return usage();
   if (writesSource ? module.empty() : !depfile.empty()) return usage();
   if (writesHeader != !nameSpace.empty()) return usage();
+  if (versionOnly && (!writesSource || writesHeader)) return usage();
   try {
     rc::Script script = rc::readScript(scriptPath);
-    if (writesSource) writeFile(output, rc::writeModuleSource(script, module));
+    if (writesSource)
+      writeFile(output, versionOnly ? rc::writeVersionSource(script, module) : rc::writeModuleSource(script, module));
     if (writesHeader)
       writeFileIfChanged(header, rc::writeStringNames(script, nameSpace,
                                                       std::filesystem::path(scriptPath).filename().string()));

@@ -34,6 +34,10 @@ Script readScript(const std::string& path);
 // Writes the C++ source that registers the script's resources for `module`.
 std::string writeModuleSource(const Script& script, const std::string& module);
 
+// Writes a source that holds only the script's version resource, in the
+// module file's version section, for a program that links no platform.
+std::string writeVersionSource(const Script& script, const std::string& module);
+
 // Writes the header that gives the named strings' ids to code, as constants
 // in `nameSpace`; `scriptName` only goes into its opening comment.
 std::string writeStringNames(const Script& script, const std::string& nameSpace, const std::string& scriptName);

@@ -102,6 +102,7 @@ class Reader {
     if (type == "DIALOG") return readDialogTemplate;
     if (type == "MENU") return readMenuTemplate;
     if (type == "ACCELERATORS") return readAcceleratorTable;
+    if (type == "VERSIONINFO") return readVersionInfo;
     return nullptr;
   }
 

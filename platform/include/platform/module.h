@@ -27,6 +27,11 @@ typedef struct PlatformModuleResources {
   DWORD resourceCount;
 } PlatformModuleResources;
 
+// The version resource of a module is also kept in its file's section of
+// this name followed by the module name ("ondrel_version_FTPCORE"), where
+// the version calls read it without loading the module.
+#define PLATFORM_VERSION_SECTION_PREFIX "ondrel_version_"
+
 // Registers a loaded module; `anchor` is any address inside it, from which
 // the platform learns the module's file.
 PLATFORM_API HINSTANCE PlatformRegisterModule(LPCSTR moduleName, const PlatformModuleResources* table,
