@@ -6,8 +6,11 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <ondrel_version.h>
 
 #include "command_fixture.h"
 #include "server_process.h"
@@ -165,6 +168,99 @@ TEST(Ftpcmd, AnEngineBoxIsPrintedAndAnswered) {
   EXPECT_NE(errors.find("Ondrel FTP: Cannot find entry 'WSACANCELASYNCREQUEST' in WINSOCK.DLL socket library."),
             std::string::npos)
       << errors;
+}
+
+// quit, bye and exit leave the program once the session is closed: what
+// follows them in a script does not run.
+class FtpcmdLeaving : public FtpcmdTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FtpcmdLeaving, EndsTheScript) {
+  std::string errors;
+  servertest::CommandResult result = ftpcmd(std::string("open 127.0.0.1 bob builder\n") + GetParam() + "\npwd\n",
+                                            &errors);
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  EXPECT_NE(result.output.find("221"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("ftp> pwd"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FtpcmdLeaving, ::testing::Values("quit", "bye", "exit", "QUI", "e"));
+
+std::string ftpcmdProgram() { return std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd"; }
+
+TEST(Ftpcmd, LeavingWithoutASessionIsNoFailure) {
+  platform::testing::TempFolder home;
+  for (const char* input : {"quit\n", "bye\n", ""}) {
+    servertest::CommandResult result = servertest::run(
+        "sh -c \"printf '" + std::string(input) + "' | " + ftpcmdProgram() + " --home " + home.path() + "\"", 20);
+    EXPECT_EQ(result.status, 0) << input << result.output;
+  }
+}
+
+TEST_F(FtpcmdTest, StopOnErrorEndsAtTheFirstFailingCommand) {
+  writeFile(work.file("script.ftp"), "set port-number " + std::to_string(server->port()) +
+                                         "\nopen 127.0.0.1 bob builder\ncd nowhere\npwd\nquit\n");
+  servertest::CommandResult result = servertest::run("sh -c 'cd " + work.path() + " && " + ftpcmdProgram() +
+                                                         " --home " + home.path() +
+                                                         " --stop-on-error script.ftp </dev/null'",
+                                                     60);
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_EQ(result.output.find("ftp> pwd"), std::string::npos) << result.output;
+}
+
+// The port after the server's name; a failed connection says where it went.
+TEST_F(FtpcmdTest, OpenTakesAPortAfterTheServerName) {
+  writeFile(work.file("script.ftp"), "open 127.0.0.1:" + std::to_string(server->port()) +
+                                         " bob builder\npwd\nclose\nopen 127.0.0.1:1 bob builder\n");
+  servertest::CommandResult result = servertest::run(
+      "sh -c 'cd " + work.path() + " && " + ftpcmdProgram() + " --home " + home.path() + " script.ftp </dev/null'", 60);
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("230 User \"bob\" logged in"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("257 "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("no session with 127.0.0.1 on port 1"), std::string::npos) << result.output;
+}
+
+// A settings file named relative to the working directory, and a bare
+// open that takes the server it names.
+TEST_F(FtpcmdTest, ARelativeSettingsFileAndABareOpen) {
+  FTPHANDLE handle = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(handle, 0);
+  FTPSETTINGS settings{};
+  settings.size = FTPSETTINGS_SIZE;
+  ASSERT_EQ(FTPREADCONFIG(handle, &settings, nullptr, FTPCONFIG_QUIET | FTPCONFIG_DEFAULTS_ONLY, 0), 0);
+  std::strcpy(settings.texts[FTPS_SERVERNAME], "127.0.0.1");
+  settings.numbers[FTPNUM_PORT_NUMBER] = WORD(server->port());
+  ASSERT_EQ(FTPWRITECONFIG(handle, &settings, 0, work.file("site.qfw").c_str()), 0);
+  FTPCLOSEHANDLE(handle);
+  writeFile(work.file("script.ftp"), "open\nuser bob builder\npwd\nquit\n");
+  servertest::CommandResult result = servertest::run("sh -c 'cd " + work.path() + " && " + ftpcmdProgram() +
+                                                         " --home " + home.path() +
+                                                         " --settings site.qfw script.ftp </dev/null'",
+                                                     60);
+  // The settings file shows no server replies: the user and pwd lines
+  // succeed only over the connection the bare open made.
+  EXPECT_EQ(result.status, 0) << result.output;
+}
+
+// --help and --version of every program on standard output, status 0.
+TEST(Programs, AnswerHelpAndVersionOnStandardOutput) {
+  const std::string bin = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/";
+  struct Case {
+    const char* program;
+    const char* usage;
+  };
+  const Case cases[] = {{"ftpcmd", "usage: ftpcmd"},
+                        {"ftpserver", "usage: ftpserver"},
+                        {"mapconv", "Format: MAPCONV"},
+                        {"ftptool", "ftptool listing"}};
+  for (const Case& c : cases) {
+    servertest::CommandResult help = servertest::run("sh -c '" + bin + c.program + " --help 2>/dev/null'", 10);
+    EXPECT_EQ(help.status, 0) << c.program;
+    EXPECT_NE(help.output.find(c.usage), std::string::npos) << c.program << ": " << help.output;
+    servertest::CommandResult version = servertest::run("sh -c '" + bin + c.program + " --version 2>/dev/null'", 10);
+    EXPECT_EQ(version.status, 0) << c.program;
+    EXPECT_NE(version.output.find(std::string("Ondrel FTP suite ") + ONDREL_SUITE_VERSION), std::string::npos)
+        << c.program << ": " << version.output;
+  }
 }
 
 TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {

@@ -33,6 +33,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   bool started() const { return pid_ > 0 && port_ > 0; }
+  pid_t pid() const { return pid_; }
   int port() const { return port_; }
   std::string url(const std::string& user, const std::string& password, const std::string& path) const;
   // The served drive C: and files in it.

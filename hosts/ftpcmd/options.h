@@ -1,6 +1,8 @@
-// The command line: ftpcmd [--home DIR] [--settings FILE.qfw] [--stack winsock|jsb] [SCRIPT]
+// The command line: ftpcmd [--home DIR] [--settings FILE.qfw] [--stack winsock|jsb]
+//                          [-e|--stop-on-error] [SCRIPT]
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 struct Options {
@@ -8,7 +10,13 @@ struct Options {
   std::string settingsFile;
   std::string stack = "winsock";
   std::string script;
+  bool stopOnError = false;
 };
 
-// False with the usage on standard error for a bad command line.
-bool parseOptions(int argc, char** argv, Options* options);
+enum class ParseOutcome { run, help, version, bad };
+
+// Paths come back absolute, taken from the working directory. A bad
+// command line has its usage on standard error.
+ParseOutcome parseOptions(int argc, char** argv, Options* options);
+
+void printUsage(std::FILE* to);

@@ -8,12 +8,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interrupt.h"
+#include "progress_line.h"
 #include "terminal.h"
 
 namespace {
 
 CommandSession* gSession = nullptr;
 FTPHANDLE gHandle = 0;
+ProgressLine* gProgress = nullptr;
+
+// While a command runs the window's timer hands Ctrl-C to the engine and
+// redraws the progress line; the engine dispatches it from its own loop.
+constexpr UINT kTickTimer = 1;
+constexpr UINT kTickMs = 250;
 
 // Output lines, commands and replies to standard output; error lines and
 // the server's errors to standard error. Any of them may carry a server's
@@ -25,11 +33,13 @@ void writeNotice(HWND, WORD code, WORD, void* data) {
     case FTPN_OUTPUT:
     case FTPN_COMMAND_ECHO:
     case FTPN_SERVER_REPLY:
+      if (gProgress) gProgress->clear();
       std::printf("%s\n", shownOnTerminal(text).c_str());
       std::fflush(stdout);
       break;
     case FTPN_ERROR_LINE:
     case FTPN_SERVER_ERROR:
+      if (gProgress) gProgress->clear();
       std::fflush(stdout);
       std::fprintf(stderr, "%s\n", shownOnTerminal(text).c_str());
       break;
@@ -40,7 +50,11 @@ void writeNotice(HWND, WORD code, WORD, void* data) {
 LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == FTPMSG_LOOKUP_DONE && gHandle) {
     WORD error = WSAGETASYNCERROR(lParam);
-    FTPSETVALUE(gHandle, nullptr, 21, error ? WORD(error - 7952) : 0);
+    FTPSETVALUE(gHandle, nullptr, FTPSV_LOOKUP_DONE, error ? WORD(error - FTPERR_WINSOCK_BIAS) : 0);
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kTickTimer && gSession) {
+    gSession->tick();
     return 0;
   }
   // The command language asks its command window how wide it is.
@@ -99,8 +113,27 @@ bool CommandSession::open(const Options& options) {
   return true;
 }
 
+std::string CommandSession::configuredServer() const {
+  const char* text = settings_.texts[FTPS_SERVERNAME];
+  return std::string(text, strnlen(text, sizeof settings_.texts[0]));
+}
+
+void CommandSession::tick() {
+  if (takeCancelRequest()) XFRCANCELCALLBACK(handle_);
+  if (gProgress) gProgress->update(handle_, &settings_);
+}
+
 short CommandSession::run(const std::string& line) {
-  return FTPDOCOMMAND(handle_, &settings_, 0, line.c_str(), &notify_);
+  ProgressLine progress(progress_);
+  gProgress = &progress;
+  setCommandRunning(true);
+  SetTimer(window_, kTickTimer, kTickMs, nullptr);
+  short result = FTPDOCOMMAND(handle_, &settings_, 0, line.c_str(), &notify_);
+  KillTimer(window_, kTickTimer);
+  setCommandRunning(false);
+  progress.clear();
+  gProgress = nullptr;
+  return result;
 }
 
 CommandSession::~CommandSession() {

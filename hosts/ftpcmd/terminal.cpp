@@ -1,7 +1,10 @@
 #include "terminal.h"
 
 #include <platform/display.h>
+#include <platform/kernel.h>
 #include <platform/user.h>
+#include <readline/history.h>
+#include <readline/readline.h>
 #include <uikit.h>
 
 #include <sys/ioctl.h>
@@ -9,7 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "command_words.h"
 
 namespace {
 
@@ -145,13 +151,46 @@ bool readLine(std::FILE* in, std::string* line) {
   return c != EOF || !line->empty();
 }
 
+namespace {
+
+constexpr int kHistoryLines = 1000;
+std::string gHistoryFile;
+
+}  // namespace
+
+void startLineEditing() {
+  const char* home = PlatformHomeDirectory();
+  gHistoryFile = std::string(home ? home : ".") + "/ftpcmd_history";
+  rl_readline_name = "ftpcmd";
+  // Readline puts the terminal back before a Ctrl-C reaches ftpcmd's own
+  // handler, which decides what it means.
+  rl_catch_signals = 1;
+  using_history();
+  stifle_history(kHistoryLines);
+  read_history(gHistoryFile.c_str());
+}
+
+void stopLineEditing() {
+  if (gHistoryFile.empty()) return;
+  write_history(gHistoryFile.c_str());
+  history_truncate_file(gHistoryFile.c_str(), kHistoryLines);
+}
+
 bool readCommandLine(std::FILE* in, bool interactive, std::string* line) {
-  if (interactive) {
-    std::fputs("ftp> ", stdout);
-    std::fflush(stdout);
-  }
   std::string typed;
-  if (!readLine(in, &typed)) return false;
+  if (interactive) {
+    char* read = readline("ftp> ");
+    if (!read) return false;
+    typed = read;
+    std::free(read);
+    // Passwords typed on open or user lines stay out of the history.
+    if (!typed.empty() && typed.find_first_not_of(' ') != std::string::npos && !holdsSecret(typed)) {
+      add_history(typed.c_str());
+      append_history(1, gHistoryFile.c_str());
+    }
+  } else if (!readLine(in, &typed)) {
+    return false;
+  }
   *line = fromUtf8(typed);
   return true;
 }

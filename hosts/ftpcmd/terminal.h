@@ -16,8 +16,12 @@ std::string fromUtf8(const std::string& text);
 
 // Reads one line without its line end; false at the end of input.
 bool readLine(std::FILE* in, std::string* line);
-// With the prompt and the terminal's own line editing when `in` is one.
+// With the prompt, line editing and history when interactive.
 bool readCommandLine(std::FILE* in, bool interactive, std::string* line);
+
+// Line editing and the history kept in the platform home (ftpcmd_history).
+void startLineEditing();
+void stopLineEditing();
 
 // Installs the dialog responder that answers boxes on the terminal.
 void answerBoxesOnTerminal(bool interactive);

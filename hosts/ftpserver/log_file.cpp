@@ -4,6 +4,7 @@
 #include <platform/dos.h>
 #include <platform/kernel.h>
 
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -15,6 +16,15 @@ std::string hostPathOf(const std::string& name) {
   char host[1024] = "";
   if (PlatformDosToHostPath(name.c_str(), host, sizeof host)) return host;
   return std::string(PlatformWindowsDirectory()) + "/qftps.log";
+}
+
+std::string stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S ", &local);
+  return text;
 }
 
 }  // namespace
@@ -30,13 +40,14 @@ void LogFile::configure() {
   if (toDisk_) file_ = std::fopen(path_.c_str(), "ab");
 }
 
-void LogFile::write(const char* line) {
+void LogFile::write(const char* line, const std::string& client) {
+  std::string stamped = stamp() + (client.empty() ? "" : "[" + client + "] ") + line;
   if (!toDisk_ || !file_) {
-    std::fprintf(stdout, "%s\n", line);
+    std::fprintf(stdout, "%s\n", stamped.c_str());
     std::fflush(stdout);
     return;
   }
-  std::fprintf(file_, "%s\n", line);
+  std::fprintf(file_, "%s\n", stamped.c_str());
   std::fflush(file_);
   trimIfLarge();
 }
@@ -63,6 +74,11 @@ void LogFile::trimIfLarge() {
     std::rename(temporary.c_str(), path_.c_str());
   }
   file_ = std::fopen(path_.c_str(), "ab");
+}
+
+void LogFile::reopen() {
+  close();
+  configure();
 }
 
 void LogFile::close() {

@@ -15,8 +15,11 @@
 #include <string>
 #include <unistd.h>
 
+#include <ondrel_version.h>
+
 #include "log_file.h"
 #include "options.h"
+#include "run_settings.h"
 #include "server_loop.h"
 #include "status_view.h"
 
@@ -24,15 +27,23 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-  char byte = 1;
+// The handler only passes the signal's number down the pipe; the loop
+// decides what it means.
+void onSignal(int number) {
+  char byte = char(number);
   (void)!write(gSignalPipe[1], &byte, 1);
 }
 
 void onSignalReadable(int fd, UINT, void*) {
   char bytes[16];
-  (void)!read(fd, bytes, sizeof bytes);
-  currentLoop().quit = true;
+  ssize_t got = read(fd, bytes, sizeof bytes);
+  for (ssize_t i = 0; i < got; ++i) {
+    if (bytes[i] == SIGHUP) {
+      if (LogFile* log = currentLoop().log) log->reopen();
+    } else {
+      currentLoop().quit = true;
+    }
+  }
 }
 
 void watchSignals() {
@@ -41,12 +52,12 @@ void watchSignals() {
   action.sa_handler = onSignal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   PlatformAddWatch(gSignalPipe[0], PLATFORM_WATCH_READ, onSignalReadable, nullptr);
 }
 
-// The platform home, the served drives (C: current, at its root) and the
-// listening address and port, which the engine reads from its profile.
+// The platform home and the served drives (C: current, at its root).
 void prepare(const Options& options) {
   if (!options.home.empty()) setenv("ONDREL_HOME", options.home.c_str(), 1);
   PlatformReloadHome();
@@ -56,10 +67,6 @@ void prepare(const Options& options) {
     DosSetDrive(BYTE(options.drives.front().first - 'A'));
     DosChangeDir("\\");
   }
-  if (!options.address.empty())
-    WritePrivateProfileString("FTP Server Global Data", "LISTEN-ADDRESS", options.address.c_str(), "QNAPPS.INI");
-  if (!options.port.empty())
-    WritePrivateProfileString("FTP Server Global Data", "LISTEN-PORT", options.port.c_str(), "QNAPPS.INI");
 }
 
 // Without a screen nobody would answer the engine's boxes: each goes to the
@@ -87,10 +94,20 @@ HWND createMessageWindow() {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parseOptions(argc, argv, &options)) return 2;
+  switch (parseOptions(argc, argv, &options)) {
+    case ParseOutcome::bad: return 2;
+    case ParseOutcome::help: printUsage(stdout); return 0;
+    case ParseOutcome::version: std::printf("ftpserver, Ondrel FTP suite %s\n", ONDREL_SUITE_VERSION); return 0;
+    case ParseOutcome::run: break;
+  }
   prepare(options);
   LogFile log;
   log.configure();
+  if (usersWhoCanLogIn() == 0)
+    std::fprintf(stderr,
+                 "ftpserver: warning: no user can log in: %s/QFTPUSER.INI names no user with a password or "
+                 "ANONYMOUS=1 (see docs/server.md)\n",
+                 PlatformWindowsDirectory());
   if (std::strcmp(PlatformDisplayName(), "headless") == 0) PlatformSetDialogResponder(logBox, &log);
   HINSTANCE winsock = LoadLibrary("WINSOCK.DLL");
   if (winsock < 32) {
@@ -108,16 +125,26 @@ int main(int argc, char** argv) {
   watchSignals();
   short error = 0;
   WORD socket = 0;
+  RunSettings runOnly;
+  if (!options.address.empty()) runOnly.set("LISTEN-ADDRESS", options.address);
+  if (!options.port.empty()) runOnly.set("LISTEN-PORT", options.port);
   loop.server = listening ? FTPSERVERSTART(listening, window, &loop.sink, &error, &socket) : 0;
+  // The engine has read the address and port; the files keep their own.
+  std::string address = options.address, port = options.port;
+  if (address.empty()) {
+    char configured[64] = "";
+    SERVERPROFILEGETSTRING("FTP Server Global Data", "LISTEN-ADDRESS", "0.0.0.0", configured, sizeof configured);
+    address = configured;
+  }
+  if (port.empty())
+    port = std::to_string(GetPrivateProfileInt("FTP Server Global Data", "LISTEN-PORT", 21, "QNAPPS.INI"));
+  runOnly.restore();
   int status = 0;
   if (!loop.server) {
     std::fprintf(stderr, "ftpserver: cannot start the server (error %d)\n", error);
     status = 1;
   } else {
-    char address[64] = "";
-    SERVERPROFILEGETSTRING("FTP Server Global Data", "LISTEN-ADDRESS", "0.0.0.0", address, sizeof address);
-    WORD port = WORD(GetPrivateProfileInt("FTP Server Global Data", "LISTEN-PORT", 21, "QNAPPS.INI"));
-    std::printf("listening on %s:%u\n", address, unsigned(port));
+    std::printf("listening on %s:%s\n", address.c_str(), port.c_str());
     std::fflush(stdout);
     StatusView view(loop, options.screenshotDir);
     runServerLoop(loop);

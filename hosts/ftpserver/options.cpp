@@ -1,46 +1,116 @@
 #include "options.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
+
+const char* const kUsage =
+    "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] [--screenshot DIR]\n"
+    "       ftpserver --help | --version\n"
+    "\n"
+    "Serves FTP clients from the folders mapped as DOS drives. The settings are\n"
+    "in the platform home: windows/QNAPPS.INI (the server's) and\n"
+    "windows/QFTPUSER.INI (the users); docs/server.md shows a complete set-up.\n"
+    "\n"
+    "  --home DIR        the platform home (default $ONDREL_HOME, else ~/.ondrel)\n"
+    "  --drive C=DIR     serves host folder DIR as drive C: (repeatable)\n"
+    "  --address A       the IPv4 address or host name to listen on, for this run\n"
+    "                    (default LISTEN-ADDRESS, else every address)\n"
+    "  --port N          the port to listen on, for this run (default LISTEN-PORT, else 21)\n"
+    "  --screenshot DIR  writes the status window to DIR as PNG pictures\n"
+    "\n"
+    "SIGINT and SIGTERM stop the server; SIGHUP reopens the log file (users are\n"
+    "read from their file at each login).\n";
 
 bool validPort(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
-  return std::atol(text.c_str()) <= 65535;
+  long value = std::atol(text.c_str());
+  return value >= 1 && value <= 65535;
+}
+
+// What the engine can bind: an IPv4 address in its dotted form, "*" for
+// every address, or a name with an IPv4 address (taken once, now).
+bool listenAddress(const std::string& given, std::string* dotted, std::string* why) {
+  in_addr parsed{};
+  if (given == "*") {
+    *dotted = "0.0.0.0";
+    return true;
+  }
+  if (inet_pton(AF_INET, given.c_str(), &parsed) == 1) {
+    *dotted = given;
+    return true;
+  }
+  in6_addr six{};
+  if (inet_pton(AF_INET6, given.c_str(), &six) == 1) {
+    *why = "IPv6 addresses cannot be served yet; give an IPv4 address such as 127.0.0.1";
+    return false;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(given.c_str(), nullptr, &hints, &found) != 0 || !found) {
+    *why = "not an IPv4 address, and no host of that name has one";
+    return false;
+  }
+  char text[INET_ADDRSTRLEN] = "";
+  inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+  freeaddrinfo(found);
+  *dotted = text;
+  return true;
+}
+
+ParseOutcome refuse(const std::string& why) {
+  std::fprintf(stderr, "ftpserver: %s\n", why.c_str());
+  printUsage(stderr);
+  return ParseOutcome::bad;
+}
+
+std::string absolute(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::path full = std::filesystem::absolute(path, ignored);
+  return full.empty() ? path : full.lexically_normal().string();
 }
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv, Options* options) {
+void printUsage(std::FILE* to) { std::fputs(kUsage, to); }
+
+ParseOutcome parseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
-    if (arg == "--home" && hasValue) {
-      options->home = argv[++i];
-    } else if (arg == "--drive" && hasValue) {
+    if (arg == "--help" || arg == "-h") return ParseOutcome::help;
+    if (arg == "--version") return ParseOutcome::version;
+    bool wantsValue = arg == "--home" || arg == "--drive" || arg == "--address" || arg == "--port" ||
+                      arg == "--screenshot";
+    if (wantsValue && !hasValue) return refuse(arg + " needs a value");
+    if (arg == "--home") {
+      options->home = absolute(argv[++i]);
+    } else if (arg == "--drive") {
       std::string value = argv[++i];
       char letter = value.size() > 2 ? char(value[0] & ~0x20) : 0;
-      if (letter < 'A' || letter > 'Z' || value[1] != '=') {
-        std::fprintf(stderr, "ftpserver: --drive wants LETTER=HOSTDIR, not %s\n", value.c_str());
-        return false;
-      }
-      options->drives.emplace_back(letter, value.substr(2));
-    } else if (arg == "--address" && hasValue) {
-      options->address = argv[++i];
-    } else if (arg == "--port" && hasValue && validPort(argv[i + 1])) {
-      options->port = argv[++i];
-    } else if (arg == "--screenshot" && hasValue) {
-      options->screenshotDir = argv[++i];
+      if (letter < 'A' || letter > 'Z' || value[1] != '=') return refuse("--drive wants LETTER=HOSTDIR, not " + value);
+      options->drives.emplace_back(letter, absolute(value.substr(2)));
+    } else if (arg == "--address") {
+      std::string why;
+      if (!listenAddress(argv[++i], &options->address, &why))
+        return refuse(std::string("--address ") + argv[i] + ": " + why);
+    } else if (arg == "--port") {
+      if (!validPort(argv[++i])) return refuse(std::string("--port wants a number from 1 to 65535, not ") + argv[i]);
+      options->port = argv[i];
+    } else if (arg == "--screenshot") {
+      options->screenshotDir = absolute(argv[++i]);
     } else {
-      std::fprintf(stderr,
-                   "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] "
-                   "[--screenshot DIR]\n");
-      return false;
+      return refuse("unexpected argument " + arg);
     }
   }
-  return true;
+  return ParseOutcome::run;
 }

@@ -1,6 +1,7 @@
 // The command line: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] [--screenshot DIR]
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,8 @@
 struct Options {
   std::string home;
   std::vector<std::pair<char, std::string>> drives;
+  // Dotted IPv4 (a name given on the command line is resolved here), or
+  // empty for the settings' LISTEN-ADDRESS.
   std::string address;
   std::string port;
   // Where the status window is written as a PNG after each change; it also
@@ -15,5 +18,8 @@ struct Options {
   std::string screenshotDir;
 };
 
-// False with a message on standard error for a bad command line.
-bool parseOptions(int argc, char** argv, Options* options);
+enum class ParseOutcome { run, help, version, bad };
+
+// A bad command line has its reason and the usage on standard error.
+ParseOutcome parseOptions(int argc, char** argv, Options* options);
+void printUsage(std::FILE* to);

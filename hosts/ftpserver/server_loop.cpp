@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -124,9 +126,31 @@ void forEachSession(const std::function<void(FTPSERVERSESSION)>& visit) {
     if (slot.session) visit(slot.session);
 }
 
+namespace {
+
+// A session's log line starts "(N) " with its process number; the slot
+// holding that session gives the client's address.
+std::string clientOfLine(const char* line) {
+  if (line[0] != '(') return "";
+  char* end = nullptr;
+  long number = std::strtol(line + 1, &end, 10);
+  if (!end || *end != ')') return "";
+  for (const Slot& slot : gSlots) {
+    if (!slot.session || FTPSERVERGETVALUE(slot.session, FTPSRVV_PROCESS_ID) != number) continue;
+    char address[16] = "";
+    FTPSERVERGETSTRING(gLoop->server, slot.session, FTPSRVS_ADDRESS, address, sizeof address);
+    return address;
+  }
+  return "";
+}
+
+}  // namespace
+
 void serverSink(HWND, WORD code, WORD, void* data) {
-  if (code >= FTPSRVN_INFO && code <= FTPSRVN_COMMAND && data && gLoop->log)
-    gLoop->log->write(static_cast<char*>(data));
+  if (code >= FTPSRVN_INFO && code <= FTPSRVN_COMMAND && data && gLoop->log) {
+    const char* line = static_cast<char*>(data);
+    gLoop->log->write(line, clientOfLine(line));
+  }
   if (code == FTPSRVN_SHUTDOWN) gLoop->quit = true;
   if (code == FTPSRVN_REFRESH ||
       (code >= FTPSRVN_SESSION_CHANGED && code <= FTPSRVN_LOGGED_OUT && code != FTPSRVN_SHUTDOWN))

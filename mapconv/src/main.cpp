@@ -2,7 +2,9 @@
 // statements.
 //
 // Every outcome, refusals included, ends with status 0; the messages on
-// standard output are the only report.
+// standard output are the only report. --help and --version answer on
+// standard output too, before any file is looked at; a map that is really
+// called "--help" is reached as "./--help".
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+
+#include <ondrel_version.h>
 
 #include "line_writer.h"
 #include "messages.h"
@@ -122,11 +126,19 @@ void run(const char* inputName, const char* outputName) {
   convert(input.get(), inputName, output.get());
 }
 
+void printVersion() {
+  sayLine(text::title);
+  sayLine("mapconv, Ondrel FTP suite " ONDREL_SUITE_VERSION);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc < 2 || first == "--help" || first == "-h") {
     printBanner();
+  } else if (first == "--version") {
+    printVersion();
   } else {
     run(argv[1], argc > 2 ? argv[2] : nullptr);
   }

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+
+#include <ondrel_version.h>
 #include <vector>
 
 #include "run_converter.h"
@@ -167,6 +169,20 @@ const RefusalCase refusals[] = {
      "\n"
      "Format: MAPCONV <kbm file> [<qcl file>]\n"
      "\n"},
+    {"Help",
+     nothing,
+     {"--help"},
+     "------------------------------------------------------\n"
+     "MAPCONV Version 1.01 -- KBM to QCL Translation Utility\n"
+     "Copyright (C) The Ondrel FTP suite authors\n"
+     "------------------------------------------------------\n"
+     "\n"
+     "Format: MAPCONV <kbm file> [<qcl file>]\n"
+     "\n"},
+    {"Version",
+     nothing,
+     {"--version", "out.qcl"},
+     "MAPCONV Version 1.01 -- KBM to QCL Translation Utility\nmapconv, Ondrel FTP suite " ONDREL_SUITE_VERSION "\n"},
     {"MissingInput", nothing, {"missing.kbm", "out.qcl"}, "\"missing.kbm\" not found\n"},
     {"InputIsDirectory", [](const fs::path& d) { fs::create_directory(d / "maps"); }, {"maps"}, "\"maps\" not found\n"},
     {"OutputIsDirectory",

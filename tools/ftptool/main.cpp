@@ -1,7 +1,5 @@
-// ftptool: shows what FILEKIT does to a file in a transfer, on stdin/stdout.
-//   ftptool translate --flags HEX --set N [--mode M] [--stream]
-//   ftptool lines --value HEX [--tab N] [--write|--read]
-//   ftptool compress --type N [--lines HEX] [--write|--read]
+// ftptool: shows what FILEKIT and the listing parser do to data in a
+// transfer, on stdin/stdout; `ftptool --help` lists the subcommands.
 #include <filekit.h>
 #include <platform/dos.h>
 #include <stdlib.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "block_cuts.h"
+#include "usage.h"
 
 namespace {
 
@@ -128,6 +127,14 @@ bool setLines(QFILEHANDLE h, const Options& o) { return QFILESETTRANSLATION(h, W
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    ftptool::printUsage(stdout);
+    return 0;
+  }
+  if (argc > 1 && !std::strcmp(argv[1], "--version")) {
+    ftptool::printVersion(stdout);
+    return 0;
+  }
   if (argc > 1 && !std::strcmp(argv[1], "compress")) {
     int runCompress(int, char**);
     return runCompress(argc, argv);
@@ -138,9 +145,7 @@ int main(int argc, char** argv) {
   }
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: ftptool translate --flags HEX --set N [--mode M] [--stream]\n"
-                 "       ftptool lines --value HEX [--tab N] [--write|--read]\n");
+    ftptool::printUsage(stderr);
     return 2;
   }
   const std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());

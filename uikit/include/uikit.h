@@ -139,6 +139,13 @@ UIKIT_API void STATUSWINDOWDESTROY(HWND window, int* x, int* y);
 #define STATUS_FIELD_USER_VALUE 14      // number, kept for the caller
 #define STATUS_FIELD_ESTIMATE 15        // number: the time estimate on (non-zero) or off
 #define STATUS_FIELD_START_BYTES 16     // number: bytes present before this transfer
+// Read-only fields of STATUSWINDOWGET, for a caller that shows progress its
+// own way (a terminal's progress line): the clock's elapsed seconds, and the
+// estimate in milliseconds (STATUS_REMAINING_STALLED, STATUS_REMAINING_NONE).
+#define STATUS_FIELD_ELAPSED 17
+#define STATUS_FIELD_REMAINING 18
+#define STATUS_REMAINING_STALLED (-1)
+#define STATUS_REMAINING_NONE (-2)
 #define STATUS_SENDING 1
 #define STATUS_RECEIVING 2
 #define STATUS_SIZE_RECORDS 1
@@ -146,6 +153,8 @@ UIKIT_API void STATUSWINDOWDESTROY(HWND window, int* x, int* y);
 #define STATUS_SIZE_ESTIMATED 3
 #define STATUS_SIZE_UNKNOWN 4
 UIKIT_API void STATUSWINDOWSET(HWND window, WORD field, const void* value);
+// Direction, user value, bytes, total, start bytes, elapsed and remaining;
+// 0 for other fields.
 UIKIT_API LONG STATUSWINDOWGET(HWND window, WORD field);
 UIKIT_API void STATUSWINDOWRESET(HWND window);
 UIKIT_API void STATUSWINDOWSTARTCLOCK(HWND window);

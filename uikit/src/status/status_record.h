@@ -7,8 +7,8 @@
 namespace uikit {
 
 inline constexpr DWORD kFinishStalled = 0xFFFFFFFF;
-inline constexpr LONG kRemainingNone = -2;
-inline constexpr LONG kRemainingStalled = -1;
+inline constexpr LONG kRemainingNone = STATUS_REMAINING_NONE;
+inline constexpr LONG kRemainingStalled = STATUS_REMAINING_STALLED;
 
 struct StatusRecord {
   DWORD startTime;

@@ -135,7 +135,17 @@ UIKIT_API void STATUSWINDOWSET(HWND window, WORD field, const void* value) {
 UIKIT_API LONG STATUSWINDOWGET(HWND window, WORD field) {
   StatusRecord* r = lockStatusRecord(window);
   if (!r) return 0;
-  LONG value = field == STATUS_FIELD_DIRECTION ? r->direction : field == STATUS_FIELD_USER_VALUE ? r->userValue : 0;
+  LONG value = 0;
+  switch (field) {
+    case STATUS_FIELD_DIRECTION: value = r->direction; break;
+    case STATUS_FIELD_USER_VALUE: value = r->userValue; break;
+    case STATUS_FIELD_BYTES: value = r->bytes; break;
+    case STATUS_FIELD_TOTAL: value = r->total; break;
+    case STATUS_FIELD_START_BYTES: value = r->startBytes; break;
+    case STATUS_FIELD_ELAPSED: value = LONG(r->elapsedComputed); break;
+    case STATUS_FIELD_REMAINING: value = r->remainingShown; break;
+    default: break;
+  }
   releaseStatusRecord(window);
   return value;
 }
