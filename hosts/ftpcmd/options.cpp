@@ -13,7 +13,7 @@ const char* const kUsage =
     "(with the prompt \"ftp>\", line editing and history on a terminal); `help`\n"
     "lists the commands. quit, bye, exit or the end of input leave.\n"
     "\n"
-    "  --home DIR          the platform home (default $ONDREL_HOME, else ~/.ondrel)\n"
+    "  --home DIR          the platform home (default $ONDREL_HOME, else ~/.config/ondrel)\n"
     "  --settings FILE     a settings file to start from (.qfw)\n"
     "  --stack NAME        the socket module: winsock (default) or jsb\n"
     "  -e, --stop-on-error end at the first command that fails, with status 1\n"

@@ -18,7 +18,7 @@ const char* const kUsage =
     "in the platform home: windows/QNAPPS.INI (the server's) and\n"
     "windows/QFTPUSER.INI (the users); docs/server.md shows a complete set-up.\n"
     "\n"
-    "  --home DIR        the platform home (default $ONDREL_HOME, else ~/.ondrel)\n"
+    "  --home DIR        the platform home (default $ONDREL_HOME, else ~/.config/ondrel)\n"
     "  --drive C=DIR     serves host folder DIR as drive C: (repeatable)\n"
     "  --address A       the IPv4 address or host name to listen on, for this run\n"
     "                    (default LISTEN-ADDRESS, else every address)\n"
