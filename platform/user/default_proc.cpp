@@ -24,12 +24,16 @@ LRESULT controlColor(HDC dc, WORD type) {
   return sysBrush(COLOR_WINDOW);
 }
 
-LRESULT systemCommand(HWND window, WPARAM command) {
+LRESULT systemCommand(HWND window, WPARAM command, LPARAM lParam) {
   switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    case SC_KEYMENU:
+      if (lParam) openMenuByMnemonic(window, char(lParam));
+      else enterMenuByKey(window);
+      break;
     default: break;
   }
   return 0;
@@ -57,14 +61,20 @@ LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     }
     case WM_CTLCOLOR: return controlColor(HDC(wParam), HIWORD(lParam));
-    case WM_SYSCOMMAND: return systemCommand(window, wParam);
+    case WM_SYSCOMMAND: return systemCommand(window, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 pressed and let go with no other key between.
+      if ((wParam == VK_MENU || wParam == VK_F10) && lastKeyDown() == wParam)
+        SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSCHAR:
       if (!openMenuByMnemonic(window, char(wParam))) MessageBeep(0);
       return 0;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_NCHITTEST:
+      return menuBarAt(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}) ? HTMENU : HTCLIENT;
     case WM_MOUSEACTIVATE: return 1;
     case WM_CHARTOITEM:
     case WM_VKEYTOITEM: return -1;

@@ -15,6 +15,7 @@ std::deque<InputEvent> gInput;
 std::array<BYTE, 256> gKeyDown{};
 std::array<BYTE, 256> gKeyToggled{};
 POINT gCursor{0, 0};
+UINT gLastKeyDown = 0;
 
 struct LastClick {
   HWND window = 0;
@@ -30,12 +31,18 @@ bool isMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
 bool pointIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// Alt and F10 are system keys, with or without the Alt flag.
+bool isSystemKey(const InputEvent& e) {
+  bool key = e.message == WM_KEYDOWN || e.message == WM_KEYUP;
+  return key && (e.wParam == VK_MENU || e.wParam == VK_F10);
+}
+
 // Keys: the focus window, or the active window with the system variants.
 bool bindKey(const InputEvent& e, MSG* msg) {
   HWND focus = GetFocus();
   UINT message = e.message;
   bool alt = (e.lParam & (1L << 29)) != 0;
-  if (!focus || alt) {
+  if (!focus || alt || isSystemKey(e)) {
     if (!focus) focus = GetActiveWindow();
     if (message == WM_KEYDOWN) message = WM_SYSKEYDOWN;
     else if (message == WM_KEYUP) message = WM_SYSKEYUP;
@@ -168,16 +175,23 @@ void noteInputMessage(const MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (!(msg.lParam & (1L << 30))) gLastKeyDown = UINT(msg.wParam & 0xFF);
       if (!gKeyDown[msg.wParam & 0xFF]) gKeyToggled[msg.wParam & 0xFF] ^= 1;
       gKeyDown[msg.wParam & 0xFF] = 1;
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP: gKeyDown[msg.wParam & 0xFF] = 0; break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: gKeyDown[VK_LBUTTON] = 1; break;
+    case WM_LBUTTONDBLCLK:
+      gKeyDown[VK_LBUTTON] = 1;
+      gLastKeyDown = 0;
+      break;
     case WM_LBUTTONUP: gKeyDown[VK_LBUTTON] = 0; break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: gKeyDown[VK_RBUTTON] = 1; break;
+    case WM_RBUTTONDBLCLK:
+      gKeyDown[VK_RBUTTON] = 1;
+      gLastKeyDown = 0;
+      break;
     case WM_RBUTTONUP: gKeyDown[VK_RBUTTON] = 0; break;
     default: break;
   }
@@ -224,6 +238,8 @@ bool keyForChar(unsigned char c, UINT* virtualKey, bool* shift) {
       }
   return false;
 }
+
+UINT lastKeyDown() { return gLastKeyDown; }
 
 }  // namespace platform::user
 

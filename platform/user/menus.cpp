@@ -1,42 +1,27 @@
 // Menus: menu bars and pop-up menus behind 16-bit handles, loaded from MENU
 // resources (the 16-bit template: a version word, an offset word, then items
 // of a flags word, a command word unless MF_POPUP, and a NUL-ended text;
-// MF_END marks the last item of a level). Without a screen, a pop-up opened
-// by a click or TrackPopupMenu asks the menu responder which command to take.
+// MF_END marks the last item of a level). Opening, drawing and choosing are
+// the menu loop's (menu_loop.cpp).
 #include <cctype>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <platform/kernel.h>
 #include <platform/shared/handle_table.h>
 
-#include "display/display_internal.h"
 #include "user/look.h"
+#include "user/menu_internal.h"
 #include "user/user_internal.h"
 
 namespace platform::user {
 namespace {
 
-struct MenuItem {
-  UINT flags = 0;
-  UINT id = 0;
-  HMENU popup = 0;
-  std::string text;
-};
-
-struct Menu {
-  bool popup = false;
-  std::vector<MenuItem> items;
-};
-
 HandleTable<Menu>& menus() {
   static HandleTable<Menu> table(0xE000, 0xEFFF);
   return table;
 }
-
-Menu* findMenu(HMENU menu) { return menu ? menus().find(menu) : nullptr; }
 
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_MENUBARBREAK | MF_MENUBREAK |
                              MF_SEPARATOR | MF_POPUP | MF_BITMAP | MF_OWNERDRAW | MF_HELP;
@@ -65,9 +50,12 @@ bool locate(HMENU menu, UINT item, UINT flags, HMENU* owner, size_t* index) {
   return false;
 }
 
-MenuItem* itemAt(HMENU menu, size_t index) {
-  Menu* record = findMenu(menu);
-  return record && index < record->items.size() ? &record->items[index] : nullptr;
+bool commandState(HMENU menu, UINT id, UINT* flags) {
+  HMENU owner = 0;
+  size_t index = 0;
+  if (!locate(menu, id, MF_BYCOMMAND, &owner, &index)) return false;
+  *flags = itemAt(owner, index)->flags;
+  return true;
 }
 
 MenuItem makeItem(UINT flags, UINT idOrPopup, LPCSTR text) {
@@ -112,116 +100,34 @@ bool readLevel(const BYTE* data, size_t size, size_t* at, HMENU into, int depth)
   }
 }
 
-HFONT menuFont() { return HFONT(GetStockObject(SYSTEM_FONT)); }
-
-int itemWidth(HDC dc, const MenuItem& item) {
-  SIZE size{0, 0};
-  std::string shown;
-  for (size_t i = 0; i < item.text.size(); ++i)
-    if (item.text[i] != '&' || (i + 1 < item.text.size() && item.text[i + 1] == '&' && ++i)) shown += item.text[i];
-  GetTextExtentPoint(dc, shown.c_str(), int(shown.size()), &size);
-  return size.cx + 16;
-}
-
-bool commandState(HMENU menu, UINT id, UINT* flags) {
-  HMENU owner = 0;
-  size_t index = 0;
-  if (!locate(menu, id, MF_BYCOMMAND, &owner, &index)) return false;
-  *flags = itemAt(owner, index)->flags;
-  return true;
-}
-
-// Opens a pop-up of a menu bar: the owner hears WM_INITMENU and
-// WM_INITMENUPOPUP, then gets the chosen command posted.
-void runPopup(HWND window, HMENU bar, HMENU popup, int position) {
-  SendMessage(window, WM_INITMENU, bar, 0);
-  SendMessage(window, WM_INITMENUPOPUP, popup, MAKELPARAM(position, 0));
-  UINT chosen = display::askMenuResponder(popup, window);
-  UINT flags = 0;
-  if (chosen && commandState(popup, chosen, &flags)) {
-    SendMessage(window, WM_MENUSELECT, WPARAM(chosen), MAKELPARAM(flags, popup));
-    if (!(flags & (MF_GRAYED | MF_DISABLED))) PostMessage(window, WM_COMMAND, WPARAM(chosen), 0);
-  }
-  SendMessage(window, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
-}
-
 }  // namespace
 
-int menuBarHeight(HMENU menu, int) { return findMenu(menu) ? 19 : 0; }
+int menuBarHeight(HMENU menu, int) { return findMenu(menu) ? kMenuBarHeight : 0; }
 
 void destroyMenuOf(HMENU menu) { DestroyMenu(menu); }
 
 void drawMenuBar(HWND window, HDC dc, RECT bar) {
   fillColor(dc, bar, COLOR_MENU);
-  Menu* record = findMenu(GetMenu(window));
-  if (!record) return;
-  HGDIOBJ old = SelectObject(dc, menuFont());
-  SetBkMode(dc, TRANSPARENT);
-  int x = bar.left;
-  for (const MenuItem& item : record->items) {
-    int width = itemWidth(dc, item);
-    RECT box{x, bar.top, x + width, bar.bottom};
-    SetTextColor(dc, GetSysColor(item.flags & MF_GRAYED ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-    DrawText(dc, item.text.c_str(), int(item.text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    x += width;
-  }
-  SelectObject(dc, old);
+  drawBarTitles(GetMenu(window), dc, bar);
 }
 
-bool openMenuByMnemonic(HWND window, char letter) {
-  HWND top = topLevelOf(window);
-  HMENU bar = GetMenu(top);
-  Menu* record = findMenu(bar);
-  if (!record || !letter) return false;
-  char wanted = char(std::toupper(static_cast<unsigned char>(letter)));
-  for (size_t i = 0; i < record->items.size(); ++i) {
-    MenuItem item = record->items[i];
-    size_t marker = item.text.find('&');
-    if (marker == std::string::npos || marker + 1 >= item.text.size()) continue;
-    if (std::toupper(static_cast<unsigned char>(item.text[marker + 1])) != wanted) continue;
-    if (item.flags & (MF_GRAYED | MF_DISABLED)) return true;
-    if (item.flags & MF_POPUP) {
-      runPopup(top, bar, item.popup, int(i));
-    } else {
-      SendMessage(top, WM_INITMENU, bar, 0);
-      PostMessage(top, WM_COMMAND, WPARAM(item.id), 0);
-    }
-    return true;
-  }
-  return false;
+Menu* findMenu(HMENU menu) { return menu ? menus().find(menu) : nullptr; }
+
+bool locateCommand(HMENU menu, UINT id, HMENU* owner, size_t* index) {
+  return locate(menu, id, MF_BYCOMMAND, owner, index);
 }
 
-void clickMenuBar(HWND window, POINT inBar, const RECT& bar) {
-  HMENU menu = GetMenu(window);
+MenuItem* itemAt(HMENU menu, size_t index) {
   Menu* record = findMenu(menu);
-  if (!record) return;
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, menuFont());
-  int x = bar.left, hit = -1;
-  for (size_t i = 0; i < record->items.size(); ++i) {
-    int width = itemWidth(dc, record->items[i]);
-    if (inBar.x >= x && inBar.x < x + width) hit = int(i);
-    x += width;
-  }
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  if (hit < 0) return;
-  MenuItem item = record->items[size_t(hit)];
-  if (item.flags & (MF_GRAYED | MF_DISABLED)) return;
-  if (item.flags & MF_POPUP) {
-    runPopup(window, menu, item.popup, hit);
-  } else {
-    SendMessage(window, WM_INITMENU, menu, 0);
-    PostMessage(window, WM_COMMAND, WPARAM(item.id), 0);
-  }
+  return record && index < record->items.size() ? &record->items[index] : nullptr;
 }
 
 }  // namespace platform::user
 
 using namespace platform::user;
 
-PLATFORM_API HMENU CreateMenu(void) { return menus().insert(Menu{false, {}}); }
-PLATFORM_API HMENU CreatePopupMenu(void) { return menus().insert(Menu{true, {}}); }
+PLATFORM_API HMENU CreateMenu(void) { return menus().insert(Menu{false, false, {}}); }
+PLATFORM_API HMENU CreatePopupMenu(void) { return menus().insert(Menu{true, false, {}}); }
 PLATFORM_API BOOL IsMenu(HMENU menu) { return findMenu(menu) != nullptr; }
 
 PLATFORM_API BOOL DestroyMenu(HMENU menu) {
@@ -274,6 +180,7 @@ PLATFORM_API HMENU GetSystemMenu(HWND window, BOOL) {
   if (!findWindow(window)) return 0;
   if (!IsMenu(systemMenu)) {
     systemMenu = CreatePopupMenu();
+    findMenu(systemMenu)->system = true;
     AppendMenu(systemMenu, MF_STRING, SC_RESTORE, "&Restore");
     AppendMenu(systemMenu, MF_STRING, SC_MOVE, "&Move");
     AppendMenu(systemMenu, MF_STRING, SC_SIZE, "&Size");
@@ -388,10 +295,14 @@ PLATFORM_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
 
 PLATFORM_API void DrawMenuBar(HWND window) { RedrawWindow(window, nullptr, 0, RDW_FRAME); }
 
-PLATFORM_API BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HANDLE, HANDLE) {
+PLATFORM_API BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HANDLE unchecked, HANDLE checked) {
   HMENU owner = 0;
   size_t index = 0;
-  return locate(menu, position, flags, &owner, &index);
+  if (!locate(menu, position, flags, &owner, &index)) return FALSE;
+  MenuItem& entry = *itemAt(owner, index);
+  entry.unchecked = HBITMAP(unchecked);
+  entry.checked = HBITMAP(checked);
+  return TRUE;
 }
 
 PLATFORM_API BOOL HiliteMenuItem(HWND, HMENU menu, UINT item, UINT flags) {
@@ -403,15 +314,9 @@ PLATFORM_API BOOL HiliteMenuItem(HWND, HMENU menu, UINT item, UINT flags) {
   return TRUE;
 }
 
-PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT, int, int, int, HWND owner, const RECT*) {
+PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!IsMenu(menu) || !IsWindow(owner)) return FALSE;
-  SendMessage(owner, WM_INITMENUPOPUP, menu, 0);
-  UINT chosen = platform::display::askMenuResponder(menu, owner);
-  UINT flags = 0;
-  if (chosen && commandState(menu, chosen, &flags) && !(flags & (MF_GRAYED | MF_DISABLED)))
-    PostMessage(owner, WM_COMMAND, WPARAM(chosen), 0);
-  SendMessage(owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
-  return TRUE;
+  return trackPopupMenu(menu, flags, POINT{x, y}, owner);
 }
 
 // A person choosing a command: the pop-up that holds it opens (so its owner
@@ -441,4 +346,8 @@ PLATFORM_API BOOL PlatformChooseMenuItem(HWND window, UINT commandId) {
   SendMessage(window, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
   if (flags & (MF_GRAYED | MF_DISABLED)) return FALSE;
   return PostMessage(window, WM_COMMAND, WPARAM(commandId), 0);
+}
+
+PLATFORM_API BOOL PlatformMenuItemRect(HWND window, HMENU menu, int position, RECT* screen) {
+  return IsWindow(window) && openItemRect(window, menu, position, screen);
 }

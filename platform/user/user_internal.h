@@ -104,6 +104,9 @@ void drawNonClient(HWND window);
 
 // Input: key state follows the messages as they are taken from the queue.
 void noteInputMessage(const MSG& msg);
+// The last key that went down (not a repeat), 0 after a mouse button went
+// down: Alt let go with nothing between is a menu key.
+UINT lastKeyDown();
 void windowGoing(HWND window);  // focus, capture and activation let go
 
 // Menus drawn in the non-client area.
@@ -112,6 +115,10 @@ void drawMenuBar(HWND window, HDC dc, RECT bar);
 void destroyMenuOf(HMENU menu);
 // Alt and a letter: the menu bar title (or item) with that mnemonic opens.
 bool openMenuByMnemonic(HWND window, char letter);
+// Alt or F10 pressed and let go alone: the menu bar is highlighted.
+void enterMenuByKey(HWND window);
+// The bar of a top-level window lies under a screen point (HTMENU).
+bool menuBarAt(HWND window, POINT screen);
 
 // A caret left by a window that goes: its handle may come back for another
 // window, which must not have the old caret inverted into it.

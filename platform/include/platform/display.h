@@ -71,6 +71,10 @@ PLATFORM_API void PlatformHoldKey(UINT virtualKey, int repeats);
 PLATFORM_API void PlatformTypeText(LPCSTR text);
 // Chooses a menu command of a window's menu bar as a person would.
 PLATFORM_API BOOL PlatformChooseMenuItem(HWND window, UINT commandId);
+// Where a person finds an item on the screen: a title of the window's menu
+// bar, or an item of a pop-up that is open now (from inside the menu loop:
+// the menu responder or WM_ENTERIDLE). FALSE when it is not shown.
+PLATFORM_API BOOL PlatformMenuItemRect(HWND window, HMENU menu, int position, RECT* screen);
 
 // ---- reading state -------------------------------------------------------
 // Text as a person sees it: window text, or a list box's item.

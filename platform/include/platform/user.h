@@ -329,12 +329,15 @@ typedef HANDLE HFONT;
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
+#define SC_MOUSEMENU 0xF090
+#define SC_KEYMENU 0xF100
 
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTMENU 5
 
 typedef struct MINMAXINFO {
   POINT ptReserved;
@@ -930,6 +933,8 @@ PLATFORM_API BOOL EnableScrollBar(HWND window, int bar, UINT arrows);
 
 #define TPM_LEFTALIGN 0x0000
 #define TPM_RIGHTBUTTON 0x0002
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
 
 PLATFORM_API HMENU CreateMenu(void);
 PLATFORM_API HMENU CreatePopupMenu(void);
