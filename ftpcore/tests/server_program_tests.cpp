@@ -168,6 +168,26 @@ TEST(ServerProgram, SighupReopensTheLog) {
   EXPECT_TRUE(server.stop());
 }
 
+// The set-up guide's advice for Unix clients: with UNIX-STYLE=1 lftp
+// mirrors a tree, files compared byte for byte.
+TEST(ServerProgram, LftpMirrorsATreeFromUnixStyleListings) {
+  if (run("sh -c 'command -v lftp'", 10).status != 0) GTEST_SKIP() << "lftp is not installed";
+  ServerProcess server(kAliceUsers, "UNIX-STYLE=1\n");
+  ASSERT_TRUE(server.started());
+  std::filesystem::create_directories(server.rootFile("pub/docs/deeper"));
+  const std::string first = randomBytes(70000, 3), second = randomBytes(1234, 4);
+  writeFile(server.rootFile("pub/top.bin"), first);
+  writeFile(server.rootFile("pub/docs/deeper/low.bin"), second);
+  TempFolder copy;
+  CommandResult mirrored = run("lftp -u alice,wonder -p " + std::to_string(server.port()) +
+                                   " 127.0.0.1 -e 'set net:max-retries 1; mirror . " + copy.path() + "/m; quit'",
+                               60);
+  EXPECT_EQ(mirrored.status, 0) << mirrored.output;
+  EXPECT_TRUE(readFile(copy.path() + "/m/top.bin") == first);
+  EXPECT_TRUE(readFile(copy.path() + "/m/docs/deeper/low.bin") == second);
+  EXPECT_TRUE(server.stop());
+}
+
 }  // namespace
 
 }  // namespace servertest
