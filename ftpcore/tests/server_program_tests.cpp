@@ -158,12 +158,12 @@ TEST(ServerProgram, SighupReopensTheLog) {
   ASSERT_TRUE(std::filesystem::exists(log));
   std::filesystem::rename(log, log + ".1");
   ASSERT_EQ(kill(server.pid(), SIGHUP), 0);
-  // The signal is taken from the server's loop; a login after it is seen.
-  CommandResult fetched;
-  for (int tries = 0; tries < 50 && !std::filesystem::exists(log); ++tries) {
-    fetched = run("curl -s --max-time 20 " + server.url("alice", "wonder", ""), 30);
-    EXPECT_EQ(fetched.status, 0) << fetched.output;
-  }
+  // The signal is taken from the server's loop: once the new file is
+  // there, a login after it is written into it.
+  for (int tries = 0; tries < 100 && !std::filesystem::exists(log); ++tries) usleep(50000);
+  ASSERT_TRUE(std::filesystem::exists(log));
+  CommandResult fetched = run("curl -s --max-time 20 " + server.url("alice", "wonder", ""), 30);
+  EXPECT_EQ(fetched.status, 0) << fetched.output;
   EXPECT_NE(server.logText().find("230 User \"alice\" logged in"), std::string::npos) << server.logText();
   EXPECT_TRUE(server.stop());
 }
