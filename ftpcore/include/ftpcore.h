@@ -413,6 +413,9 @@ typedef struct FTPDIRITEM {
 #define FTPDIR_NO_PRIVILEGE 0x40
 #define FTPDIR_MEMBER 0x80
 #define FTPDIR2_NO_SIZE 0x01
+// The size needs more than 32 bits: `size` holds 0xFFFFFFFF and the size
+// text the whole number.
+#define FTPDIR2_LARGE 0x02
 
 #ifdef __cplusplus
 static_assert(sizeof(FTPDIRENTRY) == 436, "FTPDIRENTRY is 436 bytes");

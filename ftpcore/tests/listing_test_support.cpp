@@ -29,6 +29,7 @@ std::vector<std::string> Listing::parse(const std::vector<std::string>& lines) {
       if (previous != kSecondEntry) break;
     }
   }
+  lastEntry = entry;
   return rows;
 }
 

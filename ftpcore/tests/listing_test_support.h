@@ -22,6 +22,8 @@ struct Listing {
   explicit Listing(WORD serverType, WORD version = 0);
   // One row per parser call.
   std::vector<std::string> parse(const std::vector<std::string>& lines);
+  // The record the last call filled.
+  FTPDIRENTRY lastEntry{};
   WORD number(int index) const;
 };
 

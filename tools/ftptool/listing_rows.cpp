@@ -21,7 +21,10 @@ std::string listingRow(short result, const FTPDIRENTRY& e, const FILEDATE& d) {
   if (result != 0 && result != 1 && result != -2) return row + "\t\t\t\t\t\t";
   const DWORD size = e.size;
   row += (e.flags & FTPDIR_DIRECTORY) ? "\t1\t" : "\t0\t";
-  if (e.flags & FTPDIR_SIZE_VALID) row += std::to_string(size);
+  // A size past 32 bits is shown whole from its text.
+  if ((e.flags & FTPDIR_SIZE_VALID) && (e.flags2 & FTPDIR2_LARGE))
+    row += std::string(e.sizeText).substr(std::string(e.sizeText).find_first_not_of(' '));
+  else if (e.flags & FTPDIR_SIZE_VALID) row += std::to_string(size);
   row += "\t" + dateColumn(e, d) + "\t" + e.name + "\t" + e.typeText + "\t" + e.attributes;
   return row;
 }

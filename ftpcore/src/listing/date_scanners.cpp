@@ -28,6 +28,9 @@ int inferredYear(const ListingSession& session, int month, int day) {
   return month > thisMonth || (month == thisMonth && day > today) ? year - 1 : year;
 }
 
+// A date with a field that holds no number: no month, so it gets no key.
+void forgetDate(FILEDATE& date) { std::memset(&date, 0, sizeof date); }
+
 }  // namespace
 
 int scanUnixDate(ListingSession& session, WORD style, const char* line, int length, int dateStart, FILEDATE& date,
@@ -49,15 +52,20 @@ int scanUnixDate(ListingSession& session, WORD style, const char* line, int leng
   const int day = twoDigits(line, length, s + dayOffset);
   date.month = BYTE(month);
   date.day = BYTE(day);
+  bool readable = readableNumber(line, length, s + dayOffset, 2);
   if (charAt(line, length, s + 9) == ':') {
     date.hour = BYTE(twoDigits(line, length, s + 7));
     date.minute = BYTE(twoDigits(line, length, s + 10));
     date.year = BYTE(inferredYear(session, month, day));
+    readable = readable && readableNumber(line, length, s + 7, 2) && readableNumber(line, length, s + 10, 2);
   } else {
     if (charAt(line, length, s + 7) != ' ') yearShift = -1;
     date.year = BYTE(fourDigits(line, length, s + yearShift + 8) - 1900);
     date.second = kDateNoTime;
+    readable = readable && readableNumber(line, length, s + yearShift + 8, 4);
   }
+  // The date's place still counts for the columns; its value does not.
+  if (!readable) forgetDate(date);
   return s;
 }
 
@@ -82,13 +90,17 @@ short scanMonthDate(ListingSession& session, WORD style, const char* text, FILED
   const int month = monthAt(text, length, monthAtOffset, true);
   if (month == 0) return kUnknownFormat;
   date.month = BYTE(month);
-  date.year = BYTE((style & kDateTwoDigitYear) ? yearFromTwoDigits(twoDigits(text, length, yearAt))
-                                               : fourDigits(text, length, yearAt) - 1900);
+  const bool twoDigitYear = (style & kDateTwoDigitYear) != 0;
+  date.year = BYTE(twoDigitYear ? yearFromTwoDigits(twoDigits(text, length, yearAt))
+                                : fourDigits(text, length, yearAt) - 1900);
   date.day = BYTE(twoDigits(text, length, dayAt));
+  bool readable = readableNumber(text, length, yearAt, twoDigitYear ? 2 : 4) && readableNumber(text, length, dayAt, 2);
   if (!(style & kDateOnly)) {
     date.hour = BYTE(twoDigits(text, length, timeAt));
     date.minute = BYTE(twoDigits(text, length, timeAt + 3));
+    readable = readable && readableNumber(text, length, timeAt, 2) && readableNumber(text, length, timeAt + 3, 2);
   }
+  if (!readable) forgetDate(date);
   return 0;
 }
 

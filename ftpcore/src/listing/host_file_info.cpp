@@ -104,8 +104,10 @@ void ultrixModeBLine(const char* line, FTPDIRENTRY& entry, bool& found) {
     int begin = end;
     while (begin > 0 && line[begin - 1] >= '0' && line[begin - 1] <= '9') --begin;
     copyField(entry.sizeText, sizeof entry.sizeText, line, length, begin, end - begin);
-    entry.size = decimalValue(entry.sizeText) * 512;
-    std::snprintf(entry.sizeText, sizeof entry.sizeText, "%lu", static_cast<unsigned long>(DWORD(entry.size)));
+    const uint64_t blocks = decimalValue(entry.sizeText);
+    const uint64_t bytes = blocks > (~uint64_t(0) / 512) ? ~uint64_t(0) : blocks * 512;
+    storeSize(entry, bytes);
+    std::snprintf(entry.sizeText, sizeof entry.sizeText, "%llu", static_cast<unsigned long long>(bytes));
     entry.flags |= FTPDIR_SIZE_VALID | FTPDIR_SIZE_ESTIMATED;
   } else if (wordAt(line, length, 0, "Created:")) {
     const char* dash = std::strchr(line, '-');

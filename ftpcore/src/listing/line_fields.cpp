@@ -52,14 +52,22 @@ bool onlySpaces(const char* text) {
   return true;
 }
 
-DWORD decimalValue(const char* text) {
+uint64_t decimalValue(const char* text) {
+  constexpr uint64_t kSaturated = ~uint64_t(0);
   while (*text == ' ') ++text;
-  DWORD value = 0;
+  uint64_t value = 0;
   for (; *text; ++text) {
     if (*text < '0' || *text > '9') return 0;
-    value = value * 10 + DWORD(*text - '0');
+    const uint64_t digit = uint64_t(*text - '0');
+    value = value > (kSaturated - digit) / 10 ? kSaturated : value * 10 + digit;
   }
   return value;
+}
+
+void storeSize(FTPDIRENTRY& entry, uint64_t size) {
+  constexpr uint64_t kLargest = 0xFFFFFFFFu;
+  entry.size = DWORD(size > kLargest ? kLargest : size);
+  if (size > kLargest) entry.flags2 |= FTPDIR2_LARGE;
 }
 
 DWORD numberInColumns(const char* text, int length, int first, int last) {
@@ -84,6 +92,17 @@ int twoDigits(const char* text, int length, int position) {
 
 int fourDigits(const char* text, int length, int position) {
   return twoDigits(text, length, position) * 100 + twoDigits(text, length, position + 2);
+}
+
+bool readableNumber(const char* text, int length, int position, int count) {
+  bool digits = false;
+  for (int i = position; i < position + count; ++i) {
+    if (i < 0 || i >= length) return false;
+    const char c = text[i];
+    if (c >= '0' && c <= '9') digits = true;
+    else if (c != ' ' || digits) return false;
+  }
+  return digits;
 }
 
 int yearFromTwoDigits(int twoDigitYear) { return twoDigitYear < 80 ? twoDigitYear + 100 : twoDigitYear; }

@@ -2,6 +2,8 @@
 // so a column beyond the end of a line reads as an empty field.
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 #include <string_view>
 
@@ -31,12 +33,21 @@ void dropTrailingSpaces(char* text);
 bool onlySpaces(const char* text);
 
 // A size text's value: leading spaces, then digits; anything else is 0.
-DWORD decimalValue(const char* text);
+// Read in full, however many digits: past 32 bits it saturates the
+// entry's field (see storeSize).
+uint64_t decimalValue(const char* text);
+// The entry's 32-bit size from a full one; a larger size saturates and
+// marks the entry FTPDIR2_LARGE, never wrapping.
+void storeSize(FTPDIRENTRY& entry, uint64_t size);
 // The number in 1-based columns first..last: leading spaces, then digits.
 DWORD numberInColumns(const char* text, int length, int first, int last);
 // Two characters as a number; a space (or anything but a digit) counts 0.
 int twoDigits(const char* text, int length, int position);
 int fourDigits(const char* text, int length, int position);
+// Whether count characters from position can be a number at all: on the
+// line, at least one digit, and nothing but spaces before the digits. A
+// date field that is not is no date, not one made up of zeros.
+bool readableNumber(const char* text, int length, int position, int count);
 // A two-digit year as years since 1900: 80..99 are this side of 2000 (no
 // DOS date is older) and 00..79 the other, so a file of this year does not
 // read as a century old.

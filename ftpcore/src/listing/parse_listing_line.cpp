@@ -62,7 +62,9 @@ short readDate(LineParse& p) {
   p.entry.flags |= FTPDIR_DATE_VALID;
   const WORD scanner = p.dateStyle & kDateScannerMask;
   if (scanner == kDateStyleUnix) {
-    p.hadDefaultColumns = p.hadDefaultColumns || p.session.defaultColumns;
+    // Each reading remembers the flag as it stands now: a reading after a
+    // column shift finds it cleared by the first.
+    p.hadDefaultColumns = p.session.defaultColumns;
     p.session.defaultColumns = false;
     p.unixScanned = true;
     p.unixStart = scanUnixDate(p.session, p.dateStyle, p.line, p.length, c.dateStart, p.date, p.yearShift);
@@ -95,7 +97,7 @@ void readSize(LineParse& p) {
   copyField(p.entry.sizeText, sizeof p.entry.sizeText, p.line, p.length, start, count);
   dropTrailingSpaces(p.entry.sizeText);
   p.entry.flags |= FTPDIR_SIZE_VALID;
-  p.entry.size = decimalValue(p.entry.sizeText);
+  storeSize(p.entry, decimalValue(p.entry.sizeText));
 }
 
 void readAttributes(LineParse& p) {
@@ -176,6 +178,9 @@ short readLine(LineParse& p) {
   if (vmsDirectories(p.directoryStyle)) parseVmsDetails(p);
   const short result = applyTypeRule(p);
   if (!deliverable(result)) return result;
+  // Rules that take almost any line would hand on an entry nobody can
+  // name; such a line is not an entry.
+  if ((result == kEntry || result == kLink) && p.entry.name[0] == '\0') return kNotEntry;
   finishDate(p);
   fillTypeText(p);
   return result;
@@ -212,7 +217,6 @@ short parseListingLine(short previous, WORD serverType, ListingSession& session,
     for (int* start : {&columns.nameStart, &columns.sizeStart, &columns.dateStart, &columns.attrStart})
       *start += kKa9qSecondEntry;
   }
-  bool hadDefaultColumns = false;
   short result = kEntry;
   for (int reading = 0; reading < kMostReadings; ++reading) {
     LineParse p{session,
@@ -226,9 +230,7 @@ short parseListingLine(short previous, WORD serverType, ListingSession& session,
                 settings::wordValue(settings, Group::Enumeration, FTPE_SERVER_DIRECTORY_STYLE),
                 previous == kContinues,
                 columns};
-    p.hadDefaultColumns = hadDefaultColumns;
     result = readLine(p);
-    hadDefaultColumns = p.hadDefaultColumns;
     if (scanned) *scanned = p.date;
     if (result != kReadAgain) return result;
     columns = p.columns;

@@ -113,7 +113,7 @@ short ka9q(LineParse& p) {
     std::string digits;
     for (const char* c = e.sizeText; *c && digits.size() < 30; ++c)
       if (*c != ',') digits += *c;
-    e.size = decimalValue(digits.c_str());
+    storeSize(e, decimalValue(digits.c_str()));
   }
   return p.columns.nameStart < 40 ? kSecondEntry : kEntry;
 }
@@ -168,7 +168,7 @@ short ibmVm(LineParse& p) {
     const unsigned long long records = numberInColumns(p.line, p.length, 32, 41);
     const unsigned long long bytes = numberInColumns(p.line, p.length, 26, 30) * records;
     const unsigned long long blocks = numberInColumns(p.line, p.length, 45, 52) * 4096ULL;
-    e.size = DWORD(std::min(bytes, blocks));
+    storeSize(e, std::min(bytes, blocks));
     copyField(e.sizeText, sizeof e.sizeText, p.line, p.length, 44, 8);
     e.flags |= FTPDIR_SIZE_VALID | FTPDIR_SIZE_ESTIMATED;
   }
@@ -237,9 +237,9 @@ short hp3000(LineParse& p) {
   if (charAt(p.line, p.length, 21) == 'W') recordSize *= 2;
   const unsigned long long product = recordSize * numberInColumns(p.line, p.length, 29, 38);
   if (charAt(p.line, p.length, 24) == 'F') {
-    e.size = DWORD(product);
+    storeSize(e, product);
   } else {
-    e.size = DWORD(std::min(product, numberInColumns(p.line, p.length, 55, 62) * 256ULL));
+    storeSize(e, std::min(product, numberInColumns(p.line, p.length, 55, 62) * 256ULL));
     e.flags |= FTPDIR_SIZE_ESTIMATED;
   }
   copyField(e.sizeText, sizeof e.sizeText, p.line, p.length, 28, 10);

@@ -53,7 +53,7 @@ short parseVmsName(LineParse& p) {
 
 void parseVmsDetails(LineParse& p) {
   if (p.columns.sizeStart >= 0 && p.columns.sizeLength > 0 && (p.session.serverTraits & kTraitVmsBlocks)) {
-    p.entry.size = p.entry.size * kBlockBytes;
+    storeSize(p.entry, uint64_t(p.entry.size) * kBlockBytes);
     p.entry.flags |= FTPDIR_SIZE_ESTIMATED;
   }
   if (p.columns.attrStart < 0 || p.columns.attrLength <= 0) protectionText(p);
