@@ -787,6 +787,11 @@ FTPCORE_API BOOL FTPVIEWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 FTPCORE_API int HELPDIALOGBOXPARAM(HINSTANCE module, LPCSTR dialogTemplate, HWND owner, DLGPROC procedure,
                                    LPARAM parameter);
 FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lParam);
+// The "FTP Server Wizard" (the engine's dialog template 102): the user's
+// server profiles in qftp.ini's "FTP Server Profiles", matched at login by
+// their greeting and SYST reply. The parameter is the owner window.
+#define FTPWIZARD_TEMPLATE 102
+FTPCORE_API BOOL FTPWIZARDPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The module's directory and "qftp.hlp" (FTPHELP_CLIENT) or "qftps.hlp";
 // the buffer holds FTPHELP_NAME_SIZE bytes. Returns the length.
 #define FTPHELP_CLIENT 1

@@ -263,6 +263,18 @@ TEST(Programs, AnswerHelpAndVersionOnStandardOutput) {
   }
 }
 
+// The server wizard cannot be filled in on a terminal: ftpcmd shows what
+// it says and cancels it, and the command itself succeeds.
+TEST(Ftpcmd, TheServerWizardIsShownAndCancelled) {
+  platform::testing::TempFolder home;
+  ShortFolder work;
+  std::string errors;
+  servertest::CommandResult result = runFtpcmd(work, home.path(), 21, "(newservers)\n", &errors);
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  EXPECT_NE(errors.find("FTP Server Wizard"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("[Cancel]"), std::string::npos) << errors;
+}
+
 TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {
   std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
   servertest::CommandResult result = servertest::run(program + " --stack nonsense", 10);

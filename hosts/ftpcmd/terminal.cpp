@@ -74,7 +74,20 @@ bool askOnTerminal(const std::string& prompt, bool hidden, std::string* answer) 
   return got;
 }
 
+// A dialog that is not a box (the server wizard): a terminal cannot fill
+// it in, so what it says is shown and it is cancelled.
+void cancelDialog(HWND dialog) {
+  char description[2048] = "";
+  PlatformDescribeDialog(dialog, description, sizeof description);
+  std::fprintf(stderr, "%s\n", shownOnTerminal(description, true).c_str());
+  PlatformClick(GetDlgItem(dialog, IDCANCEL));
+}
+
 void respond(HWND box, void*) {
+  if (!GetDlgItem(box, QMB_TEXT_ID) && GetDlgItem(box, IDCANCEL)) {
+    cancelDialog(box);
+    return;
+  }
   char caption[128] = "", text[512] = "";
   PlatformWindowText(GetDlgItem(box, QMB_TEXT_ID), text, sizeof text);
   HWND input = GetDlgItem(box, QMB_INPUT_ID);

@@ -40,10 +40,12 @@ LAYERS = [
     # 6: login and server identification, which load a type's listing
     #    layout, and the server path exports.
     ["login", "paths"],
-    # 7: the command interpreter, and the FTP server engine, which is built
+    # 7: the server profile wizard, which edits what login matches.
+    ["wizard"],
+    # 8: the command interpreter, and the FTP server engine, which is built
     #    on the session, settings and transport layers alone.
     ["command", "server"],
-    # 8: the engine's window classes.
+    # 9: the engine's window classes.
     ["windows"],
 ]
 

@@ -3,7 +3,8 @@
 //   engine_screens [folder]   (default: the current folder)
 // The status line in its normal, help and temporary modes; a toolbar with a
 // checked, a pressed and a grayed button; the split bar in the middle of a
-// drag; the running cloud at two ticks of the clock; the start-up picture.
+// drag; the running cloud at two ticks of the clock; the start-up picture;
+// the server profile wizard filled in, over a profile stored before.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,9 @@
 #include <platform/dos.h>
 #include <platform/module.h>
 #include <platform/testing.h>
+#include <platform/user.h>
+
+#include "test_home.h"
 
 namespace {
 
@@ -146,6 +150,69 @@ void startPicture(const Frame& f, const std::string& folder, Results& out) {
   FTPPICTUREERASE(picture);
 }
 
+// ---- the server profile wizard --------------------------------------------
+void typeInto(HWND dialog, int control, const char* text) {
+  HWND field = GetDlgItem(dialog, control);
+  PlatformClick(field);
+  PlatformPumpMessages(0);
+  SendMessage(field, EM_SETSEL, 0, MAKELONG(0, -1));
+  PlatformTypeText(text);
+  PlatformPumpMessages(0);
+}
+
+void press(HWND dialog, int control) {
+  PlatformClick(GetDlgItem(dialog, control));
+  PlatformPumpMessages(0);
+}
+
+struct WizardPicture {
+  std::string path;
+  Results* out;
+  bool second = false;
+};
+
+// The first run stores a profile; the second fills in another and is
+// pictured before its OK.
+void fillWizard(HWND dialog, void* context) {
+  auto& picture = *static_cast<WizardPicture*>(context);
+  if (!GetDlgItem(dialog, 6208)) return PlatformAnswerWithDefault(dialog, nullptr);
+  if (!picture.second) {
+    typeInto(dialog, 6261, "Acme");
+    typeInto(dialog, 6246, "Acme Server");
+    typeInto(dialog, 6241, "Acme FTPD");
+    press(dialog, IDOK);
+    return;
+  }
+  typeInto(dialog, 6261, "Zephyr");
+  typeInto(dialog, 6246, "Zephyr Archive");
+  typeInto(dialog, 6241, "Zephyr FTP");
+  press(dialog, 6244);
+  typeInto(dialog, 6242, "release ");
+  typeInto(dialog, 6251, "*?");
+  const std::pair<int, const char*> columns[] = {{6252, "1"},  {6253, "12"}, {6256, "15"}, {6257, "6"},
+                                                 {6254, "23"}, {6255, "14"}, {6258, "39"}, {6259, "2"}};
+  for (auto [control, value] : columns) typeInto(dialog, control, value);
+  SendDlgItemMessage(dialog, 6250, CB_SELECTSTRING, WPARAM(-1), LPARAM("yy/mm/dd hh:mm"));
+  for (int box : {6222, 6223, 6224, 6212, 6217}) press(dialog, box);
+  picture.out->shot(dialog, picture.path);
+  press(dialog, IDOK);
+}
+
+void serverWizard(const Frame& f, const std::string& folder, Results& out) {
+  platform::testing::ScopedPlatformHome home;
+  WizardPicture picture{folder + "/engine_server_wizard.png", &out};
+  PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(fillWizard, &picture);
+  FTPNOTIFY notify{f.window, 0, nullptr, 0};
+  FTPSETTINGS settings{};
+  settings.size = FTPSETTINGS_SIZE;
+  FTPHANDLE handle = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 0, "", "");
+  FTPDOCOMMAND(handle, &settings, 0, "(newservers)", &notify);
+  picture.second = true;
+  FTPDOCOMMAND(handle, &settings, 0, "(newservers)", &notify);
+  FTPCLOSEHANDLE(handle);
+  PlatformSetDialogResponder(previous, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +232,7 @@ int main(int argc, char** argv) {
   out.shot(f.window, folder + "/engine_main_window.png");
   cloudTicks(folder, out);
   startPicture(f, folder, out);
+  serverWizard(f, folder, out);
   DestroyWindow(f.window);
   for (const std::string& path : out.written) std::printf("%s written\n", path.c_str());
   for (const std::string& path : out.failed) std::printf("%s FAILED\n", path.c_str());

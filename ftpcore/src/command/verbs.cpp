@@ -17,6 +17,7 @@
 #include "settings/record_access.h"
 #include "settings/setting_access.h"
 #include "transport/control_connection.h"
+#include "wizard/wizard_dialog.h"
 
 namespace ftpcore::command {
 
@@ -133,9 +134,9 @@ short runQuote(Command& c) {
 
 short runReserved(Command&) { return kNotUnique; }
 
-short runNewServers(Command&) {
-  // The server wizard's dialog is not part of the engine yet.
-  return 11;
+short runNewServers(Command& c) {
+  wizard::runServerWizard(c.notify ? c.notify->window : HWND(0));
+  return 0;
 }
 
 }  // namespace ftpcore::command

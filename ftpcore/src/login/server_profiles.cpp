@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "login/text_match.h"
+#include "settings/profile_keys.h"
 #include "settings/scramblers.h"
 
 namespace ftpcore::login {
@@ -16,7 +17,6 @@ constexpr size_t kStoredHeader = 51;
 constexpr size_t kKeyPosition = 12;
 constexpr size_t kHexDigits = 2 * kStoredHeader;
 constexpr size_t kStoredStringsMax = 120;
-constexpr int kKeyListCapacity = 1000;
 constexpr UINT kProfileBlockMax = 9998;
 constexpr BYTE kSwapByte = 0xDC;
 
@@ -61,15 +61,10 @@ ProfileBlock lockBlock(const Session& s) {
 
 void loadProfiles(Session& s) {
   s.profilesLoaded = 1;
-  std::vector<char> keys(kKeyListCapacity, 0);
-  int length = GetPrivateProfileString(kProfileSection, nullptr, "", keys.data(), kKeyListCapacity, kProfileFile);
   std::vector<ProfileRecord> found;
-  for (int at = 0; at < length && keys[size_t(at)] && found.size() < kMaxProfiles;) {
-    const char* key = keys.data() + at;
-    char value[kHexDigits + kStoredStringsMax + 2] = "";
-    GetPrivateProfileString(kProfileSection, key, "", value, int(sizeof value), kProfileFile);
-    if (auto record = decodeProfile(value)) found.push_back(*record);
-    at += int(std::strlen(key)) + 1;
+  for (const std::string& key : settings::profileKeyNames(kProfileSection, kProfileFile)) {
+    if (found.size() >= kMaxProfiles) break;
+    if (auto record = readStoredProfile(key.c_str())) found.push_back(*record);
   }
   if (found.empty()) return;
   UINT bytes = UINT(kBlockRecords + found.size() * sizeof(ProfileRecord));
@@ -184,6 +179,12 @@ std::optional<ProfileRecord> decodeProfile(std::string_view stored) {
   WORD size = record.size;
   record.size = WORD(std::min<size_t>(size, kProfileHeaderSize + strings.size() + 1));
   return record;
+}
+
+std::optional<ProfileRecord> readStoredProfile(const char* key) {
+  char value[kHexDigits + kStoredStringsMax + 2] = "";
+  GetPrivateProfileString(kProfileSection, key, "", value, int(sizeof value), kProfileFile);
+  return decodeProfile(value);
 }
 
 bool profileMatches(const ProfileRecord& record, const char* greeting, const char* systReply) {

@@ -65,6 +65,9 @@ std::string encodeProfile(const ProfileRecord& record);
 // A damaged or foreign entry gives nothing.
 std::optional<ProfileRecord> decodeProfile(std::string_view stored);
 
+// The entry stored under a key of qftp.ini's profile section.
+std::optional<ProfileRecord> readStoredProfile(const char* key);
+
 bool profileMatches(const ProfileRecord& record, const char* greeting, const char* systReply);
 
 // Reads the section once per session; the first matching profile, or null.
