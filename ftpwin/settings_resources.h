@@ -20,3 +20,22 @@
 #define IDS_LIST_SHOWS_FIRST 1054
 #define IDS_LIST_IS_BINARY 1055
 #define IDS_LIST_LONG_LINES 1092
+
+// ---- the option pages ----
+// A keyword's control: string n is 400 + n, switch k 420 + k, number k
+// 500 + k, choice k 550 + k; a choice's label is its control + 100.
+#define IDC_STRING_FIRST 400
+#define IDC_SWITCH_FIRST 420
+#define IDC_NUMBER_FIRST 500
+#define IDC_CHOICE_FIRST 550
+#define IDC_CHOICE_LABEL_OFFSET 100
+#define IDD_CONNECTION_OPTIONS 280
+#define IDD_DISPLAY_OPTIONS 250
+#define IDD_PREFERENCES 270
+#define IDD_TRANSLATION_OPTIONS 260
+#define IDS_WINDOW_SAVED_FIRST 382
+#define IDS_SAVE_ON_CLOSE_FIRST 384
+#define IDS_CLIENT_SET_FIRST 590
+#define IDS_SERVER_SET_FIRST 592
+#define IDS_NATIONAL_SET_FIRST 600
+#define IDS_PASSTHROUGH_STYLE_FIRST 618
