@@ -200,6 +200,14 @@ TEST(AnonymousEntries, AChosenLineGivesItsServerUserAndPassword) {
     EXPECT_EQ(e.password, c.entry.password) << c.text;
   }
   EXPECT_EQ(splitEntry(std::string(100, 's')).server.size(), kServerNameMax);
+  const std::pair<const char*, const char*> masked[] = {
+      {"h(u/secret)\tdescription a/b", "h(u/******)\tdescription a/b"},
+      {"h/user", "h/user"},
+      {"h(u)pw", "h(u)**"},
+      {"h(u)", "h(u)"},
+      {"plain.example", "plain.example"},
+  };
+  for (const auto& [text, shown] : masked) EXPECT_EQ(maskedEntry(text), shown) << text;
 }
 
 }  // namespace

@@ -127,4 +127,17 @@ AnonymousEntry splitEntry(std::string_view text) {
   return entry;
 }
 
+// The third field of the entry's first word, as splitEntry reads it.
+std::string maskedEntry(std::string_view text) {
+  std::string shown(text);
+  size_t end = std::min(shown.find_first_of(" \t;"), shown.size());
+  int separators = 0;
+  for (size_t i = 0; i < end; ++i) {
+    bool separator = shown[i] == '(' || shown[i] == ')' || shown[i] == '/';
+    if (separator && ++separators > 2) break;
+    if (!separator && separators == 2) shown[i] = '*';
+  }
+  return shown;
+}
+
 }  // namespace ftpwin::settings

@@ -36,4 +36,8 @@ struct AnonymousEntry {
 };
 AnonymousEntry splitEntry(std::string_view text);
 
+// The text with an entry's password shown as '*' (one for each character),
+// for the list and the edit: the file's passwords never show in clear.
+std::string maskedEntry(std::string_view text);
+
 }  // namespace ftpwin::settings
