@@ -39,3 +39,15 @@
 #define IDS_SERVER_SET_FIRST 592
 #define IDS_NATIONAL_SET_FIRST 600
 #define IDS_PASSTHROUGH_STYLE_FIRST 618
+
+// ---- Server Directory Format ----
+#define IDD_SERVER_FORMAT 3100
+#define IDC_PICK_FILENAME 3101  // the four radio buttons, in field order
+#define IDC_PICK_PROMPT 3105
+#define IDC_SAMPLE_LINE 3106
+#define IDC_NEW_SAMPLE 3107
+#define IDC_FIELD_SAMPLE_FIRST 3110  // the four field samples, in field order
+#define IDS_PICK_PROMPT 1052
+#define IDS_FIELD_NAME_FIRST 1093  // "Filename", "Date", "Size", "Attributes"
+#define IDS_DIRECTORY_STYLE_FIRST 387
+#define IDS_DATE_STYLE_FIRST 391
