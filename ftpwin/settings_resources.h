@@ -51,3 +51,30 @@
 #define IDS_FIELD_NAME_FIRST 1093  // "Filename", "Date", "Size", "Attributes"
 #define IDS_DIRECTORY_STYLE_FIRST 387
 #define IDS_DATE_STYLE_FIRST 391
+
+// ---- Connection Information, Module Versions, About ----
+#define IDD_CONNECTION_INFO 220
+// Server, then user, banner, type, connected at, time connected, last
+// transfer time and rate.
+#define IDC_INFO_SERVER 221
+#define IDC_INFO_STATE 229
+#define IDS_NOT_OPEN 1051
+#define IDD_MODULE_VERSIONS 222
+#define IDC_MODULE_LIST 223
+// The module's fields: file name, description, version, date, size,
+// product, product version, company, language.
+#define IDC_MODULE_FIELD_FIRST 224
+#define IDD_ABOUT 6
+#define IDC_ABOUT_VERSION 7
+#define IDC_ABOUT_PROCESSOR 8
+#define IDC_ABOUT_DISPLAY 9
+#define IDC_ABOUT_MEMORY 10
+#define IDC_ABOUT_RESOURCES 11
+#define IDC_ABOUT_SOCKETS 12
+#define IDC_ABOUT_STACK 13
+#define IDC_ABOUT_CLOUD 14
+#define IDS_ABOUT_VERSION 901
+#define IDS_ABOUT_DISPLAY 902
+#define IDS_ABOUT_MEMORY 903
+#define IDS_ABOUT_NO_SOCKETS 915
+#define IDS_ABOUT_PROCESSOR 904
