@@ -6,6 +6,7 @@
 
 #include <ftpcore.h>
 #include <platform/display.h>
+#include <platform/kernel.h>
 #include <platform/user.h>
 
 #include <cstdlib>
@@ -48,6 +49,7 @@ class OptionPages : public ::testing::Test {
     steps_ = std::move(steps);
     picture_ = picture ? picture : "";
     request.settings = &s;
+    request.handle = handle;
     request.page = page;
     return runOptionDialog(0, request);
   }
@@ -128,6 +130,9 @@ TEST_F(OptionPages, EachPageStoresWhatWasSetAndCancelStoresNothing) {
   EXPECT_EQ(numberOf(s, FTPNUM_SCROLL_SPEED), 7);
   EXPECT_EQ(numberOf(s, FTPNUM_MAX_LINES_TO_TYPE), 300);
   EXPECT_EQ(choiceOf(s, FTPE_WINDOW_SAVED), 2) << "\"As Default\"";
+  char stored[20] = "";
+  GetPrivateProfileString("FTP Global Data", "SCROLL-SPEED", "", stored, sizeof stored, "qftp.ini");
+  EXPECT_STREQ(stored, "7") << "OK records the program-wide settings";
 
   request.systemFontInLists = true;
   EXPECT_EQ(run(

@@ -22,6 +22,9 @@ constexpr int kTextSize = 256;
 constexpr WORD kNoUpperLimit = 65535;
 // The connection page's passthrough fields, usable with "SITE servername" only.
 constexpr WORD kSiteStyle = 0;
+constexpr WORD kAllGroups = FTPCONFIG_TEXTS | FTPCONFIG_STATUS | FTPCONFIG_BOOLEANS | FTPCONFIG_NUMBERS |
+                            FTPCONFIG_ENUMERATIONS;
+constexpr short kAllKeywords = -1;
 
 struct FormState {
   OptionRequest* request;
@@ -253,7 +256,9 @@ int runOptionDialog(HWND owner, OptionRequest& request) {
   if (!page || !request.settings) return 0;
   int result = HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(page->dialogTemplate), owner,
                                   optionDialogProc, reinterpret_cast<LPARAM>(&request));
-  return result == 1 ? 1 : 0;
+  if (result != 1) return 0;
+  if (request.handle) FTPWRITECONFIGGLOBAL(request.handle, request.settings, kAllGroups, kAllKeywords);
+  return 1;
 }
 
 }  // namespace ftpwin::dialogs

@@ -10,6 +10,7 @@ namespace ftpwin::dialogs {
 
 struct OptionRequest {
   FTPSETTINGS* settings = nullptr;
+  FTPHANDLE handle = 0;  // OK records the program-wide settings through it
   OptionPage page = kPageDisplay;
   bool systemFontInLists = false;
   bool systemFontInDialogs = false;
