@@ -83,6 +83,8 @@ TEST_F(InfoDialogs, ModuleVersionsComeFromEachModulesVersionResource) {
   ModuleVersion core = moduleVersion(modules[1]);
   EXPECT_FALSE(core.version.empty());
   EXPECT_FALSE(core.description.empty());
+  EXPECT_FALSE(core.size.empty()) << core.fileName;
+  EXPECT_NE(core.date.find_first_of("0123456789"), std::string::npos) << core.date;
   EXPECT_EQ(core.fileName, [&] {
     std::string name = core.fileName;
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));

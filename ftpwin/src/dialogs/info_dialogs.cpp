@@ -2,11 +2,11 @@
 
 #include <filekit.h>
 #include <platform/display.h>
+#include <platform/dos.h>
 #include <platform/kernel.h>
 #include <platform/module.h>
 #include <platform/user.h>
 #include <platform/version.h>
-#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <uikit.h>
 
@@ -32,6 +32,8 @@ constexpr int kSocketNameMax = 19;
 constexpr int kLargeColourCount = 1023;
 // The running cloud's pictures: full colour and 16-colour displays.
 constexpr char kHoodPicture[] = "hood.bmp", kHood16Picture[] = "hood16.bmp";
+// DOS dates count years from 1980, FILEDATE from 1900.
+constexpr int kDosEpochOffset = 80;
 constexpr int kMinimumWidth = 640, kMinimumHeight = 400, kFullColourBits = 7;
 
 std::string lower(std::string text) {
@@ -88,28 +90,31 @@ std::string versionText(const std::vector<BYTE>& block, const char* translation,
   return std::string(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), length));
 }
 
-std::string fileDate(FTPHANDLE handle, const std::string& hostPath) {
-  struct stat info {};
-  if (hostPath.empty() || ::stat(hostPath.c_str(), &info) != 0) return {};
-  std::tm when{};
-  localtime_r(&info.st_mtime, &when);
-  FILEDATE date{BYTE(when.tm_mday), BYTE(when.tm_mon + 1), BYTE(when.tm_year), 0,
-                BYTE(when.tm_min),  BYTE(when.tm_hour)};
-  char day[16] = "", time[24] = "";
-  FTPFILLINDATE(handle, 0, &date, day, time);
-  return std::string(day) + "  " + time;
-}
-
-std::string fileSize(const std::string& hostPath) {
-  struct stat info {};
-  if (hostPath.empty() || ::stat(hostPath.c_str(), &info) != 0) return {};
-  return std::to_string(static_cast<unsigned long>(info.st_size));
+// The module file's date (as the engine writes dates) and size, read
+// through the DOS layer that named it; empty when it cannot be opened.
+void fileFacts(FTPHANDLE handle, const std::string& dosPath, ModuleVersion& v) {
+  WORD file = 0;
+  if (dosPath.empty() || DosOpen(dosPath.c_str(), 0, &file) != 0) return;
+  DWORD size = 0;
+  WORD time = 0, date = 0;
+  if (DosGetFileSize(file, &size) == 0) v.size = std::to_string(static_cast<unsigned long>(size));
+  if (DosGetFileTime(file, &time, &date) == 0) {
+    FILEDATE when{BYTE(date & 0x1F),        BYTE((date >> 5) & 0x0F), BYTE((date >> 9) + kDosEpochOffset), 0,
+                  BYTE((time >> 5) & 0x3F), BYTE(time >> 11)};
+    char day[16] = "", clock[24] = "";
+    FTPFILLINDATE(handle, 0, &when, day, clock);
+    if (!day[0])  // without a session the engine has no date format
+      std::snprintf(day, sizeof day, "%04d-%02d-%02d", 1900 + when.year, when.month, when.day);
+    if (!clock[0]) std::snprintf(clock, sizeof clock, "%02d:%02d", when.hour, when.minute);
+    v.date = std::string(day) + "  " + clock;
+  }
+  DosClose(file);
 }
 
 void showModule(HWND dialog, const std::vector<ModuleName>& modules) {
   LRESULT at = SendDlgItemMessage(dialog, IDC_MODULE_LIST, LB_GETCURSEL, 0, 0);
   if (at < 0 || size_t(at) >= modules.size()) return;
-  ModuleVersion v = moduleVersion(modules[size_t(at)]);
+  ModuleVersion v = moduleVersion(modules[size_t(at)], 0);
   const std::string* fields[kModuleFields] = {&v.fileName, &v.description,    &v.version, &v.date,    &v.size,
                                               &v.product,  &v.productVersion, &v.company, &v.language};
   for (int i = 0; i < kModuleFields; ++i) SetDlgItemText(dialog, IDC_MODULE_FIELD_FIRST + i, fields[i]->c_str());
@@ -222,13 +227,12 @@ std::vector<ModuleName> programModules(WORD stackKind, const std::string& socket
   return modules;
 }
 
-ModuleVersion moduleVersion(const ModuleName& module) {
+ModuleVersion moduleVersion(const ModuleName& module, FTPHANDLE handle) {
   ModuleVersion v;
   char path[kTextSize] = "";
-  if (HMODULE handle = GetModuleHandle(module.file.c_str())) GetModuleFileName(handle, path, sizeof path);
+  if (HMODULE loaded = GetModuleHandle(module.file.c_str())) GetModuleFileName(loaded, path, sizeof path);
   v.fileName = lower(path[0] ? path : module.file);
-  v.date = fileDate(0, path);
-  v.size = fileSize(path);
+  fileFacts(handle, path, v);
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSize(module.file.c_str(), &ignored);
   if (!size) return v;

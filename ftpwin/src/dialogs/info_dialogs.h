@@ -28,7 +28,8 @@ std::vector<ModuleName> programModules(WORD stackKind, const std::string& socket
 struct ModuleVersion {
   std::string fileName, description, version, date, size, product, productVersion, company, language;
 };
-ModuleVersion moduleVersion(const ModuleName& module);
+// The file's date is written by the session's date format when one is given.
+ModuleVersion moduleVersion(const ModuleName& module, FTPHANDLE handle = 0);
 void showModuleVersions(HWND owner, const std::vector<ModuleName>& modules);
 
 struct AboutRequest {
