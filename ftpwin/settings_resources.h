@@ -78,3 +78,8 @@
 #define IDS_ABOUT_MEMORY 903
 #define IDS_ABOUT_NO_SOCKETS 915
 #define IDS_ABOUT_PROCESSOR 904
+
+// ---- the file dialogs' server-information line ----
+#define IDS_OPENS_AUTOMATICALLY 1044
+#define IDS_OPENS_ON_REQUEST 1045
+#define IDS_NO_SERVER_INFORMATION 1046

@@ -127,6 +127,22 @@ TEST_F(SettingsCommands, TheRecentListIsNewestFirstAndAMissingFileLeavesIt) {
   EXPECT_EQ(recentFiles().front(), "c:\\one.qfw") << "the file opened moves to the top";
 }
 
+TEST_F(SettingsCommands, TheOpenDialogTellsTheServerOfTheHighlightedFile) {
+  server("ftp.one.example");
+  std::snprintf(record.texts[FTPS_USERNAME], sizeof record.texts[0], "%s", "joe");
+  record.booleans[FTPB_AUTO_LOGIN] = 1;
+  ASSERT_EQ(saveSettingsAs(session, "C:\\AUTO.QFW"), 0);
+  record.booleans[FTPB_AUTO_LOGIN] = 0;
+  record.booleans[FTPB_ANONYMOUS] = 1;
+  ASSERT_EQ(saveSettingsAs(session, "C:\\ANON.QFW"), 0);
+  writeFile(work.file("NOTES.QFW"), "just some notes\r\n");
+  EXPECT_EQ(serverInformation("C:\\AUTO.QFW"), "Server:ftp.one.example, Username:joe. Opens server automatically.");
+  EXPECT_EQ(serverInformation("C:\\ANON.QFW"),
+            "Server:ftp.one.example, Username:anonymous. Does not open server automatically.");
+  EXPECT_EQ(serverInformation("C:\\NOTES.QFW"), "No server information available.");
+  EXPECT_EQ(serverInformation("C:\\MISSING.QFW"), "No server information available.");
+}
+
 // A damaged or foreign file: a warning, the defaults, untitled; the file
 // itself is left exactly as it was, also by a later save.
 TEST_F(SettingsCommands, ADamagedOrForeignFileGivesAWarningAndDefaultsAndIsNeverOverwritten) {

@@ -1,8 +1,12 @@
 #include "settings/settings_commands.h"
 
+#include <platform/module.h>
 #include <platform/user.h>
+#include <uikit.h>
 
 #include <cstdio>
+
+#include "../settings_resources.h"
 
 namespace ftpwin::settings {
 
@@ -15,6 +19,7 @@ constexpr short kAllKeywords = -1;
 constexpr short kFileMissing = -995;
 constexpr WORD kQuietCheck = 16;
 constexpr int kPathSize = 260;
+constexpr WORD kOwnerTextSize = 64;
 constexpr size_t kMenuPrefix = 4;  // "&1. "
 
 std::string lowerCased(std::string text) {
@@ -33,6 +38,16 @@ short readFile(SettingsSession& s, const std::string& path) {
 }
 
 }  // namespace
+
+std::string serverInformation(const std::string& path) {
+  char server[kOwnerTextSize] = "", user[kOwnerTextSize] = "", line[kPathSize * 2] = "";
+  BYTE autoLogin = 0;
+  HINSTANCE module = PlatformModuleInstance();
+  if (FTPGETCONFIGINFO(path.c_str(), server, user, kOwnerTextSize, &autoLogin) != 1)
+    _QWSPRINTF(module, 0, line, IDS_NO_SERVER_INFORMATION);
+  else _QWSPRINTF(module, 0, line, autoLogin ? IDS_OPENS_AUTOMATICALLY : IDS_OPENS_ON_REQUEST, server, user);
+  return line;
+}
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.find_last_of("\\:");

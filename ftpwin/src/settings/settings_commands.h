@@ -47,6 +47,10 @@ enum class RecentOutcome { Opened, Missing, Cancelled, Unreadable };
 // are offered for saving first.
 RecentOutcome openRecent(SettingsSession& s, int n);
 
+// The Open dialog's line about the highlighted file: its server and user,
+// and whether it opens the server by itself; or that it is no settings file.
+std::string serverInformation(const std::string& path);
+
 // The folder of a DOS path, without its last separator.
 std::string folderOf(const std::string& path);
 
