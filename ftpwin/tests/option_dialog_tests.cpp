@@ -200,6 +200,46 @@ TEST_F(OptionPages, NumbersBeyondTheirRangeArePutAtTheNearerEndAndTheDialogStays
   }
 }
 
+// "Windows Date Format" needs dates the program can read; "Preserve Kanji
+// Filenames" needs the system font in lists and, logged in with automatic
+// determination, a server that keeps such names.
+TEST_F(OptionPages, DisplayAndPreferenceSwitchesAreEnabledOnlyWhereTheyApply) {
+  struct DisplayCase {
+    BYTE autoDetect;
+    WORD dateStyle;
+    bool enabled;
+  };
+  for (const DisplayCase& c : {DisplayCase{0, 0, false}, DisplayCase{1, 0, true}, DisplayCase{0, 33, true}}) {
+    s.booleans[FTPB_AUTO_DETECT_SERVER] = c.autoDetect;
+    settings::setChoice(s, FTPE_SERVER_DATE_STYLE, c.dateStyle);
+    run(kPageDisplay, [&](HWND d) {
+      EXPECT_EQ(enabled(d, switchControl(FTPB_SERVER_DATE_LIKE_CLIENT)), c.enabled)
+          << int(c.autoDetect) << " " << c.dateStyle;
+      click(d, IDCANCEL);
+    });
+  }
+  struct PreferenceCase {
+    bool systemFont, loggedIn;
+    BYTE autoDetect;
+    bool preserves, enabled;
+  };
+  const PreferenceCase cases[] = {
+      {false, false, 0, false, false}, {true, false, 1, false, true}, {true, true, 1, false, false},
+      {true, true, 1, true, true},     {true, true, 0, false, true},
+  };
+  for (const PreferenceCase& c : cases) {
+    request.systemFontInLists = c.systemFont;
+    request.loggedIn = c.loggedIn;
+    request.preserveNames = c.preserves;
+    s.booleans[FTPB_AUTO_DETECT_SERVER] = c.autoDetect;
+    run(kPagePreferences, [&](HWND d) {
+      EXPECT_EQ(enabled(d, switchControl(FTPB_KANJI_PRESERVE_FILENAMES)), c.enabled)
+          << c.systemFont << c.loggedIn << int(c.autoDetect) << c.preserves;
+      click(d, IDCANCEL);
+    });
+  }
+}
+
 TEST_F(OptionPages, TranslationSwitchesExcludeEachOtherInEachDirection) {
   run(
       kPageTranslation,
