@@ -28,6 +28,7 @@ std::vector<std::string> gLog;
 std::map<HMENU, std::string> gNames;
 std::deque<std::function<void()>> gIdleSteps;
 int gClientClicks = 0;
+bool gGrayCopyOnOpen = false;
 
 std::string nameOf(HMENU menu) {
   auto found = gNames.find(menu);
@@ -50,7 +51,10 @@ void noteSelect(WPARAM item, UINT flags, HMENU menu) {
 LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITMENU: gLog.push_back("init " + nameOf(HMENU(wParam))); return 0;
-    case WM_INITMENUPOPUP: gLog.push_back("popup " + nameOf(HMENU(wParam))); return 0;
+    case WM_INITMENUPOPUP:
+      gLog.push_back("popup " + nameOf(HMENU(wParam)));
+      if (gGrayCopyOnOpen) EnableMenuItem(HMENU(wParam), kCopy, MF_BYCOMMAND | MF_GRAYED);
+      return 0;
     case WM_MENUSELECT: noteSelect(wParam, LOWORD(lParam), HMENU(HIWORD(lParam))); return 0;
     case WM_COMMAND: gLog.push_back("command " + std::to_string(wParam)); return 0;
     case WM_SYSCOMMAND:
@@ -107,6 +111,7 @@ class MenuLoop : public ::testing::Test {
     gLog.clear();
     gIdleSteps.clear();
     gClientClicks = 0;
+    gGrayCopyOnOpen = false;
   }
   void TearDown() override {
     DestroyWindow(window);
@@ -273,6 +278,45 @@ TEST_F(MenuLoop, PressingTheOpenTitleAgainOrDraggingOutClosesWithoutACommand) {
   pump();
   EXPECT_EQ(gLog, (std::vector<std::string>{"init bar", "select Edit", "popup Edit", "select 521", "end"}));
   EXPECT_FALSE(anyPopupShown());
+}
+
+TEST_F(MenuLoop, WhatTheOwnerGraysAsThePopupOpensIsNotChosen) {
+  gGrayCopyOnOpen = true;
+  PlatformPressKey('E', kAlt);
+  PlatformPressKey('C', 0);
+  PlatformPressKey(VK_RETURN, 0);
+  pump();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"init bar", "select Edit", "popup Edit", "select 520 grayed",
+                                            "select 521 grayed", "end"}));
+}
+
+TEST_F(MenuLoop, AnOwnerThatGoesWhileItsMenuIsOpenEndsTheMenu) {
+  click(bar, 0);
+  whenIdle({[&] {
+    // The open title is drawn highlighted in the bar meanwhile.
+    RECT title{}, frame{};
+    ASSERT_TRUE(PlatformMenuItemRect(window, bar, 0, &title));
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(COLORREF(PlatformWindowPixel(window, title.left + 2 - frame.left, title.top + 2 - frame.top)),
+              GetSysColor(COLOR_HIGHLIGHT));
+    DestroyWindow(window);
+  }});
+  pump();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(anyPopupShown());
+  // The loop is over: another window's menu opens again.
+  HMENU other = CreateMenu();
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 901, "&Go");
+  AppendMenu(other, MF_POPUP, UINT(popup), "&Other");
+  window = CreateWindow("menulooptest", "Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, 0, other, 0,
+                        nullptr);
+  SetActiveWindow(window);
+  gLog.clear();
+  PlatformPressKey('O', kAlt);
+  PlatformPressKey(VK_RETURN, 0);
+  pump();
+  EXPECT_EQ(gLog.back(), "command 901");
 }
 
 TEST_F(MenuLoop, APopupOfItsOwnTracksTheMouseAndKeysAndAsksOnlyOnce) {

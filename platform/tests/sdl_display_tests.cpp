@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <platform/gdi.h>
+#include <platform/kernel.h>
 
 #include "gui_test_support.h"
 
@@ -100,6 +101,53 @@ TEST_F(SdlDialog, NativeClicksAndKeysArriveAsInput) {
   guitest::pump();
   guitest::pump();
   EXPECT_EQ(guitest::commands(), (std::vector<WORD>{50, IDCANCEL}));
+}
+
+void CALLBACK pushMenuKeys(HWND window, UINT, UINT id, DWORD) {
+  KillTimer(window, id);
+  for (SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_UP, SDLK_RETURN}) {
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = key;
+      SDL_PushEvent(&e);
+    }
+  }
+}
+
+// A click on the menu bar of the native window opens the File menu; it stays
+// open, asleep in the idle wait, until keys come a while later and choose.
+TEST(SdlMenu, ANativeClickOpensTheMenuAndItWaitsForLaterKeys) {
+  ASSERT_TRUE(kEnvironment);
+  guitest::commands().clear();
+  HWND dialog = CreateDialog(PlatformModuleInstance(), MAKEINTRESOURCE(400), 0, guitest::recordingDialog);
+  ASSERT_NE(dialog, 0);
+  ShowWindow(dialog, SW_SHOW);
+  guitest::pump();
+  guitest::pump();
+  SDL_Window* native = nativeWindowTitled("Menu");
+  ASSERT_NE(native, nullptr);
+  RECT title{}, window{};
+  ASSERT_TRUE(PlatformMenuItemRect(dialog, GetMenu(dialog), 0, &title));
+  GetWindowRect(dialog, &window);
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(native);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int((title.left + title.right) / 2 - window.left);
+    e.button.y = int((title.top + title.bottom) / 2 - window.top);
+    SDL_PushEvent(&e);
+  }
+  SetTimer(dialog, 1, 100, pushMenuKeys);
+  DWORD start = GetTickCount();
+  guitest::pump();
+  guitest::pump();
+  EXPECT_GE(GetTickCount() - start, 100u);  // the menu waited for the keys
+  // Down (Open), Down (over the separator to Exit), Up (Open again), Enter.
+  EXPECT_EQ(guitest::commands(), std::vector<WORD>{510});
+  EXPECT_EQ(PlatformFindWindow(0, "menupopup", -1, nullptr), 0);
+  DestroyWindow(dialog);
 }
 
 }  // namespace
