@@ -198,6 +198,9 @@ TEST_F(MenuLoop, KeysMoveThroughTheMenusAndTheOwnerHearsEachHighlight) {
        {{'E', kAlt}, {VK_DOWN, 0}, {'T', 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}},
        {"init bar", "select Edit", "popup Edit", "select 520 grayed", "select 521", "select 520 grayed", "select Edit",
         "end"}},
+      {"on the highlighted bar a title's letter opens it",
+       {{VK_MENU, 0}, {'E', 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}},
+       {"init bar", "select File", "select Edit", "popup Edit", "select 520 grayed", "select Edit", "end"}},
       {"Alt a second time leaves the menu", {{VK_MENU, 0}, {VK_MENU, 0}}, {"init bar", "select File", "end"}},
       {"Alt with a letter no title has opens nothing", {{'Z', kAlt}}, {}},
   };
@@ -227,6 +230,51 @@ TEST_F(MenuLoop, AClickOnATitleOpensItsPopupAndAClickOnAnItemChoosesIt) {
             (std::vector<std::string>{"init bar", "select File", "popup File", "select 510", "end", "command 510"}));
   EXPECT_FALSE(anyPopupShown());
   EXPECT_EQ(GetActiveWindow(), window);  // the pop-up never took the activation
+}
+
+TEST_F(MenuLoop, TheMenuBarRowHitTestsAsTheMenu) {
+  RECT title{};
+  ASSERT_TRUE(PlatformMenuItemRect(window, bar, 1, &title));
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(title.left + 3, title.top + 3)), HTMENU);
+  POINT client{10, 10};
+  ClientToScreen(window, &client);
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(client.x, client.y)), HTCLIENT);
+}
+
+// An item's own check bitmap (a radio dot, say) is drawn instead of the
+// platform's tick.
+TEST_F(MenuLoop, AnItemsOwnCheckBitmapIsDrawnInTheCheckColumn) {
+  HDC screen = GetDC(0);
+  HBITMAP dot = CreateCompatibleBitmap(screen, 6, 6);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, dot);
+  RECT all{0, 0, 6, 6};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(memory, &all, red);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(0, screen);
+  ASSERT_TRUE(SetMenuItemBitmaps(bar, kBinary, MF_BYCOMMAND, 0, dot));
+  COLORREF seen = 0, unchecked = 0;
+  PlatformPressKey('E', kAlt);
+  whenIdle({[&] {
+    HWND popup = PlatformFindWindow(0, "menupopup", -1, nullptr);
+    RECT binary{}, copy{}, frame{};
+    ASSERT_TRUE(PlatformMenuItemRect(window, edit, 2, &binary));
+    ASSERT_TRUE(PlatformMenuItemRect(window, edit, 1, &copy));
+    GetWindowRect(popup, &frame);
+    int column = 8;  // the middle of the check column
+    seen = COLORREF(PlatformWindowPixel(popup, binary.left + column - frame.left,
+                                        (binary.top + binary.bottom) / 2 - frame.top));
+    unchecked = COLORREF(PlatformWindowPixel(popup, copy.left + column - frame.left,
+                                             (copy.top + copy.bottom) / 2 - frame.top));
+    PlatformPressKey(VK_ESCAPE, 0);
+  }});
+  pump();
+  EXPECT_EQ(seen, RGB(255, 0, 0));
+  EXPECT_EQ(unchecked, GetSysColor(COLOR_MENU));
+  DeleteObject(dot);
+  DeleteObject(red);
 }
 
 TEST_F(MenuLoop, DraggingAcrossTheBarAndReleasingOnAnItemChoosesIt) {

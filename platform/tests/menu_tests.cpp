@@ -85,6 +85,21 @@ TEST_F(MenuDialog, MenusChangeAtRunTime) {
   EXPECT_EQ(GetMenuState(file, 111, MF_BYCOMMAND), UINT(-1));
 }
 
+// A menu put inside itself, directly or through its pop-ups, would make
+// every search by command run forever; such items are refused.
+TEST_F(MenuDialog, AMenuCannotBecomeItsOwnPopup) {
+  HMENU bar = GetMenu(dialog);
+  HMENU file = GetSubMenu(bar, 0);
+  HMENU inner = CreatePopupMenu();
+  EXPECT_TRUE(AppendMenu(file, MF_POPUP, UINT(inner), "&More"));
+  EXPECT_FALSE(AppendMenu(inner, MF_POPUP, UINT(inner), "&Self"));
+  EXPECT_FALSE(AppendMenu(inner, MF_POPUP, UINT(bar), "&Bar"));
+  EXPECT_FALSE(InsertMenu(inner, 0, MF_BYPOSITION | MF_POPUP, UINT(file), "&File"));
+  EXPECT_FALSE(ModifyMenu(bar, 510, MF_BYCOMMAND | MF_POPUP, UINT(bar), "&Loop"));
+  EXPECT_EQ(GetMenuState(bar, 9999, MF_BYCOMMAND), UINT(-1));  // the search ends
+  EXPECT_EQ(GetMenuItemCount(inner), 0);
+}
+
 UINT chooseCopy(HMENU menu, HWND, void*) { return GetMenuItemID(menu, 1); }
 
 TEST_F(MenuDialog, AClickOnTheMenuBarOpensThePopupForTheResponder) {

@@ -58,6 +58,23 @@ bool commandState(HMENU menu, UINT id, UINT* flags) {
   return true;
 }
 
+// Whether `from` or one of its pop-ups holds `target` as a pop-up.
+bool reaches(HMENU from, HMENU target) {
+  Menu* record = findMenu(from);
+  if (!record) return false;
+  for (const MenuItem& item : record->items)
+    if ((item.flags & MF_POPUP) && (item.popup == target || reaches(item.popup, target))) return true;
+  return false;
+}
+
+// A pop-up item must name a menu, and not one that holds its container: a
+// menu inside itself would make every search by command endless.
+bool acceptsItem(HMENU container, UINT flags, UINT idOrPopup) {
+  if (!(flags & MF_POPUP)) return true;
+  HMENU popup = HMENU(idOrPopup);
+  return IsMenu(popup) && popup != container && !reaches(popup, container);
+}
+
 MenuItem makeItem(UINT flags, UINT idOrPopup, LPCSTR text) {
   MenuItem item;
   item.flags = flags & kStateFlags;
@@ -248,12 +265,12 @@ PLATFORM_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
 PLATFORM_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text) {
   Menu* record = findMenu(menu);
   if (!record) return FALSE;
-  if ((flags & MF_POPUP) && !IsMenu(HMENU(idOrPopup))) return FALSE;
   size_t at = record->items.size();
   HMENU owner = menu;
   if (position != UINT(-1) && position != 0xFFFF) {
     if (!locate(menu, position, flags, &owner, &at)) at = findMenu(owner)->items.size();
   }
+  if (!acceptsItem(owner, flags, idOrPopup)) return FALSE;
   auto& items = findMenu(owner)->items;
   items.insert(items.begin() + long(at), makeItem(flags, idOrPopup, text));
   return TRUE;
@@ -261,7 +278,7 @@ PLATFORM_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPop
 
 PLATFORM_API BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text) {
   Menu* record = findMenu(menu);
-  if (!record || ((flags & MF_POPUP) && !IsMenu(HMENU(idOrPopup)))) return FALSE;
+  if (!record || !acceptsItem(menu, flags, idOrPopup)) return FALSE;
   record->items.push_back(makeItem(flags, idOrPopup, text));
   return TRUE;
 }
@@ -269,7 +286,7 @@ PLATFORM_API BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text
 PLATFORM_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text) {
   HMENU owner = 0;
   size_t index = 0;
-  if (!locate(menu, position, flags, &owner, &index)) return FALSE;
+  if (!locate(menu, position, flags, &owner, &index) || !acceptsItem(owner, flags, idOrPopup)) return FALSE;
   *itemAt(owner, index) = makeItem(flags, idOrPopup, text);
   return TRUE;
 }
