@@ -1,5 +1,6 @@
 // Choosing the display: headless unless ONDREL_DISPLAY names an interactive
 // one that can start here.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,8 @@
 
 namespace platform::display {
 namespace {
+
+constexpr DWORD kPictureOwedWait = 10;  // milliseconds
 
 std::unique_ptr<Backend>& chosen() {
   static std::unique_ptr<Backend> backend = [] {
@@ -35,6 +38,13 @@ void showNow(Backend& b, HWND top) {
   b.show(top, *surface, r, title, IsWindowVisible(top));
 }
 
+void showDirty(Backend& b) {
+  std::set<HWND> windows;
+  windows.swap(dirty());
+  for (HWND top : windows)
+    if (IsWindow(top)) showNow(b, top);
+}
+
 }  // namespace
 
 Backend* backend() { return chosen().get(); }
@@ -51,11 +61,19 @@ void forgetWindow(HWND topLevel) {
 DWORD serviceBackend() {
   Backend* b = backend();
   if (!b) return INFINITE;
-  std::set<HWND> windows;
-  windows.swap(dirty());
-  for (HWND top : windows)
-    if (IsWindow(top)) showNow(*b, top);
-  return b->pumpEvents();
+  showDirty(*b);
+  DWORD wait = b->pumpEvents();
+  // An event just taken may ask for a picture again (a native window
+  // exposed once it is mapped): show it now, or it would stay blank until
+  // the next event woke the idle wait. Showing talks to the window system,
+  // which may read further events in, so they are taken once more; a
+  // picture still owed after that is looked at again shortly.
+  if (!dirty().empty()) {
+    showDirty(*b);
+    wait = b->pumpEvents();
+  }
+  if (!dirty().empty()) wait = std::min(wait, kPictureOwedWait);
+  return wait;
 }
 
 }  // namespace platform::display

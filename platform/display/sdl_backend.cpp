@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,11 +84,7 @@ class SdlBackend final : public Backend {
       SDL_HideWindow(window);
       return;
     }
-    int w = screen.right - screen.left, h = screen.bottom - screen.top;
-    SDL_SetWindowTitle(window, title);
-    SDL_SetWindowPosition(window, screen.left, screen.top);
-    SDL_SetWindowSize(window, w, h);
-    SDL_ShowWindow(window);
+    placeWindow(window, screen, title);
     SDL_Surface* target = SDL_GetWindowSurface(window);
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.pixels.data()),
                                                              picture.width, picture.height, 32, picture.width * 4,
@@ -99,11 +96,18 @@ class SdlBackend final : public Backend {
     if (source) SDL_FreeSurface(source);
   }
 
+  // A native window that goes may have held the keyboard (the window
+  // system gives it to a window it maps); it goes back to the active
+  // window's, or the keys that follow would reach no window at all.
   void forget(HWND top) override {
     auto it = windows_.find(top);
     if (it == windows_.end()) return;
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
+    HWND active = GetActiveWindow();
+    auto keeper = windows_.find(active);
+    if (keeper != windows_.end() && (SDL_GetWindowFlags(keeper->second) & SDL_WINDOW_SHOWN))
+      SDL_SetWindowInputFocus(keeper->second);
   }
 
   // SDL calls its event watches before the event enters its queue, so a
@@ -141,6 +145,20 @@ class SdlBackend final : public Backend {
 
   bool canSleep() const { return wakeWatch_ && (nativeWatch_ || sdlDriverPushesAllEvents()); }
 
+  // Only what changed is told to the window system: placing a window again
+  // where it is may still restack it there, and on X11 two windows that
+  // overlap (a menu over its owner) would then expose each other for ever.
+  static void placeWindow(SDL_Window* window, const RECT& screen, const char* title) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    if (std::strcmp(SDL_GetWindowTitle(window), title) != 0) SDL_SetWindowTitle(window, title);
+    if (x != screen.left || y != screen.top) SDL_SetWindowPosition(window, screen.left, screen.top);
+    if (w != screen.right - screen.left || h != screen.bottom - screen.top)
+      SDL_SetWindowSize(window, screen.right - screen.left, screen.bottom - screen.top);
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(window);
+  }
+
   // The connection is known once a native window exists; before that no
   // input can arrive through it.
   void watchNativeConnection(SDL_Window* window) {
@@ -152,9 +170,12 @@ class SdlBackend final : public Backend {
   SDL_Window* windowFor(HWND top, const RECT& screen) {
     auto it = windows_.find(top);
     if (it != windows_.end()) return it->second;
+    // A menu's window is a pop-up of the window system's own kind, which
+    // leaves the keyboard with the owner's window.
+    Uint32 kind = user::isMenuPopupWindow(top) ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR : 0;
     SDL_Window* made = SDL_CreateWindow("", screen.left, screen.top, std::max(1, int(screen.right - screen.left)),
                                         std::max(1, int(screen.bottom - screen.top)),
-                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | kind);
     if (made) {
       windows_[top] = made;
       watchNativeConnection(made);

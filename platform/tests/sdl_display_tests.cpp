@@ -87,6 +87,32 @@ TEST_F(SdlDialog, VisibleWindowsAreMirroredIntoNativeWindows) {
   EXPECT_FALSE(SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN);
 }
 
+// A native window the window system exposes (as it does once it maps a new
+// one) gets its picture again at once, not at the next event.
+TEST_F(SdlDialog, AnExposedNativeWindowIsRedrawnAtOnce) {
+  SDL_Window* native = nativeWindowTitled("Sample");
+  ASSERT_NE(native, nullptr);
+  SDL_Surface* surface = SDL_GetWindowSurface(native);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  e.window.windowID = SDL_GetWindowID(native);
+  SDL_PushEvent(&e);
+  MSG msg;
+  PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);  // one look at the display
+  Uint32 pixel = 0;
+  SDL_LockSurface(surface);
+  std::memcpy(&pixel, static_cast<Uint8*>(surface->pixels) + 10 * surface->pitch + 10 * surface->format->BytesPerPixel,
+              4);
+  SDL_UnlockSurface(surface);
+  Uint8 red, green, blue;
+  SDL_GetRGB(pixel, surface->format, &red, &green, &blue);
+  EXPECT_EQ(RGB(red, green, blue), COLORREF(PlatformWindowPixel(dialog, 10, 10)));
+  EXPECT_NE(RGB(red, green, blue), RGB(0, 0, 0));
+}
+
 TEST_F(SdlDialog, NativeClicksAndKeysArriveAsInput) {
   SDL_Window* native = nativeWindowTitled("Sample");
   ASSERT_NE(native, nullptr);

@@ -3,6 +3,8 @@
 // column, labels with their underlined mnemonic, accelerator texts
 // right-aligned, grey labels for grayed items, thin lines for separators and
 // an arrow for each submenu. Open pop-ups are windows of their own class.
+#include <cstring>
+
 #include "user/look.h"
 #include "user/menu_internal.h"
 #include "user/user_internal.h"
@@ -145,6 +147,12 @@ HWND createPopupWindow(HWND owner, HMENU menu, POINT origin, const PopupLayout& 
   SetWindowWord(popup, kHighlightWord, kNoHighlight);
   SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
   return popup;
+}
+
+bool isMenuPopupWindow(HWND window) {
+  char name[sizeof kMenuPopupClass + 1] = "";
+  GetClassName(window, name, sizeof name);
+  return std::strcmp(name, kMenuPopupClass) == 0;
 }
 
 void setPopupHighlight(HWND popup, int index) {

@@ -119,6 +119,9 @@ bool openMenuByMnemonic(HWND window, char letter);
 void enterMenuByKey(HWND window);
 // The bar of a top-level window lies under a screen point (HTMENU).
 bool menuBarAt(HWND window, POINT screen);
+// An open pop-up menu's window: shown on a screen, it must never take the
+// keyboard from its owner.
+bool isMenuPopupWindow(HWND window);
 
 // A caret left by a window that goes: its handle may come back for another
 // window, which must not have the old caret inverted into it.
