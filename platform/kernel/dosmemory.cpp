@@ -4,6 +4,8 @@
 // way as for every other allocation.
 #include <platform/dosmemory.h>
 
+#include "kernel/memory_internal.h"
+
 #include <map>
 #include <mutex>
 
@@ -67,3 +69,32 @@ PLATFORM_API void* PlatformDosPointer(UINT selector) {
   if (bytes) GlobalUnlock(HGLOBAL(selector));
   return bytes;
 }
+
+namespace platform {
+
+bool dosBlockPlacement(UINT selector, DWORD* linear, DWORD* size) {
+  std::lock_guard lock(gMutex);
+  auto it = gBlocks.find(selector);
+  if (it == gBlocks.end()) return false;
+  *linear = it->second.segment * 16;
+  *size = it->second.paragraphs * 16;
+  return true;
+}
+
+void* conventionalBytes(DWORD linear, DWORD* extent) {
+  *extent = 0;
+  std::lock_guard lock(gMutex);
+  for (const auto& [selector, placed] : gBlocks) {
+    DWORD start = placed.segment * 16;
+    DWORD end = start + placed.paragraphs * 16;
+    if (linear < start || linear >= end) continue;
+    auto* bytes = static_cast<BYTE*>(GlobalLock(HGLOBAL(selector)));
+    if (!bytes) return nullptr;
+    GlobalUnlock(HGLOBAL(selector));
+    *extent = end - linear;
+    return bytes + (linear - start);
+  }
+  return nullptr;
+}
+
+}  // namespace platform

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "kernel/home_internal.h"
+#include "kernel/resident_internal.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ PLATFORM_API void PlatformReloadHome(void) {
     gHome.clear();
     gWindows.clear();
   }
-  PlatformDosReset();  // the drive map lives in the home too
+  PlatformDosReset();                 // the drive map lives in the home too
+  platform::resetResidentPrograms();  // and what the machine starts with
 }
 
 PLATFORM_API UINT GetWindowsDirectory(LPSTR buffer, UINT capacity) {

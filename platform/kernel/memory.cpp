@@ -36,6 +36,15 @@ bool allocationFails() {
   return --gFailCountdown == 0;
 }
 
+}  // namespace
+
+bool platform::injectedAllocationFailure() {
+  std::lock_guard lock(gMutex);
+  return allocationFails();
+}
+
+namespace {
+
 HANDLE allocate(Heap& heap, UINT flags, DWORD bytes) {
   std::lock_guard lock(gMutex);
   if (allocationFails()) return 0;

@@ -11,5 +11,14 @@ HGLOBAL globalFromBorrowed(const void* data, DWORD size);
 void releaseBorrowed(HGLOBAL block);
 // Forgets found and loaded resources of a module that is going away.
 void forgetModuleResources(HINSTANCE module);
+// The bytes of conventional memory at a linear address and how many follow
+// up to the end of their real-mode block; null (extent 0) outside every
+// block.
+void* conventionalBytes(DWORD linear, DWORD* extent);
+// Where a GlobalDosAlloc block lies: false for any other selector.
+bool dosBlockPlacement(UINT selector, DWORD* linear, DWORD* size);
+// Takes one from an injected allocation-failure countdown: true when this
+// allocation is the one that fails.
+bool injectedAllocationFailure();
 
 }  // namespace platform

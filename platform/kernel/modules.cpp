@@ -41,6 +41,7 @@ struct DefaultMapping {
 constexpr DefaultMapping kDefaultModuleMap[] = {
     {"WINSOCK.DLL", "libwinsock.so"}, {"JSBSOCK.DLL", "libjsb.so"},     {"FILEKIT.DLL", "libfilekit.so"},
     {"UIKIT.DLL", "libuikit.so"},     {"FTPCORE.DLL", "libftpcore.so"}, {"PLATFORM.DLL", "libplatform.so"},
+    {"DOSNET.DLL", "libdosnet.so"},
 };
 
 std::string upper(std::string text) {
