@@ -6,7 +6,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: ftpcmd [--home DIR] [--settings FILE.qfw] [--stack winsock|jsb] [-e|--stop-on-error] [SCRIPT]\n"
+    "usage: ftpcmd [--home DIR] [--settings FILE.qfw] [--stack winsock|jsb|dos] [-e|--stop-on-error] [SCRIPT]\n"
     "       ftpcmd --help | --version\n"
     "\n"
     "Runs one FTP session on typed commands, from SCRIPT or from standard input\n"
@@ -15,7 +15,8 @@ const char* const kUsage =
     "\n"
     "  --home DIR          the platform home (default $ONDREL_HOME, else ~/.config/ondrel)\n"
     "  --settings FILE     a settings file to start from (.qfw)\n"
-    "  --stack NAME        the socket module: winsock (default) or jsb\n"
+    "  --stack NAME        the network stack: winsock (default), jsb, or dos for the\n"
+    "                      DOS-resident stack that platform.ini installs\n"
     "  -e, --stop-on-error end at the first command that fails, with status 1\n"
     "\n"
     "Exit status: 0 when every command succeeded, 1 when one failed, 2 for a bad\n"
@@ -27,7 +28,7 @@ std::string absolute(const std::string& path) {
   return full.empty() ? path : full.lexically_normal().string();
 }
 
-bool isStack(const std::string& name) { return name == "winsock" || name == "jsb"; }
+bool isStack(const std::string& name) { return name == "winsock" || name == "jsb" || name == "dos"; }
 
 }  // namespace
 

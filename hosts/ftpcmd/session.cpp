@@ -66,7 +66,10 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CommandSession::loadStack(const std::string& stack) {
   stack_ = stack;
-  if (stack == "jsb") {
+  if (stack == "dos") {
+    // The DOS-resident stack is no module: the engine finds it itself.
+    handle_ = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 0, "", "");
+  } else if (stack == "jsb") {
     module_ = LoadLibrary("JSBSOCK.DLL");
     if (module_ < 32) return false;
     reinterpret_cast<JSB_INITSOCKETLIBRARY>(GetProcAddress(module_, "INITSOCKETLIBRARY"))();
@@ -94,7 +97,9 @@ bool CommandSession::open(const Options& options) {
   }
   gHandle = handle_;
   if (short error = FTPCOMINITIALIZE(handle_)) {
-    std::fprintf(stderr, "ftpcmd: the network stack did not start (error %d)\n", error);
+    char text[160];
+    FTPGETERRORSTRING(0, error, text, sizeof text);
+    std::fprintf(stderr, "ftpcmd: the network stack did not start (error %d): %s\n", error, text);
     return false;
   }
   settings_.size = FTPSETTINGS_SIZE;

@@ -17,6 +17,7 @@
 #include "settings/setting_access.h"
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
+#include "transport/dos_connection.h"
 #include "transport/stack_calls.h"
 
 namespace ftpcore {
@@ -63,7 +64,9 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
     short failure = 0;
     if (receiveControlBytes(s, &failure) == ReadOutcome::Data) urgent = false;
   }
-  if (urgent && s.controlSocket != kNoSocket) {
+  if (urgent && s.stackKind == kStackDos) {
+    signalDosUrgent(s);
+  } else if (urgent && s.controlSocket != kNoSocket) {
     static const char kInterrupt[] = {char(0xFF), char(0xF4)};
     static const char kDataMark[] = {char(0xFF), char(0xF2)};
     stackSend(s, s.controlSocket, kInterrupt, 2, false);
@@ -89,7 +92,7 @@ short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
 
 short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
-  if (s.dataSocket == kNoSocket || !s.dataBuffer) return kCommunicationsError;
+  if (!dataConnectionOpen(s) || !s.dataBuffer) return kCommunicationsError;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   for (;;) {
     tickStep(s);
@@ -103,6 +106,19 @@ short receiveDataBlock(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
     if (s.cancelRequested) {
       endBusyState(s);
       return abortReceive(s, settings, kCancelled);
+    }
+    if (s.stackKind == kStackDos) {
+      short failure = 0;
+      DataPass pass = receiveDosData(s, &failure);
+      if (pass == DataPass::Data) return kOk;
+      if (pass == DataPass::Ended) return kDataEnded;
+      if (pass == DataPass::Failed) return failure;
+      if (wait.expired()) {
+        s.timedOut = 1;
+        return abortReceive(s, settings, kTimedOut);
+      }
+      wait.pause();
+      continue;
     }
     StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
     if (!got.failed() && got.value > 0) {

@@ -8,6 +8,7 @@
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "transport/control_connection.h"
+#include "transport/dos_connection.h"
 #include "transport/stack_calls.h"
 
 using namespace ftpcore;
@@ -16,6 +17,8 @@ namespace {
 
 // Something arrived on an idle connection (a reply or the peer's close).
 short lookForTrouble(Session& s) {
+  if (s.stackKind == kStackDos)
+    return dosControlOpen(s) && dosControlState(s) >= DOSNET_STATE_ESTABLISHED ? kOk : kSessionStopped;
   if (!isSocketStack(s)) return kSessionStopped;
   if (s.controlSocket == kNoSocket) return kSessionStopped;
   bool pollable = s.stackKind == kStackWinsock ? s.stackVendor != 13 : s.stackVendor != 4;

@@ -119,6 +119,8 @@ struct ReplyProgress {
   DWORD bytes;
 };
 
+struct DosRequestBlock;  // transport/dos_requests.h
+
 struct Session {
   WORD state;
   WORD stackKind;
@@ -135,6 +137,10 @@ struct Session {
   WORD stackReady;
   DWORD dosControlBlock;
   BYTE* controlBlock;
+  HGLOBAL requestBlockAHandle;
+  DosRequestBlock* requestBlockA;  // the control connection (stack kind 1)
+  HGLOBAL requestBlockBHandle;
+  DosRequestBlock* requestBlockB;  // the data connection
   WORD stackVendor;
   int16_t controlSocket;
   int16_t dataSocket;

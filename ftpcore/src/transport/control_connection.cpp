@@ -13,6 +13,8 @@
 #include "session/wait_loop.h"
 #include "settings/setting_access.h"
 #include "transport/data_connection.h"
+#include "transport/dos_connection.h"
+#include "transport/dos_requests.h"
 #include "transport/stack_calls.h"
 
 namespace ftpcore {
@@ -175,7 +177,7 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
   } else {
     statusText(s, kStrConnecting);
   }
-  if (s.stackKind == kStackDos) return kDosStackNotInstalled;  // no DOS-resident stack yet
+  if (s.stackKind == kStackDos) return openDosControl(s, settings, wait, server, dotted);
   if (!isSocketStack(s)) return kStackNotSupported;
   short result = openSocketConnection(s, settings, wait, server, dotted);
   if (result != kOk) {
@@ -186,8 +188,8 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
 }
 
 short closeConnections(Session& s, FTPSETTINGS* settings, bool forced) {
-  (void)settings;
-  if (!isSocketStack(s)) return s.stackKind == kStackDos ? kOk : kStackNotSupported;
+  if (s.stackKind == kStackDos) return closeDosControl(s, settings, forced);
+  if (!isSocketStack(s)) return kStackNotSupported;
   closeDataConnection(s, nullptr, forced ? kCloseHard : kCloseAtOnce);
   if (s.controlSocket == kNoSocket) return kOk;
   s.reply.open = 0;  // a reply under way ends with its connection
@@ -203,9 +205,12 @@ short closeConnections(Session& s, FTPSETTINGS* settings, bool forced) {
   return closed.failed() ? foldError(s, closed.error) : kOk;
 }
 
-WORD queryConnectionState(Session&) { return 4; }
+WORD queryConnectionState(Session& s) {
+  return s.stackKind == kStackDos ? dosControlState(s) : WORD(DOSNET_STATE_CLOSED);
+}
 
 ReadOutcome receiveControlBytes(Session& s, short* failure) {
+  if (s.stackKind == kStackDos) return receiveDosControl(s, failure);
   if (s.controlSocket == kNoSocket) {
     *failure = kSessionStopped;
     return ReadOutcome::Closed;
@@ -231,6 +236,7 @@ ReadOutcome receiveControlBytes(Session& s, short* failure) {
 }
 
 ReadOutcome sendControlBytes(Session& s, const char* bytes, int length, int* sent, short* failure) {
+  if (s.stackKind == kStackDos) return sendDosControl(s, bytes, length, sent, failure);
   *sent = 0;
   if (s.controlSocket == kNoSocket) {
     *failure = kSessionStopped;
@@ -265,6 +271,7 @@ void markCancelled(Session& s) {
 }
 
 void discardControlBytes(Session& s) {
+  if (s.stackKind == kStackDos) return discardDosControl(s);
   if (s.controlSocket == kNoSocket) return;
   char byte;
   // Bounded: a server that floods the connection cannot hold the flush.

@@ -11,6 +11,8 @@
 #include "session/result_codes.h"
 #include "session/wait_loop.h"
 #include "transport/control_connection.h"
+#include "transport/dos_connection.h"
+#include "transport/dos_requests.h"
 #include "transport/stack_calls.h"
 
 namespace ftpcore {
@@ -42,6 +44,8 @@ bool allocateTransferBuffer(Session& s) {
 }
 
 void closeDataSocket(Session& s, bool hard) {
+  // Our own DOS stack resets before a hard close; the others only close.
+  if (s.stackKind == kStackDos) return closeDosData(s, hard && s.stackVendor == kDosVendorOwnStack);
   if (s.dataSocket == kNoSocket) return;
   if (s.stackKind == kStackWinsock) {
     stackNonBlocking(s, s.dataSocket, false);
@@ -58,6 +62,7 @@ bool drainWanted(const Session& s, WORD mode) {
   if ((mode & kCloseHard) || (mode & kCloseAtOnce)) return false;
   if ((mode & kCloseAbort) && (s.serverTraits & kTraitNoAbortDrain)) return false;
   if (s.stackKind == kStackWinsock && s.stackVendor == 3) return true;
+  if (s.stackKind == kStackDos && s.stackVendor != kDosVendorOwnStack) return true;
   return serverRow(s.serverType).drainsData();
 }
 
@@ -68,6 +73,29 @@ void escalateIfDue(Session& s) {
   s.disconnectRequested = 0;
   sendNotify(s, FTPN_STARTED, nullptr);
   offerDisconnect(s);
+}
+
+// One read of a drain: kNotYet with `moved` when data came (and went),
+// kOk when the peer closed, or the error that ended the read.
+struct DrainStep {
+  short result;
+  bool moved;
+};
+
+DrainStep drainStep(Session& s) {
+  if (s.stackKind == kStackDos) {
+    short failure = 0;
+    switch (receiveDosData(s, &failure)) {
+      case DataPass::Data: return {kNotYet, true};
+      case DataPass::Nothing: return {kNotYet, false};
+      case DataPass::Ended: return {kOk, false};
+      case DataPass::Failed: return {kSessionStopped, false};
+    }
+  }
+  StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
+  if (!got.failed() && got.value == 0) return {kOk, false};
+  if (got.failed() && !wouldBlock(s, got.error)) return {foldError(s, got.error), false};
+  return {kNotYet, !got.failed()};
 }
 
 // Reads and throws away data until the peer closes, a read fails, the
@@ -83,10 +111,9 @@ short drain(Session& s, FTPSETTINGS* settings) {
       markCancelled(s);
       return kCancelled;
     }
-    StackResult got = stackReceive(s, s.dataSocket, reinterpret_cast<char*>(s.dataBuffer) + 2, s.dataBufferSize);
-    if (!got.failed() && got.value == 0) return kOk;
-    if (got.failed() && !wouldBlock(s, got.error)) return foldError(s, got.error);
-    if (!got.failed()) {
+    DrainStep step = drainStep(s);
+    if (step.result != kNotYet) return step.result;
+    if (step.moved) {
       end = GetTickCount() + kDrainGrace;
       continue;
     }
@@ -100,6 +127,7 @@ short drain(Session& s, FTPSETTINGS* settings) {
 }
 
 short acceptPass(Session& s) {
+  if (s.stackKind == kStackDos) return acceptDosPass(s);
   StackResult accepted = stackAccept(s, s.dataSocket);
   if (!accepted.failed()) {
     stackClose(s, s.dataSocket);
@@ -128,7 +156,12 @@ void setDataBlockCount(Session& s, WORD count) { std::memcpy(s.dataBuffer, &coun
 
 short openDataListener(Session& s, BYTE mode) {
   if (s.dataSetUp) return kDataInUse;
-  if (s.stackKind == kStackDos) return kDosStackNotInstalled;
+  if (s.stackKind == kStackDos) {
+    s.dataMode = mode;
+    s.dataCancel = 0;
+    s.dataAccepted = 0;
+    return openDosListener(s);
+  }
   if (!isSocketStack(s)) return kStackNotSupported;
   if (!allocateTransferBuffer(s)) return kNoMemory;
   s.dataMode = mode;
@@ -175,7 +208,7 @@ short openDataListener(Session& s, BYTE mode) {
 
 short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (notify) s.notify = notify;
-  if (!s.dataSetUp || s.dataSocket == kNoSocket) return kCannotOpenData;
+  if (!s.dataSetUp || !dataConnectionOpen(s)) return kCannotOpenData;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   for (;;) {
     tickStep(s);
@@ -207,6 +240,10 @@ short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify)
 }
 
 short sendDataBlock(Session& s, FTPSETTINGS* settings, WORD count) {
+  if (s.stackKind == kStackDos) {
+    if (!dosDataOpen(s) || !s.dataBuffer || count > s.dataBufferSize) return kCommunicationsError;
+    return sendDosBlock(s, settings, count);
+  }
   if (s.dataSocket == kNoSocket || !s.dataBuffer || count > s.dataBufferSize) return kCommunicationsError;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   const char* bytes = reinterpret_cast<const char*>(s.dataBuffer) + 2;
@@ -260,11 +297,17 @@ short sendDataBlock(Session& s, FTPSETTINGS* settings, WORD count) {
   return kOk;
 }
 
-short waitDataSent(Session&, FTPSETTINGS*) { return kOk; }
+short waitDataSent(Session& s, FTPSETTINGS* settings) {
+  return s.stackKind == kStackDos ? waitDosSent(s, settings) : kOk;
+}
+
+bool dataConnectionOpen(const Session& s) {
+  return s.stackKind == kStackDos ? dosDataOpen(s) : s.dataSocket != kNoSocket;
+}
 
 short closeDataConnection(Session& s, FTPSETTINGS* settings, WORD mode) {
   if (!s.dataSetUp) {
-    if (s.dataSocket != kNoSocket) closeDataSocket(s, true);
+    if (dataConnectionOpen(s)) closeDataSocket(s, true);
     return kOk;
   }
   bool draining = drainWanted(s, mode);
@@ -273,9 +316,9 @@ short closeDataConnection(Session& s, FTPSETTINGS* settings, WORD mode) {
   short result = kOk;
   if (!draining) closeDataSocket(s, (mode & kCloseHard) != 0);
   s.escalationTime = GetTickCount() + kDrainGrace;
-  if (draining && !(mode & (kCloseAtOnce | kCloseHard)) && settings && s.dataSocket != kNoSocket)
+  if (draining && !(mode & (kCloseAtOnce | kCloseHard)) && settings && dataConnectionOpen(s))
     result = drain(s, settings);
-  if (s.dataSocket != kNoSocket) closeDataSocket(s, s.disconnectRequested != 0);
+  if (dataConnectionOpen(s)) closeDataSocket(s, s.disconnectRequested != 0);
   if (s.disconnectRequested) {
     s.disconnectRequested = 0;
     s.dataSocket = kNoSocket;

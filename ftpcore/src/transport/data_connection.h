@@ -17,6 +17,9 @@ short waitDataSent(Session& s, FTPSETTINGS* settings);
 short closeDataConnection(Session& s, FTPSETTINGS* settings, WORD mode);
 void releaseDataConnection(Session& s);
 void releaseTransferBuffer(Session& s);
+// A data listener or connection exists (a socket, or the DOS stack's
+// request block B opened).
+bool dataConnectionOpen(const Session& s);
 
 // The byte count in the first word of the transfer buffer.
 WORD dataBlockCount(const Session& s);

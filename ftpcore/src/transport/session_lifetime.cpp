@@ -119,6 +119,8 @@ FTPCORE_API FTPHANDLE FTPGETHANDLE(WORD stackKind, WORD version, HINSTANCE socke
   s.stackKind = stackKind;
   s.options = options;
   s.stackVersion = version;
+  s.controlSocket = -1;
+  s.dataSocket = -1;
   if (stackKind == kStackWinsock || stackKind == kStackJsb) {
     if (!bindSocketStack(s, socketModule, description, libraryName)) return fail(made);
   } else if (stackKind != kStackDos) {

@@ -1,9 +1,13 @@
 // FTPCOMINSTALLED, FTPCOMINITIALIZE and FTPCOMDEINITIALIZE.
 #include <cstring>
 
+#include <ftpcore_strings.h>
+
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "session/session.h"
+#include "transport/dos_connection.h"
+#include "transport/dos_requests.h"
 #include "transport/stack_calls.h"
 
 using namespace ftpcore;
@@ -45,17 +49,33 @@ short findLocalAddress(Session& s) {
 }  // namespace
 
 FTPCORE_API short FTPCOMINSTALLED(LPSTR buffer, WORD capacity) {
-  // No DOS-resident stack exists on this platform yet: the probe finds no
-  // connection manager.
   if (buffer && capacity) buffer[0] = 0;
-  return kDosStackNotInstalled;
+  HGLOBAL handle = 0;
+  DosRequestBlock* block = nullptr;
+  if (!allocateRequestBlock(&handle, &block)) return kNoMemory;
+  short probed = prepareRequestBlock(*block, false);
+  WORD vendor = 0;
+  if (probed == kOk) {
+    if (identifyDosStack(*block, &vendor) != kOk) vendor = 0;
+    releaseRequestBlock(*block);
+  }
+  freeRequestBlock(&handle, &block);
+  if (probed != kOk) return probed;
+  if (vendor == 0) vendor = recogniseDosStack();
+  if (buffer && capacity) engineString(kStrStackNameUnknown + vendor, buffer, capacity);
+  return vendor == kDosVendorFusion ? kStackNotSupported : kOk;
 }
 
 FTPCORE_API short FTPCOMINITIALIZE(FTPHANDLE handle) {
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
   switch (s->stackKind) {
-    case kStackDos: return kDosStackNotInstalled;
+    case kStackDos: {
+      if (s->stackReady) return kOk;
+      short prepared = initialiseDosStack(*s);
+      if (prepared != kOk) FTPCOMDEINITIALIZE(handle);
+      return prepared;
+    }
     case kStackWinsock: return findLocalAddress(*s);
     case kStackJsb: {
       StackResult made = stackSocket(*s);
@@ -70,6 +90,6 @@ FTPCORE_API short FTPCOMINITIALIZE(FTPHANDLE handle) {
 FTPCORE_API short FTPCOMDEINITIALIZE(FTPHANDLE handle) {
   Session* s = findSession(handle);
   if (!s) return kInvalidHandle;
-  s->stackReady = 0;
+  releaseDosStack(*s);
   return kOk;
 }
