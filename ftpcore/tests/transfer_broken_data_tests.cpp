@@ -53,6 +53,8 @@ TEST(BrokenDownload, AResetDataConnectionFailsTheReceiveThoughTheServerSays226) 
       {"JSB, reset", Stack::Jsb, true, 54 + 1024},
       {"Windows Sockets, orderly end", Stack::Winsock, false, 0},
       {"JSB, orderly end", Stack::Jsb, false, 0},
+      {"DOS-resident stack, reset", Stack::Dos, true, FTPERR_DOS_CIRCUIT_FAILED},
+      {"DOS-resident stack, orderly end", Stack::Dos, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -125,12 +125,14 @@ TEST_F(RoundTrip, AsciiLineOptionsShapeTheReceivedText) {
   EXPECT_EQ(hostFileText(remote("tab.txt")), "a       b\n");
 }
 
-class RoundTripOverJsb : public TransferTest {
+// The same files over the JSB module and the DOS-resident stack, whose
+// transfer buffers and data paths are their own.
+class RoundTripOverStack : public TransferTest, public ::testing::WithParamInterface<Stack> {
  protected:
-  RoundTripOverJsb() : TransferTest(0, Stack::Jsb) {}
+  RoundTripOverStack() : TransferTest(0, GetParam()) {}
 };
 
-TEST_F(RoundTripOverJsb, BinaryAndAsciiFilesComeBackUnchanged) {
+TEST_P(RoundTripOverStack, BinaryAndAsciiFilesComeBackUnchanged) {
   std::string bytes = randomBytes(3 << 20) + everyByteValue();
   writeHostFile(local("j.bin"), bytes);
   ASSERT_EQ(send("J.BIN", "j.bin"), 0);
@@ -142,6 +144,9 @@ TEST_F(RoundTripOverJsb, BinaryAndAsciiFilesComeBackUnchanged) {
   EXPECT_EQ(hostFileText(remote("j.txt")), "line\n");
   expectSessionUsable();
 }
+
+INSTANTIATE_TEST_SUITE_P(OtherStacks, RoundTripOverStack, ::testing::Values(Stack::Jsb, Stack::Dos),
+                         [](const auto& stackInfo) { return stackInfo.param == Stack::Jsb ? "Jsb" : "Dos"; });
 
 }  // namespace
 }  // namespace ftptest

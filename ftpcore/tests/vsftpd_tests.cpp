@@ -13,11 +13,17 @@
 #include "support/vsftpd_server.h"
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
+#include "transport/dos_connection.h"
 
 namespace ftptest {
 namespace {
 
 using namespace ftpcore;
+
+const char* stackName(Stack stack) { return stack == Stack::Winsock ? "Winsock" : stack == Stack::Jsb ? "Jsb" : "Dos"; }
+
+// The control connection is there: a socket, or the DOS stack's block A.
+bool controlConnected(const Session& s) { return s.stackKind == kStackDos ? dosControlOpen(s) : s.controlSocket != -1; }
 
 struct Route {
   Stack stack;
@@ -99,14 +105,15 @@ TEST_P(Vsftpd, LogsInAndReceivesAListingThroughAPortListener) {
   WORD state = s().state;
   EXPECT_EQ(FTPHOSTALIVE(f.handle, &f.settings, &f.notify), 0);
   EXPECT_EQ(s().state, state);
-  EXPECT_NE(s().controlSocket, -1);
+  EXPECT_TRUE(controlConnected(s()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModules, Vsftpd,
                          ::testing::Values(Route{Stack::Winsock, "localhost"}, Route{Stack::Winsock, "127.0.0.1"},
-                                           Route{Stack::Jsb, "localhost"}, Route{Stack::Jsb, "127.0.0.1"}),
+                                           Route{Stack::Jsb, "localhost"}, Route{Stack::Jsb, "127.0.0.1"},
+                                           Route{Stack::Dos, "localhost"}, Route{Stack::Dos, "127.0.0.1"}),
                          [](const auto& routeInfo) {
-                           return std::string(routeInfo.param.stack == Stack::Winsock ? "Winsock" : "Jsb") +
+                           return std::string(stackName(routeInfo.param.stack)) +
                                   (routeInfo.param.host[0] == 'l' ? "ByName" : "ByAddress");
                          });
 
@@ -137,12 +144,13 @@ TEST_P(VsftpdAbort, ACancelledRetrieveLeavesTheSessionUsable) {
   ASSERT_EQ(exchangeCommand(s(), &f.settings, "NOOP\r", nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(std::string(s().replyLine, 3), "200");
   EXPECT_EQ(FTPHOSTALIVE(f.handle, &f.settings, &f.notify), 0);
-  EXPECT_NE(s().controlSocket, -1);
+  EXPECT_TRUE(controlConnected(s()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothModules, VsftpdAbort, ::testing::Values(Route{Stack::Winsock, "127.0.0.1"}, Route{Stack::Jsb, "127.0.0.1"}),
-    [](const auto& routeInfo) { return routeInfo.param.stack == Stack::Winsock ? "Winsock" : "Jsb"; });
+INSTANTIATE_TEST_SUITE_P(BothModules, VsftpdAbort,
+                         ::testing::Values(Route{Stack::Winsock, "127.0.0.1"}, Route{Stack::Jsb, "127.0.0.1"},
+                                           Route{Stack::Dos, "127.0.0.1"}),
+                         [](const auto& routeInfo) { return stackName(routeInfo.param.stack); });
 
 }  // namespace
 }  // namespace ftptest

@@ -63,11 +63,7 @@ T* bytesAt(DWORD address, DWORD needed) {
   return bytes && extent >= needed ? static_cast<T*>(bytes) : nullptr;
 }
 
-std::string settingsFile() { return std::string(PlatformHomeDirectory()) + "/platform.ini"; }
-
-int setting(const char* key, int fallback) {
-  return int(GetPrivateProfileInt(DOSNET_SECTION, key, fallback, settingsFile().c_str()));
-}
+int setting(const char* key, int fallback) { return PlatformSettingInt(DOSNET_SECTION, key, fallback); }
 
 BYTE attach(Manager& m, const Request& r) {
   if (m.requirePassword) return DOSNET_PASSWORD_REQUIRED;

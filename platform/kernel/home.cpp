@@ -6,12 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <unistd.h>
 
 #include "kernel/home_internal.h"
+#include "kernel/profile_document.h"
 #include "kernel/resident_internal.h"
 
 namespace {
@@ -101,6 +103,17 @@ PLATFORM_API const char* PlatformHomeDirectory(void) {
   std::lock_guard lock(gMutex);
   settle();
   return gHome.c_str();
+}
+
+PLATFORM_API int PlatformSettingInt(LPCSTR section, LPCSTR key, int defaultValue) {
+  if (!section || !key) return defaultValue;
+  std::ifstream in(platform::homeDirectory() + "/platform.ini", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string value;
+  if (!platform::ProfileDocument::parse(text).value(section, key, &value) || value.empty()) return defaultValue;
+  char* end = nullptr;
+  long number = std::strtol(value.c_str(), &end, 0);  // 0x6A as well as 106
+  return end && end != value.c_str() ? int(number) : defaultValue;
 }
 
 PLATFORM_API const char* PlatformWindowsDirectory(void) {

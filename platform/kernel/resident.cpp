@@ -3,9 +3,7 @@
 #include <platform/kernel.h>
 
 #include <mutex>
-#include <string>
 
-#include "kernel/home_internal.h"
 #include "kernel/resident_internal.h"
 
 namespace {
@@ -17,10 +15,7 @@ std::recursive_mutex gMutex;
 bool gBooted = false;
 HINSTANCE gDosNet = 0;
 
-bool dosNetInstalled() {
-  std::string ini = platform::homeDirectory() + "/platform.ini";
-  return GetPrivateProfileInt(DOSNET_SECTION, "Installed", 0, ini.c_str()) != 0;
-}
+bool dosNetInstalled() { return PlatformSettingInt(DOSNET_SECTION, "Installed", 0) != 0; }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "support/session_fixture.h"
 
+#include <platform/dosnet.h>
 #include <platform/jsb.h>
 #include <platform/kernel.h>
 #include <platform/user.h>
@@ -43,9 +44,17 @@ LRESULT lookupWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
+void installDosStack(const std::string& home, const std::vector<std::pair<const char*, const char*>>& settings) {
+  std::string text = std::string("[") + DOSNET_SECTION + "]\nInstalled=1\n";
+  for (const auto& [key, value] : settings) text += std::string(key) + "=" + value + "\n";
+  platform::testing::writeFile(home + "/platform.ini", text);
+  PlatformReloadHome();
+}
+
 SessionFixture::SessionFixture(Stack stack, const char* description) : stack_(stack) {
   gCurrent = this;
   PlatformReloadHome();
+  if (stack == Stack::Dos) installDosStack(home_.path());
   WNDCLASS wc{};
   wc.lpfnWndProc = lookupWindowProc;
   wc.lpszClassName = "ftptestlookup";
@@ -57,7 +66,9 @@ SessionFixture::SessionFixture(Stack stack, const char* description) : stack_(st
   settings.booleans[FTPB_DISPLAY_SERVER_TEXT] = 1;
   settings.booleans[FTPB_DISPLAY_SERVER_ERROR] = 1;
   setTimeouts(20, 20);
-  if (stack == Stack::Winsock) {
+  if (stack == Stack::Dos) {
+    handle = FTPGETHANDLE(FTPSTACK_DOS, 0, 0, 0, "", "");
+  } else if (stack == Stack::Winsock) {
     module_ = LoadLibrary("WINSOCK.DLL");
     WSADATA data{};
     reinterpret_cast<WSA_WSASTARTUP>(GetProcAddress(module_, "WSAStartup"))(MAKEWORD(1, 1), &data);
@@ -72,9 +83,11 @@ SessionFixture::SessionFixture(Stack stack, const char* description) : stack_(st
 
 SessionFixture::~SessionFixture() {
   if (handle) FTPCLOSEHANDLE(handle);
-  if (stack_ == Stack::Winsock) reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
+  if (stack_ == Stack::Dos) {
+    // no module: the stand-in goes with the platform home
+  } else if (stack_ == Stack::Winsock) reinterpret_cast<WSA_WSACLEANUP>(GetProcAddress(module_, "WSACleanup"))();
   else reinterpret_cast<JSB_DEINITSOCKETLIBRARY>(GetProcAddress(module_, "DEINITSOCKETLIBRARY"))();
-  FreeLibrary(module_);
+  if (module_) FreeLibrary(module_);
   DestroyWindow(window_);
   gCurrent = nullptr;
 }

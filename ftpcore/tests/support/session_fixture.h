@@ -1,4 +1,5 @@
-// A session over one of the socket modules, with a settings record, a
+// A session over one of the socket modules or the DOS-resident stack's
+// stand-in (installed in the fixture's platform home), with a settings record, a
 // notification record that records what arrives, and a hidden window that
 // completes asynchronous lookups the way the client's window does.
 #pragma once
@@ -21,7 +22,11 @@ struct Notice {
   uintptr_t flag;
 };
 
-enum class Stack { Winsock, Jsb };
+enum class Stack { Winsock, Jsb, Dos };
+
+// Installs the DOS-resident stack's stand-in in the platform home at
+// `home`, with further [DOS Network] settings.
+void installDosStack(const std::string& home, const std::vector<std::pair<const char*, const char*>>& settings = {});
 
 class SessionFixture {
  public:

@@ -140,3 +140,6 @@ PLATFORM_API const char* PlatformHomeDirectory(void);
 PLATFORM_API const char* PlatformWindowsDirectory(void);
 // Forget cached paths and settings so that a changed environment takes effect.
 PLATFORM_API void PlatformReloadHome(void);
+// A number from platform.ini in the platform home, read from the host file
+// itself (the profile calls take names on the current DOS drive).
+PLATFORM_API int PlatformSettingInt(LPCSTR section, LPCSTR key, int defaultValue);
