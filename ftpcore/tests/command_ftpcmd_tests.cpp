@@ -15,6 +15,7 @@
 #include "command_fixture.h"
 #include "server_process.h"
 #include "support/scripted_peer.h"
+#include "transfer_peer.h"
 
 namespace ftptest {
 
@@ -48,11 +49,11 @@ class ShortFolder {
 // Runs ftpcmd in the client folder with the script for a server on `port`
 // and no terminal.
 servertest::CommandResult runFtpcmd(const ShortFolder& work, const std::string& home, int port,
-                                    const std::string& script, std::string* errors) {
+                                    const std::string& script, std::string* errors, const std::string& options = "") {
   writeFile(work.file("script.ftp"), "set port-number " + std::to_string(port) + "\n" + script);
   std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
-  std::string command = "cd " + work.path() + " && " + program + " --home " + home + " script.ftp </dev/null 2>" +
-                        work.file("stderr.txt");
+  std::string command = "cd " + work.path() + " && " + program + " --home " + home + options +
+                        " script.ftp </dev/null 2>" + work.file("stderr.txt");
   servertest::CommandResult result = servertest::run("sh -c '" + command + "'", 60);
   if (errors) *errors = readFile(work.file("stderr.txt"));
   return result;
@@ -273,6 +274,32 @@ TEST(Ftpcmd, TheServerWizardIsShownAndCancelled) {
   EXPECT_EQ(result.status, 0) << result.output << errors;
   EXPECT_NE(errors.find("FTP Server Wizard"), std::string::npos) << errors;
   EXPECT_NE(errors.find("[Cancel]"), std::string::npos) << errors;
+}
+
+// --stack dos: the session runs over the DOS-resident stack, here against
+// vsftpd; where platform.ini does not install the stack, ftpcmd says so.
+TEST(Ftpcmd, TheDosStackCarriesAScriptToVsftpdOrIsReportedMissing) {
+  WritableVsftpd server;
+  ASSERT_TRUE(server.running());
+  ShortFolder work;
+  platform::testing::TempFolder home;
+  writeFile(home.file("platform.ini"), "[DOS Network]\nInstalled=1\n");
+  std::string bytes = servertest::randomBytes(200000, 23);
+  writeFile(work.file("up.bin"), bytes);
+  std::string errors;
+  servertest::CommandResult result =
+      runFtpcmd(work, home.path(), server.port(),
+                "open 127.0.0.1 anonymous guest@example.invalid\nbinary\nput up.bin\ndir\nget up.bin back.bin\nquit\n",
+                &errors, " --stack dos");
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  EXPECT_TRUE(readFile(server.rootFile("up.bin")) == bytes);
+  EXPECT_TRUE(readFile(work.file("back.bin")) == bytes);
+  EXPECT_NE(result.output.find("up.bin"), std::string::npos) << result.output;
+
+  platform::testing::TempFolder bare;
+  result = runFtpcmd(work, bare.path(), server.port(), "quit\n", &errors, " --stack dos");
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(errors.find("Ondrel Network Series 2.0 or above is not installed."), std::string::npos) << errors;
 }
 
 TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {

@@ -20,6 +20,7 @@
 #include "support/session_fixture.h"
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
+#include "transport/dos_connection.h"
 #include "transport/stack_calls.h"
 
 namespace ftptest {
@@ -160,8 +161,11 @@ TEST_P(ServerGoesAway, MidReplyTheSessionIsDropped) {
   std::string line;
   EXPECT_EQ(p.read(&line), -1);
   EXPECT_EQ(p.read(&line), 22);
+  // Seen at once, not when the idle wait's ceiling (the tick interval) ran out.
+  EXPECT_FALSE(p.f.saw(FTPN_TICK));
   EXPECT_EQ(p.s().state, 0x7B01);
   EXPECT_EQ(p.s().controlSocket, -1);
+  EXPECT_FALSE(dosControlOpen(p.s()));  // nor the DOS stack's connection
   EXPECT_EQ(p.s().pendingReplyCode[0], 0);
   EXPECT_EQ(p.f.settings.connected, 0);
   EXPECT_EQ(p.f.settings.loggedIn, 0);
@@ -170,7 +174,7 @@ TEST_P(ServerGoesAway, MidReplyTheSessionIsDropped) {
   EXPECT_EQ(p.f.notices.back().flag, 1u);  // it was logged in
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModules, ServerGoesAway, ::testing::Values(Stack::Winsock, Stack::Jsb));
+INSTANTIATE_TEST_SUITE_P(BothModules, ServerGoesAway, ::testing::Values(Stack::Winsock, Stack::Jsb, Stack::Dos));
 
 // The reply to NOOP never comes; it arrives after the timeout and must not
 // be taken as the answer to PWD.

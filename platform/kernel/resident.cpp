@@ -2,6 +2,7 @@
 #include <platform/dosnet.h>
 #include <platform/kernel.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "kernel/resident_internal.h"
@@ -14,6 +15,11 @@ constexpr HINSTANCE kFirstModuleHandle = 32;  // below it LoadLibrary reports an
 std::recursive_mutex gMutex;
 bool gBooted = false;
 HINSTANCE gDosNet = 0;
+
+// A resident program goes when the process ends, before the memory it
+// holds: registered after the platform's own statics were made, this runs
+// before they are destroyed.
+void removeAtExit() { platform::resetResidentPrograms(); }
 
 bool dosNetInstalled() { return PlatformSettingInt(DOSNET_SECTION, "Installed", 0) != 0; }
 
@@ -35,6 +41,8 @@ void bootResidentPrograms() {
     return;
   }
   gDosNet = module;
+  static const bool registered = std::atexit(removeAtExit) == 0;
+  (void)registered;
 }
 
 void resetResidentPrograms() {

@@ -133,7 +133,12 @@ ReadOutcome receiveDosControl(Session& s, short* failure) {
     *failure = read;
     return ReadOutcome::Failed;
   }
-  if (got == 0) return ReadOutcome::Nothing;
+  if (got == 0) {
+    // The read itself may have found the peer's close.
+    if (dosControlState(s) > DOSNET_STATE_CLOSED) return ReadOutcome::Nothing;
+    *failure = kSessionStopped;
+    return ReadOutcome::Closed;
+  }
   // NUL bytes (a Telnet CR NUL among them) never reach the line logic.
   const BYTE* bytes = controlBytes(s);
   int kept = s.receiveCount;
