@@ -1,8 +1,9 @@
 // Downloads and uploads one file between vsftpd and the same disk, binary,
-// active mode, with the engine (FTPRECEIVEFILE, FTPSENDFILE) and with curl,
-// several rounds each in one run. Prints both throughputs, their ratio and
-// the CPU time the engine's process spent per GiB; every copy is checked
-// against the original by SHA-256.
+// active mode, with the engine (FTPRECEIVEFILE, FTPSENDFILE) over Windows
+// Sockets and over the DOS-resident stack, and with curl, several rounds
+// each in one run. Prints the throughputs, their ratios and the CPU time
+// the engine's process spent per GiB; every copy is checked against the
+// original by SHA-256.
 //
 // Usage: ftpcore_transfer_bench [SIZE_BYTES [ROUNDS]]   (1 GiB, 3 rounds)
 // Build without sanitizers for figures worth comparing.
@@ -120,6 +121,13 @@ Sample timeCurl(const std::vector<std::string>& arguments, bool* ok) {
   return {std::chrono::duration<double>(Clock::now() - start).count(), cpu};
 }
 
+// The engine's figures over one stack.
+struct Engine {
+  const char* name;
+  ftptest::SessionFixture* f;
+  std::vector<double> down, up, downCpu, upCpu;
+};
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -140,16 +148,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vsftpd did not start\n");
     return 1;
   }
-  ftptest::SessionFixture f(ftptest::Stack::Winsock);
-  // Drive D: is the local folder (after the fixture has set up its home).
+  // One session per stack; the DOS stack's fixture comes last, so that its
+  // platform home (which installs the stand-in) is the current one.
+  ftptest::SessionFixture winsock(ftptest::Stack::Winsock);
+  ftptest::SessionFixture dos(ftptest::Stack::Dos);
+  Engine engines[] = {{"Windows Sockets", &winsock, {}, {}, {}, {}}, {"DOS-resident stack", &dos, {}, {}, {}, {}}};
+  // Drive D: is the local folder (after the fixtures have set up their homes).
   PlatformDosReset();
   if (!PlatformDosMapDrive(3, folder.path().c_str()) || DosSetDrive(3) != 0) {
     std::fprintf(stderr, "no drive D:\n");
     return 1;
   }
-  if (!f.handle || !login(f, server.port())) {
-    std::fprintf(stderr, "no session\n");
-    return 1;
+  for (Engine& e : engines) {
+    if (!e.f->handle || !login(*e.f, server.port())) {
+      std::fprintf(stderr, "no session over %s\n", e.name);
+      return 1;
+    }
   }
   std::string source = server.rootFile("source.bin");
   writeSource(source, size);
@@ -158,7 +172,7 @@ int main(int argc, char** argv) {
   std::printf("file %llu bytes, %d rounds, binary, active mode, vsftpd on 127.0.0.1, sha256 %s\n", size, rounds,
               expected.c_str());
 
-  std::vector<double> engineDown, engineUp, curlDown, curlUp, engineDownCpu, engineUpCpu;
+  std::vector<double> curlDown, curlUp;
   bool allGood = true;
   auto check = [&](const char* what, bool ok, const std::string& path) {
     std::string digest = sha256(path);
@@ -169,17 +183,30 @@ int main(int argc, char** argv) {
   };
   for (int round = 1; round <= rounds; ++round) {
     bool ok = false;
-    char serverName[] = "source.bin";
-    LONG expectedSize = LONG(size);
-    Sample down = timeEngine(
-        [&] { return FTPRECEIVEFILE(f.handle, &f.settings, "DOWN.BIN", nullptr, serverName, &expectedSize, nullptr); },
-        &ok);
-    check("engine download", ok, folder.file("down.bin"));
-    writeSource(folder.file("up.bin"), size);
-    Sample up = timeEngine(
-        [&] { return FTPSENDFILE(f.handle, &f.settings, "UP.BIN", nullptr, "up.bin", nullptr, 0, nullptr); }, &ok);
-    std::remove(folder.file("up.bin").c_str());
-    check("engine upload", ok, server.rootFile("up.bin"));
+    double mib = double(size) / (1 << 20);
+    double gib = double(size) / (1 << 30);
+    for (Engine& e : engines) {
+      ftptest::SessionFixture& f = *e.f;
+      char serverName[] = "source.bin";
+      LONG expectedSize = LONG(size);
+      Sample down = timeEngine(
+          [&] {
+            return FTPRECEIVEFILE(f.handle, &f.settings, "DOWN.BIN", nullptr, serverName, &expectedSize, nullptr);
+          },
+          &ok);
+      check("engine download", ok, folder.file("down.bin"));
+      writeSource(folder.file("up.bin"), size);
+      Sample up = timeEngine(
+          [&] { return FTPSENDFILE(f.handle, &f.settings, "UP.BIN", nullptr, "up.bin", nullptr, 0, nullptr); }, &ok);
+      std::remove(folder.file("up.bin").c_str());
+      check("engine upload", ok, server.rootFile("up.bin"));
+      std::printf("round %d, %-18s: download %8.1f MiB/s, upload %8.1f MiB/s | CPU %.2f s/GiB down, %.2f s/GiB up\n",
+                  round, e.name, mib / down.seconds, mib / up.seconds, down.cpuSeconds / gib, up.cpuSeconds / gib);
+      e.down.push_back(mib / down.seconds);
+      e.up.push_back(mib / up.seconds);
+      e.downCpu.push_back(down.cpuSeconds / gib);
+      e.upCpu.push_back(up.cpuSeconds / gib);
+    }
     Sample cdown = timeCurl({"curl", "-s", "-S", "-P", "127.0.0.1", "-o", folder.file("curl.bin"), url + "source.bin"},
                             &ok);
     check("curl download", ok, folder.file("curl.bin"));
@@ -187,26 +214,22 @@ int main(int argc, char** argv) {
     Sample cup = timeCurl({"curl", "-s", "-S", "-P", "127.0.0.1", "-T", folder.file("cup.bin"), url + "cup.bin"}, &ok);
     std::remove(folder.file("cup.bin").c_str());
     check("curl upload", ok, server.rootFile("cup.bin"));
-    double mib = double(size) / (1 << 20);
-    double gib = double(size) / (1 << 30);
-    std::printf(
-        "round %d: download engine %8.1f MiB/s  curl %8.1f MiB/s | upload engine %8.1f MiB/s  curl %8.1f "
-        "MiB/s | engine CPU %.2f s/GiB down, %.2f s/GiB up (curl %.2f, %.2f)\n",
-        round, mib / down.seconds, mib / cdown.seconds, mib / up.seconds, mib / cup.seconds, down.cpuSeconds / gib,
-        up.cpuSeconds / gib, cdown.cpuSeconds / gib, cup.cpuSeconds / gib);
+    std::printf("round %d, %-18s: download %8.1f MiB/s, upload %8.1f MiB/s | CPU %.2f s/GiB down, %.2f s/GiB up\n",
+                round, "curl", mib / cdown.seconds, mib / cup.seconds, cdown.cpuSeconds / gib, cup.cpuSeconds / gib);
     std::fflush(stdout);
-    engineDown.push_back(mib / down.seconds);
-    engineUp.push_back(mib / up.seconds);
     curlDown.push_back(mib / cdown.seconds);
     curlUp.push_back(mib / cup.seconds);
-    engineDownCpu.push_back(down.cpuSeconds / gib);
-    engineUpCpu.push_back(up.cpuSeconds / gib);
   }
-  std::printf("median download: engine %.1f MiB/s, curl %.1f MiB/s, ratio engine/curl %.2f\n", median(engineDown),
-              median(curlDown), median(engineDown) / median(curlDown));
-  std::printf("median upload:   engine %.1f MiB/s, curl %.1f MiB/s, ratio engine/curl %.2f\n", median(engineUp),
-              median(curlUp), median(engineUp) / median(curlUp));
-  std::printf("engine CPU time per GiB: download %.2f s, upload %.2f s\n", median(engineDownCpu), median(engineUpCpu));
+  for (const Engine& e : engines) {
+    std::printf(
+        "median %-18s: download %.1f MiB/s (engine/curl %.2f), upload %.1f MiB/s (engine/curl %.2f); "
+        "CPU per GiB %.2f s down, %.2f s up\n",
+        e.name, median(e.down), median(e.down) / median(curlDown), median(e.up), median(e.up) / median(curlUp),
+        median(e.downCpu), median(e.upCpu));
+  }
+  std::printf("median curl              : download %.1f MiB/s, upload %.1f MiB/s\n", median(curlDown), median(curlUp));
+  std::printf("DOS-resident stack / Windows Sockets: download %.2f, upload %.2f\n",
+              median(engines[1].down) / median(engines[0].down), median(engines[1].up) / median(engines[0].up));
   std::printf("every copy matched the original's SHA-256: %s\n", allGood ? "yes" : "NO");
   std::remove(source.c_str());
   return allGood ? 0 : 1;

@@ -3,6 +3,8 @@
 
 #include <platform/user.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -174,25 +176,45 @@ BYTE Connection::flush() {
 BYTE Connection::read(BYTE* bytes, WORD capacity, WORD* count) {
   *count = 0;
   if (fd_ < 0 || state_ < DOSNET_STATE_ESTABLISHED || capacity == 0) return DOSNET_OK;
-  ssize_t got = ::recv(fd_, bytes, capacity, 0);
-  if (got > 0) {
-    *count = WORD(got);
-    return DOSNET_OK;
+  if (inboxAt_ == inbox_.size()) {
+    // Read ahead: the engine's buffers hold 1 KB, the socket gives more.
+    inbox_.resize(kReceiveAheadBytes);
+    inboxAt_ = 0;
+    ssize_t got = ::recv(fd_, inbox_.data(), inbox_.size(), 0);
+    inbox_.resize(got > 0 ? size_t(got) : 0);
+    if (got == 0) {  // the peer closed in order and everything was read
+      close(false);
+      return DOSNET_OK;
+    }
+    if (got < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(errno);
+      PlatformWatchOnce(fd_, PLATFORM_WATCH_READ);
+      return DOSNET_OK;
+    }
   }
-  if (got == 0) {  // the peer closed in order and everything was read
-    close(false);
-    return DOSNET_OK;
-  }
-  if (errno == EAGAIN || errno == EWOULDBLOCK) {
-    PlatformWatchOnce(fd_, PLATFORM_WATCH_READ);
-    return DOSNET_OK;
-  }
-  return fail(errno);
+  size_t taken = std::min<size_t>(capacity, inbox_.size() - inboxAt_);
+  std::memcpy(bytes, inbox_.data() + inboxAt_, taken);
+  inboxAt_ += taken;
+  *count = WORD(taken);
+  return DOSNET_OK;
 }
 
 BYTE Connection::write(const BYTE* bytes, WORD count, bool telnet, WORD* taken) {
   *taken = 0;
   if (fd_ < 0 || state_ < DOSNET_STATE_ESTABLISHED) return DOSNET_OK;
+  // A full queue is sent first: a write that takes nothing must mean the
+  // socket is full (and watched), or the caller would wait for nothing.
+  if (queue_.size() + 2 > kSendQueueBytes)
+    if (BYTE flushed = flush()) return flushed;
+  if (!telnet) {
+    // Data goes out in batches: a block of 1 KB per system call would cost
+    // more than the bytes. What stays queued goes with the next request
+    // that is not a write (the engine asks for the queued count at the end).
+    size_t room = kSendQueueBytes - std::min(queue_.size(), kSendQueueBytes);
+    *taken = WORD(std::min<size_t>(count, room));
+    queue_.append(reinterpret_cast<const char*>(bytes), *taken);
+    return queue_.size() >= kSendBatchBytes ? flush() : DOSNET_OK;
+  }
   WORD i = 0;
   for (; i < count && queue_.size() + 2 <= kSendQueueBytes; ++i) {
     char c = char(bytes[i]);
@@ -246,6 +268,8 @@ void Connection::close(bool reset) {
   ::close(fd_);
   fd_ = -1;
   queue_.clear();
+  inbox_.clear();
+  inboxAt_ = 0;
   lastWasCr_ = false;
   state_ = DOSNET_STATE_CLOSED;
 }

@@ -6,11 +6,17 @@
 #include <platform/dosnet.h>
 
 #include <string>
+#include <vector>
 
 namespace dosnet {
 
 // Bytes a connection accepts for sending before a write takes nothing.
 constexpr size_t kSendQueueBytes = 16384;
+// Data connections send once this much is queued (or at the next request
+// that is not a write).
+constexpr size_t kSendBatchBytes = 8192;
+// Bytes taken from the socket at once; reads are served from them.
+constexpr size_t kReceiveAheadBytes = 65536;
 
 class Connection {
  public:
@@ -42,6 +48,8 @@ class Connection {
   bool lastWasCr_ = false;  // a CR went out as CR LF; a LF right after it is dropped
   DWORD localAddress_ = 0;  // network order, once established
   std::string queue_;
+  std::vector<char> inbox_;  // read ahead, served from inboxAt_ on
+  size_t inboxAt_ = 0;
 };
 
 // The manager's status for a host error number.
