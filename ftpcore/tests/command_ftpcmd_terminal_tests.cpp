@@ -60,10 +60,13 @@ class TerminalSession {
     from_ = shown_.find(text, from_) + text.size();
     return true;
   }
-  // The exit status once ftpcmd has ended by itself, or -1.
+  // The exit status once ftpcmd has ended by itself, or -1. Once the
+  // program has closed the terminal, poll reports the hang-up at once, so
+  // the wait is counted in time rather than in reads.
   int exitStatus(int seconds = 30) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      readSome(100);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (!readSome(100)) usleep(20000);
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
