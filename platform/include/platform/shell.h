@@ -34,3 +34,6 @@ PLATFORM_API void DragFinish(HDROP drop);
 // DOSERR_NOT_ENOUGH_MEMORY, or the error of PlatformHostToDosName for the
 // path whose index goes to *refused (when not null).
 PLATFORM_API WORD PlatformDropFiles(HWND window, int x, int y, const LPCSTR* hostPaths, UINT count, UINT* refused);
+
+// ---- the help engine --------------------------------------------------------
+#include <platform/help.h>
