@@ -85,6 +85,9 @@ PLATFORM_API int PlatformPumpMessages(int limit) {
       PostQuitMessage(int(msg.wParam));
       break;
     }
+    // Inside a modal dialog its loop would offer each message to the
+    // message filters first (the help keys of boxes and dialogs).
+    if (PlatformActiveModalDialog() && CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
     HWND top = msg.hwnd ? platform::user::topLevelOf(msg.hwnd) : 0;
     if (top && platform::user::isDialog(top) && IsDialogMessage(top, &msg)) continue;
     TranslateMessage(&msg);
