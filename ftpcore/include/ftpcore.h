@@ -797,6 +797,14 @@ FTPCORE_API BOOL FTPWIZARDPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 #define FTPHELP_CLIENT 1
 #define FTPHELP_NAME_SIZE 144
 FTPCORE_API short FTPGETHELPFILENAME(HINSTANCE module, LPSTR buffer, WORD which);
+// The help viewer on a help file: at the topic of a keyword, of a context
+// number, or of a dialog (its title up to the first '-' or '(', without the
+// blanks before it); WINHELPQUIT closes the file's viewer. FALSE when the
+// file or the topic could not be shown (the person was told why).
+FTPCORE_API BOOL WINHELPDIALOG(HWND mainWindow, LPCSTR helpFile, HWND dialog);
+FTPCORE_API BOOL WINHELPSTRING(HWND mainWindow, LPCSTR helpFile, LPCSTR keyword);
+FTPCORE_API BOOL WINHELPCONTEXT(HWND mainWindow, LPCSTR helpFile, DWORD context);
+FTPCORE_API BOOL WINHELPQUIT(HWND mainWindow, LPCSTR helpFile);
 
 // ---- engine window classes --------------------------------------------------
 #include <platform/gdi.h>

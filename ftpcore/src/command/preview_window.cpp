@@ -105,6 +105,13 @@ void initialise(HWND dialog, PreviewRequest& r) {
   fitEdit(dialog);
 }
 
+// The engine's help file, at the topic named by the dialog's title.
+void showHelp(HWND dialog) {
+  char file[FTPHELP_NAME_SIZE] = "";
+  FTPGETHELPFILENAME(PlatformModuleInstance(), file, FTPHELP_CLIENT);
+  WINHELPDIALOG(GetParent(dialog), file, dialog);
+}
+
 void finish(HWND dialog, int result) {
   requests().erase(dialog);
   EndDialog(dialog, result);
@@ -117,6 +124,7 @@ BOOL command(HWND dialog, PreviewRequest& r, WORD id) {
     case IDCANCEL:
     case kExit: finish(dialog, 0); return TRUE;
     case kCopy: SendMessage(GetDlgItem(dialog, kEdit), WM_COPY, 0, 0); return TRUE;
+    case FTPHELP_COMMAND: showHelp(dialog); return TRUE;
     default: return FALSE;
   }
 }
@@ -194,8 +202,8 @@ FTPCORE_API short FTPVIEWDIALOG(HWND owner, FTPSETTINGS* settings, LPCSTR source
   (void)notify;
   if (!settings || !source) return 0;
   PreviewRequest request{settings, source, name ? name : "", flags};
-  int result = DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(kDialog), owner, FTPVIEWDLGPROC,
-                              LPARAM(&request));
+  int result = HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(kDialog), owner, FTPVIEWDLGPROC,
+                                  LPARAM(&request));
   requests().erase(HWND(0));
   return short(result == 1 ? 1 : 0);
 }
