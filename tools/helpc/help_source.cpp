@@ -40,7 +40,7 @@ void appendText(std::vector<Run>& runs, const std::string& text) {
 
 // One line of paragraph text: "{text|context}" is a link, "{{" a brace.
 void addLine(std::vector<Run>& runs, const std::string& line, bool ownLine, int number) {
-  if (!runs.empty()) appendText(runs, ownLine ? "\n" : " ");
+  if (!runs.empty() && ownLine) appendText(runs, "\n");
   std::string plain;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] != '{') {
@@ -113,11 +113,15 @@ class Parser {
       return;
     }
     if (!topic_) throw Fault{number, "text before the first .topic"};
+    // A plain line is a paragraph; a '|' line is a line of the paragraph
+    // before it.
     bool ownLine = raw[0] == '|';
     if (ownLine) text = raw.substr(1);
-    if (!paragraphOpen_) topic_->paragraphs.emplace_back();
-    addLine(topic_->paragraphs.back(), text, ownLine && paragraphOpen_, number);
-    paragraphOpen_ = true;
+    if (!ownLine || !paragraphOpen_) {
+      topic_->paragraphs.emplace_back();
+      paragraphOpen_ = true;
+    }
+    addLine(topic_->paragraphs.back(), text, ownLine, number);
   }
 
  private:

@@ -66,9 +66,9 @@ TEST(HelpSource, ParagraphsLinesAndLinks) {
       helpc::readSource("# comment\r\n"
                         ".topic 7 Seven\r\n"
                         ".keywords One; Two words ;;\r\n"
-                        "first line\r\n"
-                        "joined {go|8} on\r\n"
+                        "first line {go|8} on\r\n"
                         "|own line {{braces}\r\n"
+                        "|\r\n"
                         "\r\n"
                         "second\r\n"
                         ".topic 8 Eight\r\n",
@@ -79,14 +79,14 @@ TEST(HelpSource, ParagraphsLinesAndLinks) {
   const helpc::Topic& seven = source.topics[0];
   EXPECT_EQ(seven.title, "Seven");
   EXPECT_EQ(seven.keywords, (std::vector<std::string>{"One", "Two words"}));
-  ASSERT_EQ(seven.paragraphs.size(), 2u);
+  ASSERT_EQ(seven.paragraphs.size(), 2u) << "a plain line is a paragraph, '|' lines belong to it";
   const auto& runs = seven.paragraphs[0];
   ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[0].text, "first line joined ");
+  EXPECT_EQ(runs[0].text, "first line ");
   EXPECT_TRUE(runs[1].link);
   EXPECT_EQ(runs[1].target, 8u);
   EXPECT_EQ(runs[1].text, "go");
-  EXPECT_EQ(runs[2].text, " on\nown line {braces}");
+  EXPECT_EQ(runs[2].text, " on\nown line {braces}\n");
   EXPECT_EQ(seven.paragraphs[1][0].text, "second");
 }
 
