@@ -166,3 +166,43 @@ TEST_F(HelpCalls, F1InThePreviewOpensItsTopic) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL CALLBACK quietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The engine's dialog filter turns Escape into Cancel for the window's
+// parent; in the help viewer that must still mean what Escape means there,
+// not end the program's dialog.
+TEST_F(HelpCalls, EscapeInTheViewerDuringAHelpDialogStaysInTheViewer) {
+  struct Seen {
+    std::string file;
+    DWORD afterFirst = 0;
+    bool openAfterFirst = false;
+    bool openAfterSecond = true;
+    bool dialogStayed = false;
+  } seen{file};
+  PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(
+      [](HWND dialog, void* context) {
+        auto* s = static_cast<Seen*>(context);
+        WINHELPSTRING(dialog, s->file.c_str(), "no such keyword");  // the search, its field focused
+        PlatformPressKey(VK_ESCAPE, 0);
+        PlatformPumpMessages(0);
+        s->openAfterFirst = PlatformHelpViewer(s->file.c_str()) != 0;
+        s->afterFirst = shown(s->file).context;
+        PlatformPressKey(VK_ESCAPE, 0);
+        PlatformPumpMessages(0);
+        s->openAfterSecond = PlatformHelpViewer(s->file.c_str()) != 0;
+        s->dialogStayed = IsWindow(dialog) != 0;
+        EndDialog(dialog, IDOK);
+      },
+      &seen);
+  EXPECT_EQ(HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(200), 0, quietDialog, 0), IDOK);
+  PlatformSetDialogResponder(previous, nullptr);
+  EXPECT_TRUE(seen.openAfterFirst);
+  EXPECT_NE(seen.afterFirst, HELP_SEARCHING) << "the first Escape leaves the search";
+  EXPECT_FALSE(seen.openAfterSecond) << "the second closes the viewer";
+  EXPECT_TRUE(seen.dialogStayed) << "the program's dialog was not cancelled";
+}
+
+}  // namespace

@@ -91,7 +91,7 @@ void paint(Viewer& v) {
     SetTextColor(dc, piece.title ? kTitleColor : piece.link >= 0 ? kLinkColor : kTextColor);
     TextOut(dc, piece.x, y, piece.text.data(), int(piece.text.size()));
     if (piece.link >= 0 && piece.link == v.chosen) {
-      RECT frame{piece.x - 2, y, piece.x + piece.width + 2, y + piece.height};
+      RECT frame{piece.x - 1, y, piece.x + piece.width, y + piece.height};  // inside the last advance
       DrawFocusRect(dc, &frame);
     }
   }

@@ -156,8 +156,12 @@ void command(Viewer& v, WORD id, WORD code) {
     case kListId:
       if (code == LBN_DBLCLK) openChosenKeyword(v);
       break;
-    // A dialog filter of the program may turn Escape into Cancel.
-    case IDCANCEL: closeViewer(v); break;
+    // A program's dialog filter may turn Escape into Cancel: it means
+    // what Escape means here.
+    case IDCANCEL:
+      if (v.searching) leaveSearch(v);
+      else closeViewer(v);
+      break;
     default: break;
   }
 }
