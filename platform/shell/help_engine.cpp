@@ -66,7 +66,8 @@ PLATFORM_API BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, uintptr_t 
     return TRUE;
   }
   if (!named) return FALSE;
-  Viewer* v = viewerFor(window, canonicalHelpName(helpFile));
+  const std::string name = canonicalHelpName(helpFile);
+  Viewer* v = viewerFor(window, name);
   if (!v) return FALSE;
   bool shown = true;
   switch (command) {
@@ -77,7 +78,9 @@ PLATFORM_API BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, uintptr_t 
     case HELP_PARTIALKEY: showKeyword(*v, textOf(data), true); break;
     default: shown = false; break;
   }
-  if (!platform::help::viewerByName(v->name)) return FALSE;  // closed meanwhile
+  // A message box above may have let the person close the viewer.
+  v = viewerByName(name);
+  if (!v) return FALSE;
   bringToFront(*v);
   return shown;
 }

@@ -170,6 +170,19 @@ TEST_F(Help, AContextWithoutTopicIsToldAndRefused) {
   ASSERT_NE(viewer, 0) << "the viewer stays on the contents";
   EXPECT_EQ(shown(viewer).context, 1u);
   EXPECT_FALSE(WinHelp(0, file.c_str(), 0x7777, 0)) << "an unknown command";
+
+  // The person may close the viewer while the box is up (with the viewer
+  // of another file still open).
+  platform::testing::writeFile(folder.file("other.hlp"), platform::testing::readFile(folder.file("test.hlp")));
+  std::string other = dosName("other.hlp");
+  ASSERT_TRUE(WinHelp(0, other.c_str(), HELP_CONTENTS, 0));
+  guitest::Responder closing([&](HWND box) {
+    SendMessage(PlatformHelpViewer(file.c_str()), WM_CLOSE, 0, 0);
+    PlatformAnswerWithDefault(box, nullptr);
+  });
+  EXPECT_FALSE(WinHelp(0, file.c_str(), HELP_CONTEXT, 78));
+  EXPECT_EQ(PlatformHelpViewer(file.c_str()), 0);
+  EXPECT_NE(PlatformHelpViewer(other.c_str()), 0) << "each file has a viewer of its own";
 }
 
 TEST_F(Help, KeywordsShowTheirTopicOrTheSearch) {
