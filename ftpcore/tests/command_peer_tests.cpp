@@ -2,8 +2,12 @@
 // ftpserver and Debian's vsftpd, each logged in through open.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
+
+#include <platform/kernel.h>
 
 #include "command_fixture.h"
 #include "settings/record_access.h"
@@ -218,6 +222,10 @@ TEST_P(CommandPeerTest, TypeReceivesIntoATemporaryFile) {
   EXPECT_EQ(c.enumeration(FTPE_TRANSFER_METHOD), 'A');
   EXPECT_EQ(c.run("ldir ftp*.tmp"), 0);
   EXPECT_EQ(c.output().find(".tmp"), std::string::npos);
+  // The name came from the platform's temporary folder, which is empty again.
+  std::filesystem::path temp = std::filesystem::path(PlatformHomeDirectory()) / "temp";
+  ASSERT_TRUE(std::filesystem::is_directory(temp));
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 TEST_P(CommandPeerTest, PreviewReceivesAPartOfTheServerFile) {
@@ -228,6 +236,9 @@ TEST_P(CommandPeerTest, PreviewReceivesAPartOfTheServerFile) {
   EXPECT_EQ(c.previews[0].title, "Preview Server File - peek.txt");
   EXPECT_EQ(c.previews[0].text, "seen\r\n");
   EXPECT_EQ(ftpcore::settings::statusValue(c.f.settings, FTPV_RECEIVE_BYTE_LIMIT), 0u);
+  std::filesystem::path temp = std::filesystem::path(PlatformHomeDirectory()) / "temp";
+  ASSERT_TRUE(std::filesystem::is_directory(temp));
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 // Long names fill mget's name list; the rest does not fit and the command

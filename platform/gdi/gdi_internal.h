@@ -13,6 +13,9 @@
 
 namespace platform::gdi {
 
+// How many GDI objects exist (the free-resources figure counts them).
+size_t objectCount();
+
 // Pixels are 0x00RRGGBB. A monochrome surface holds only black and white.
 struct Surface {
   int width = 0;

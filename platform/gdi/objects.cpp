@@ -60,6 +60,10 @@ HGDIOBJ makeStock(int which) {
 
 }  // namespace
 
+// How many objects exist, stock objects included (the free-resources
+// figure counts them).
+size_t objectCount() { return objects().size(); }
+
 GdiObject* findObject(HGDIOBJ handle) { return handle ? objects().find(handle) : nullptr; }
 
 GdiObject* findObject(HGDIOBJ handle, ObjectKind kind) {

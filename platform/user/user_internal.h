@@ -54,6 +54,8 @@ struct Window {
 Window* findWindow(HWND window);
 WindowClass* findClass(LPCSTR name, HINSTANCE instance);
 bool classInUse(const WindowClass* windowClass);
+// How many windows exist (the free-resources figure counts them).
+size_t windowCount();
 
 // The queue and its timers.
 void killWindowTimers(HWND window);

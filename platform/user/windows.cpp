@@ -28,6 +28,11 @@ Window* findWindow(HWND window) {
   return window ? windowTable().find(window) : nullptr;
 }
 
+size_t windowCount() {
+  std::lock_guard lock(gTableMutex);
+  return windowTable().size();
+}
+
 bool classInUse(const WindowClass* windowClass) {
   std::lock_guard lock(gTableMutex);
   return windowTable().findIf([&](const Window& w) { return w.windowClass == windowClass; }) != 0;

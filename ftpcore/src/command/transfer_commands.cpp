@@ -1,5 +1,6 @@
 // put, append, mput, get, mget, type and preview.
 #include <filekit.h>
+#include <platform/dos.h>
 #include <platform/kernel.h>
 
 #include <algorithm>
@@ -86,15 +87,14 @@ HGLOBAL allocateNameList() {
   return 0;
 }
 
-// A receive into a temporary client file, for typing or preview.
+// A receive into a temporary client file, for typing or preview: the
+// platform's temporary folder gives the name and makes the empty file, so
+// no other program takes the same name while the transfer runs.
 class TemporaryFile {
  public:
   TemporaryFile() {
-    DWORD seed = GetTickCount();
-    for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
-      std::string candidate = "ftp" + std::to_string((seed + DWORD(attempt)) % 100000) + ".tmp";
-      if (!QFILEEXISTS(candidate.c_str())) name_ = candidate;
-    }
+    char name[kTemporaryNameCapacity];
+    if (GetTempFileName(0, kTemporaryPrefix, 0, name)) name_ = name;
   }
   ~TemporaryFile() {
     if (!name_.empty() && QFILEEXISTS(name_.c_str())) QFILEDELETE(name_.c_str());
@@ -102,6 +102,8 @@ class TemporaryFile {
   const std::string& name() const { return name_; }
 
  private:
+  static constexpr const char* kTemporaryPrefix = "FTP";
+  static constexpr size_t kTemporaryNameCapacity = DOS_NAME_CAPACITY;
   std::string name_;
 };
 

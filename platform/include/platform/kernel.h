@@ -109,6 +109,39 @@ PLATFORM_API HTASK GetCurrentTask(void);
 // (3.10: 0x0A03); high word: the DOS version, major number in the high byte.
 PLATFORM_API DWORD GetVersion(void);
 
+// The processor and the mode: a 486 with a coprocessor in enhanced mode;
+// WF_WINNT stays clear.
+#define WF_PMODE 0x0001
+#define WF_CPU286 0x0002
+#define WF_CPU386 0x0004
+#define WF_CPU486 0x0008
+#define WF_STANDARD 0x0010
+#define WF_ENHANCED 0x0020
+#define WF_CPU086 0x0040
+#define WF_CPU186 0x0080
+#define WF_80x87 0x0400
+#define WF_WINNT 0x4000
+PLATFORM_API DWORD GetWinFlags(void);
+// Free memory in bytes (the host's, bounded below 2 GB); the flags are
+// ignored.
+PLATFORM_API DWORD GetFreeSpace(UINT flags);
+
+// ---- temporary files -----------------------------------------------------
+// The temporary folder is the DOS path of [Environment] TEMP in platform.ini,
+// else the folder "temp" of the platform home by its DOS name; it is made
+// when missing. GetTempFileName writes "<folder>\~<prefix><hex>.TMP" into
+// `tempFileName` (room for DOS_NAME_CAPACITY bytes): the prefix's first
+// three characters that a DOS name holds, upper-cased, and the unique
+// number in four hexadecimal digits. With `unique` 0 the platform picks the
+// number, creates the empty file so that the name stays its caller's, and
+// returns the number; otherwise the name is only made and `unique` returned.
+// TF_FORCEDRIVE in `drive` puts the file in the root of that drive letter.
+// 0 when no name can be had.
+#define TF_FORCEDRIVE 0x80
+PLATFORM_API UINT GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+// The letter of the temporary folder's drive; the argument is ignored.
+PLATFORM_API BYTE GetTempDrive(char drive);
+
 // ---- drives and the network ----------------------------------------------
 // The kind of a drive (0 = A) as the drive map declares it (platform/dos.h):
 // 0 for a drive that is not mapped. A CD-ROM drive answers DRIVE_REMOTE.

@@ -435,6 +435,13 @@ PLATFORM_API void CopyRect(RECT* out, const RECT* in);
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 PLATFORM_API int GetSystemMetrics(int index);
+
+// The share (0..100) of the window manager's room (GFSR_USERRESOURCES), the
+// drawing library's (GFSR_GDIRESOURCES) or the smaller of both still free.
+#define GFSR_SYSTEMRESOURCES 0x0000
+#define GFSR_GDIRESOURCES 0x0001
+#define GFSR_USERRESOURCES 0x0002
+PLATFORM_API UINT GetFreeSystemResources(UINT type);
 PLATFORM_API UINT GetDoubleClickTime(void);
 PLATFORM_API void MessageBeep(UINT type);
 
