@@ -1,4 +1,5 @@
-// Fonts: every logical font maps to one of Debian's DejaVu faces at a fixed
+// Fonts: a face name of an added font file (font_files.cpp) takes that
+// file's face; every other logical font maps to one of Debian's DejaVu faces at a fixed
 // pixel size, rendered by FreeType without anti-aliasing so that text is as
 // crisp as the original bitmap fonts and every metric is reproducible.
 #include <ft2build.h>
@@ -62,6 +63,13 @@ struct FaceKey {
 };
 
 void measure(FontFace& font) {
+  if (font.fileFont) {
+    const FONTFILEHEADER& h = font.fileFont->header;
+    font.ascent = h.ascent;
+    font.descent = h.cellHeight - h.ascent;
+    font.aveCharWidth = font.maxCharWidth = h.cellWidth;
+    return;
+  }
   auto face = static_cast<FT_Face>(font.ftFace);
   if (!face) {
     // Without the font files text still takes room: a fixed cell of the size.
@@ -106,6 +114,28 @@ const FontFace* faceFor(const std::string& file, int pixelSize, int weight, bool
   return &font;
 }
 
+// A face of an added font file: its one size, whatever the caller asked.
+const FontFace* bitmapFace(std::shared_ptr<const BitmapFont> bitmap, const LOGFONT& logical) {
+  static std::mutex mutex;
+  static std::map<std::pair<const BitmapFont*, bool>, std::unique_ptr<FontFace>> faces;
+  std::lock_guard lock(mutex);
+  auto& slot = faces[{bitmap.get(), logical.lfUnderline != 0}];
+  if (slot) return slot.get();
+  slot = std::make_unique<FontFace>();
+  FontFace& font = *slot;
+  font.faceName = bitmap->faceName;
+  font.file = bitmap->faceName;
+  font.pixelSize = bitmap->header.cellHeight;
+  font.weight = bitmap->header.weight;
+  font.fixedPitch = true;
+  font.underline = logical.lfUnderline != 0;
+  font.charSet = bitmap->header.charSet;
+  font.cache.resize(256);
+  font.fileFont = std::move(bitmap);
+  measure(font);
+  return &font;
+}
+
 // The pixel size at which a face's cell (ascent + descent) is `cell` pixels.
 int pixelSizeForCell(int cell) { return std::max(6, int(std::lround(cell / 1.164))); }
 
@@ -115,6 +145,10 @@ const Glyph& FontFace::glyph(unsigned char c) const {
   auto& slot = cache[c];
   if (slot) return *slot;
   slot = std::make_unique<Glyph>();
+  if (fileFont) {
+    drawBitmapGlyph(*fileFont, c, slot.get());
+    return *slot;
+  }
   auto face = static_cast<FT_Face>(ftFace);
   uint32_t cp = codePoint(c);
   if (!face || cp == 0 || c < 0x20) {
@@ -178,6 +212,9 @@ LOGFONT stockLogFont(int which) {
 // above medium to the bold file. A negative height is the character height
 // in pixels, a positive one the cell height, zero the dialog font's size.
 const FontFace* resolveFont(const LOGFONT& font) {
+  std::string named(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+  if (!named.empty())
+    if (std::shared_ptr<const BitmapFont> added = addedFontFace(named)) return bitmapFace(added, font);
   std::string face = lower(font.lfFaceName);
   bool fixed = (font.lfPitchAndFamily & 0x03) == FIXED_PITCH || (font.lfPitchAndFamily & 0xF0) == FF_MODERN ||
                font.lfCharSet == OEM_CHARSET || fixedFaceName(face);
@@ -198,6 +235,3 @@ const FontFace* fontOfDC(const DeviceContext& dc) {
 }
 
 }  // namespace platform::gdi
-
-PLATFORM_API int AddFontResource(LPCSTR file) { return file ? 1 : 0; }
-PLATFORM_API BOOL RemoveFontResource(LPCSTR file) { return file != nullptr; }

@@ -2,6 +2,7 @@
 // device contexts, each object and context behind a 16-bit handle.
 #pragma once
 
+#include <platform/fontfile.h>
 #include <platform/gdi.h>
 
 #include <cstdint>
@@ -114,6 +115,15 @@ struct Glyph {
   std::vector<uint8_t> coverage;  // 0 or 1 per pixel
 };
 
+// A face from a font file that AddFontResource took (font_files.cpp).
+struct BitmapFont {
+  FONTFILEHEADER header{};
+  std::vector<WORD> rows;  // cellHeight rows per character
+  std::string faceName;
+};
+std::shared_ptr<const BitmapFont> addedFontFace(const std::string& faceName);
+void drawBitmapGlyph(const BitmapFont& font, unsigned char c, Glyph* glyph);
+
 struct FontFace {
   std::string faceName;
   std::string file;
@@ -133,6 +143,7 @@ struct FontFace {
   int textWidth(const char* text, int count) const;
   mutable std::vector<std::unique_ptr<Glyph>> cache;
   void* ftFace = nullptr;
+  std::shared_ptr<const BitmapFont> fileFont;  // instead of ftFace
 };
 
 const FontFace* resolveFont(const LOGFONT& font);

@@ -41,7 +41,7 @@ struct DefaultMapping {
 constexpr DefaultMapping kDefaultModuleMap[] = {
     {"WINSOCK.DLL", "libwinsock.so"}, {"JSBSOCK.DLL", "libjsb.so"},     {"FILEKIT.DLL", "libfilekit.so"},
     {"UIKIT.DLL", "libuikit.so"},     {"FTPCORE.DLL", "libftpcore.so"}, {"PLATFORM.DLL", "libplatform.so"},
-    {"DOSNET.DLL", "libdosnet.so"},
+    {"DOSNET.DLL", "libdosnet.so"},   {"Q_FTP.FON", "q_ftp.fon"},
 };
 
 std::string upper(std::string text) {
@@ -135,12 +135,29 @@ namespace platform {
 std::string moduleHostFile(const char* fileName) {
   std::lock_guard lock(moduleMutex());
   if (hasPath(fileName)) {
+    // A module's own file, or a file beside one, by the name
+    // GetModuleFileName gives (its folder's long host names included).
     std::string wanted = fileName;
     for (char& c : wanted) c = c == '/' ? '\\' : c;
-    HINSTANCE found = moduleTable().findIf([&](const Module& m) {
-      return platform::equalsIgnoreCase(dosFileName(m.fileName), wanted);
+    size_t cut = wanted.rfind('\\');
+    std::string folder = cut == std::string::npos ? std::string() : wanted.substr(0, cut);
+    std::string found;
+    moduleTable().findIf([&](const Module& m) {
+      std::string dos = dosFileName(m.fileName);
+      if (equalsIgnoreCase(dos, wanted)) {
+        found = m.fileName;
+      } else if (!folder.empty() && equalsIgnoreCase(dos.substr(0, dos.rfind('\\')), folder)) {
+        std::filesystem::path home = std::filesystem::path(m.fileName).parent_path();
+        std::string name = wanted.substr(cut + 1), lowered = name;
+        for (char& c : lowered) c = lowerAscii(c);
+        std::error_code ignored;
+        for (const std::string& candidate : {name, lowered})
+          if (found.empty() && std::filesystem::is_regular_file(home / candidate, ignored))
+            found = (home / candidate).string();
+      }
+      return !found.empty();
     });
-    return found ? moduleTable().find(found)->fileName : std::string();
+    return found;
   }
   std::string key = mapKey(fileName);
   if (HINSTANCE loaded = findByName(withoutExtension(key))) return moduleTable().find(loaded)->fileName;

@@ -3,6 +3,7 @@
 // its own (see PLATFORM_VERSION_SECTION_PREFIX); only what the file's headers
 // point to is read, every size bounded before anything is allocated.
 #include <platform/dos.h>
+#include <platform/fontfile.h>
 #include <platform/module.h>
 #include <platform/shared/text_case.h>
 #include <platform/version.h>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel/version_internal.h"
@@ -36,6 +38,10 @@ class HostFile {
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
   bool isOpen() const { return fd_ >= 0; }
+  uint64_t size() const {
+    struct stat info {};
+    return fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? uint64_t(info.st_size) : 0;
+  }
   bool readAt(uint64_t offset, void* buffer, size_t count) const {
     auto* out = static_cast<char*>(buffer);
     while (count > 0) {
@@ -61,6 +67,10 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
   bool isOpen() const { return error_ == DOSERR_NONE; }
+  uint64_t size() const {
+    DWORD bytes = 0;
+    return DosGetFileSize(handle_, &bytes) == DOSERR_NONE ? bytes : 0;
+  }
   bool readAt(uint64_t offset, void* buffer, size_t count) const {
     DWORD position = 0;
     if (offset > uint64_t(INT32_MAX) || DosSeek(handle_, LONG(offset), DOS_SEEK_SET, &position) != DOSERR_NONE)
@@ -131,6 +141,26 @@ std::string baseName(const char* name) {
   return base;
 }
 
+// A font file names where its version resource lies in its header.
+std::vector<BYTE> resourceOfFont(const ReadAt& readAt) {
+  FONTFILEHEADER header;
+  if (!readAt(0, &header, sizeof header) || header.headerSize != sizeof header) return {};
+  if (header.versionSize < sizeof(VERSIONBLOCKHEADER) || header.versionSize > kLargestResource) return {};
+  std::vector<BYTE> data(header.versionSize);
+  if (!readAt(header.versionOffset, data.data(), data.size())) return {};
+  platform::VersionBlock root;
+  if (!platform::readVersionRoot(data.data(), data.size(), &root)) return {};
+  data.resize(root.length);
+  return data;
+}
+
+std::vector<BYTE> resourceOfAnyFile(const ReadAt& readAt, const std::string& module) {
+  char magic[FONTFILE_MAGIC_LENGTH] = {};
+  if (!readAt(0, magic, sizeof magic)) return {};
+  if (std::memcmp(magic, FONTFILE_MAGIC, FONTFILE_MAGIC_LENGTH) == 0) return resourceOfFont(readAt);
+  return resourceOfElf(readAt, module);
+}
+
 }  // namespace
 
 namespace platform {
@@ -141,14 +171,29 @@ std::vector<BYTE> versionResourceOfFile(const char* fileName) {
   if (!hostPath.empty()) {
     HostFile file(hostPath);
     if (!file.isOpen()) return {};
-    return resourceOfElf([&](uint64_t at, void* out, size_t n) { return file.readAt(at, out, n); },
-                         moduleOfFile(hostPath));
+    return resourceOfAnyFile([&](uint64_t at, void* out, size_t n) { return file.readAt(at, out, n); },
+                             moduleOfFile(hostPath));
   }
   // Any other file is reached the DOS way, inside the drive map.
   DosFile file(fileName);
   if (!file.isOpen()) return {};
-  return resourceOfElf([&](uint64_t at, void* out, size_t n) { return file.readAt(at, out, n); },
-                       moduleOfFile(baseName(fileName)));
+  return resourceOfAnyFile([&](uint64_t at, void* out, size_t n) { return file.readAt(at, out, n); },
+                           moduleOfFile(baseName(fileName)));
+}
+
+template <typename File>
+bool readWhole(const File& file, size_t limit, std::vector<BYTE>* bytes) {
+  uint64_t size = file.size();
+  if (!file.isOpen() || size == 0 || size > limit) return false;
+  bytes->resize(size_t(size));
+  return file.readAt(0, bytes->data(), bytes->size());
+}
+
+bool readProgramFile(const char* fileName, size_t limit, std::vector<BYTE>* bytes) {
+  if (!fileName || !*fileName) return false;
+  std::string hostPath = moduleHostFile(fileName);
+  if (!hostPath.empty()) return readWhole(HostFile(hostPath), limit, bytes);
+  return readWhole(DosFile(fileName), limit, bytes);
 }
 
 }  // namespace platform

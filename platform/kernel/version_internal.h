@@ -42,4 +42,8 @@ std::vector<BYTE> versionResourceOfFile(const char* fileName);
 // knows. Empty when the name is none of those.
 std::string moduleHostFile(const char* fileName);
 
+// The whole of a small file named the same way (a font file); FALSE when
+// it is missing, empty or longer than `limit`.
+bool readProgramFile(const char* fileName, size_t limit, std::vector<BYTE>* bytes);
+
 }  // namespace platform

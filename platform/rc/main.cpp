@@ -11,10 +11,13 @@
 
 namespace {
 
+constexpr uint16_t kVersionType = 16;
+
 int usage() {
   std::fputs(
       "usage: ondrel_rc [--module NAME --output FILE.cpp [--depfile FILE.d] [--version-only]]\n"
-      "                [--strings-header FILE.h --namespace NAME] SCRIPT.rc\n",
+      "                [--strings-header FILE.h --namespace NAME] SCRIPT.rc\n"
+      "       ondrel_rc --version-binary FILE SCRIPT.rc\n",
       stderr);
   return 2;
 }
@@ -47,7 +50,7 @@ std::string depfileText(const std::string& output, const std::string& scriptPath
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string module, output, depfile, header, nameSpace, scriptPath;
+  std::string module, output, depfile, header, nameSpace, scriptPath, versionBinary;
   bool versionOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
       output = argv[++i];
     } else if (arg == "--depfile" && i + 1 < argc) {
       depfile = argv[++i];
+    } else if (arg == "--version-binary" && i + 1 < argc) {
+      versionBinary = argv[++i];
     } else if (arg == "--version-only") {
       versionOnly = true;
     } else if (arg == "--strings-header" && i + 1 < argc) {
@@ -67,6 +72,21 @@ int main(int argc, char** argv) {
       scriptPath = arg;
     } else {
       return usage();
+    }
+  }
+  if (!versionBinary.empty() && !scriptPath.empty()) {
+    // The bare version resource, for files that are not modules (fonts).
+    try {
+      rc::Script script = rc::readScript(scriptPath);
+      for (const rc::Resource& resource : script.resources)
+        if (resource.type.name.empty() && resource.type.id == kVersionType) {
+          writeFile(versionBinary, std::string(resource.data.begin(), resource.data.end()));
+          return 0;
+        }
+      throw std::runtime_error(scriptPath + ": no VERSIONINFO");
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "ondrel_rc: %s\n", error.what());
+      return 1;
     }
   }
   bool writesSource = !output.empty(), writesHeader = !header.empty();

@@ -12,6 +12,7 @@
 
 #include <ftpcore_strings.h>
 
+#include "command/preview_font.h"
 #include "session/bracket.h"
 #include "settings/record_access.h"
 #include "settings/setting_access.h"
@@ -31,6 +32,7 @@ struct PreviewRequest {
   WORD flags;
   bool partial = false;
   int result = 0;
+  PreviewFont font{};  // kept until the dialog ends
 };
 
 // Modal previews may nest; each dialog finds its own request.
@@ -90,8 +92,11 @@ void initialise(HWND dialog, PreviewRequest& r) {
   if (!(r.flags & FTPVIEW_NEXT_FILE)) EnableMenuItem(GetMenu(dialog), kNextFile, MF_GRAYED);
   HWND edit = GetDlgItem(dialog, kEdit);
   bool fixed = (r.flags & FTPVIEW_FIXED_FONT) != 0;
-  // Any fixed-pitch OEM font of the product font's size stands in for it.
-  SendMessage(edit, WM_SETFONT, WPARAM(GetStockObject(fixed ? SYSTEM_FIXED_FONT : OEM_FIXED_FONT)), 0);
+  // The suite's own font; a stock OEM font of its kind when its file is
+  // missing or refused.
+  HFONT font = fixed ? 0 : r.font.open();
+  if (!font) font = HFONT(GetStockObject(fixed ? SYSTEM_FIXED_FONT : OEM_FIXED_FONT));
+  SendMessage(edit, WM_SETFONT, WPARAM(font), 0);
   int tab = settingNumber(*r.settings, FTPNUM_SPACES_PER_TAB) * 4;
   SendMessage(edit, EM_SETTABSTOPS, 1, LPARAM(&tab));
   std::string text;
