@@ -4,6 +4,7 @@
 // window messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,9 @@ class FileDialogTest : public ::testing::Test {
     guitest::Responder responder([&](HWND dialog) {
       if (PlatformFindWindow(dialog, nullptr, edt1, nullptr)) {
         steps(dialog);
+        // Steps that failed to end the dialog end it here, unanswered,
+        // rather than leave it waiting for a person.
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
       }
       char text[512];
@@ -346,6 +350,33 @@ TEST_F(FileDialogTest, SaveAsAsksBeforeReplacingAndRefusesReadOnlyFiles) {
   }));
   EXPECT_TRUE(boxes.empty());
   EXPECT_STREQ(file, "e:\\fresh.txt");
+}
+
+TEST_F(FileDialogTest, AFileOpenElsewhereAsksTheHookWhatToDo) {
+  WORD held = 0;
+  ASSERT_EQ(DosOpen("E:\\NOTES.TXT", DOS_OPEN_READWRITE | DOS_SHARE_DENYALL, &held), 0);
+  HookLog log;
+  gHook = &log;
+  record.Flags = OFN_ENABLEHOOK | OFN_FILEMUSTEXIST;
+  record.lpfnHook = recordingHook;
+  UINT share = RegisterWindowMessage(SHAREVISTRING);
+  int asked = 0;
+  ASSERT_TRUE(run(false, [&](HWND dialog) {
+    for (UINT answer : {UINT(OFN_SHAREWARN), UINT(OFN_SHARENOWARN), UINT(OFN_SHAREFALLTHROUGH)}) {
+      log.shareAnswer = answer;
+      typeName(dialog, "notes.txt");
+      press(dialog, IDOK);
+      ++asked;
+      if (!IsWindow(dialog)) return;
+    }
+  }));
+  DosClose(held);
+  gHook = nullptr;
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(), share), 3);
+  ASSERT_EQ(boxes.size(), 1u);  // only the first answer warns
+  EXPECT_NE(boxes[0].find("e:\\notes.txt\nThis file is in use by another program."), std::string::npos) << boxes[0];
+  EXPECT_STREQ(file, "e:\\notes.txt");
 }
 
 TEST_F(FileDialogTest, RecordsThatCannotWorkFailWithTheirReason) {
