@@ -42,7 +42,9 @@ void CommandSession::respond(HWND box, void* self) {
     title.resize(size_t(std::max(0, PlatformWindowText(box, title.data(), int(title.size())))));
     bool next = EnableMenuItem(GetMenu(box), 202, MF_ENABLED) == MF_ENABLED;
     EnableMenuItem(GetMenu(box), 202, next ? MF_ENABLED : MF_GRAYED);
-    session.previews.push_back({title, text, next});
+    LOGFONT font{};
+    GetObject(HGDIOBJ(SendMessage(edit, WM_GETFONT, 0, 0)), sizeof font, &font);
+    session.previews.push_back({title, text, next, font.lfFaceName});
     SendMessage(box, WM_COMMAND, session.previewCommand, 0);
     return;
   }

@@ -26,6 +26,7 @@ struct Preview {
   std::string title;
   std::string text;
   bool nextFileEnabled;
+  std::string font;  // the face the text is shown in
 };
 
 class CommandSession {

@@ -369,6 +369,7 @@ TEST_F(PreviewWindow, ShowsAClientFileWholeOrMarkedPartial) {
   EXPECT_EQ(c.previews[0].title, "Preview Client File - unix.txt");
   EXPECT_EQ(c.previews[0].text, "one\r\ntwo\r\n");
   EXPECT_FALSE(c.previews[0].nextFileEnabled);
+  EXPECT_EQ(c.previews[0].font, "q_ftp");  // the suite's own font file, added for the preview
   writeHostFile(c.clientFile("exact.txt"), std::string(32766, 'x'));
   EXPECT_EQ(c.run("lpreview exact.txt"), 0);
   ASSERT_EQ(c.previews.size(), 2u);

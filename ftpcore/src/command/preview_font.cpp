@@ -26,8 +26,13 @@ std::string fontFilePath() {
 
 HFONT PreviewFont::open() {
   release();
+  // Beside the engine; else where the platform's module map puts it (a
+  // program that links the engine's objects lives in another folder).
   std::string file = fontFilePath();
-  if (!AddFontResource(file.c_str())) return 0;
+  if (!AddFontResource(file.c_str())) {
+    file = kFontFile;
+    if (!AddFontResource(file.c_str())) return 0;
+  }
   file_ = file;
   font_ = CreateFont(kFontHeight, kFontWidth, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, OEM_CHARSET, 0, 0, 0,
                      FIXED_PITCH | FF_MODERN, kFontFace);

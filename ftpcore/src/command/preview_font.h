@@ -1,5 +1,6 @@
-// The preview's own fixed font: the font file beside the engine, added to
-// the system's fonts while a preview shows it.
+// The preview's own fixed font: the font file beside the engine (or the one
+// the platform's module map names), added to the system's fonts while a
+// preview shows it.
 #pragma once
 
 #include <platform/gdi.h>
