@@ -16,7 +16,8 @@ TEST(FtpwinStartup, StartsHeadlessShowsItsMainWindowAndEndsWhenItCloses) {
   const DWORD blocksBefore = PlatformLiveAllocations();
   EXPECT_EQ(program.run(), FTPWIN_EXIT_OK);
   EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
-  EXPECT_EQ(program.mainWindowText, "Ondrel FTP");
+  // The caption names the settings file, or "(Untitled)" without one.
+  EXPECT_EQ(program.mainWindowText, "Ondrel FTP - (Untitled)");
   EXPECT_TRUE(program.boxes.empty()) << program.boxes.front();
   EXPECT_EQ(PlatformLiveAllocations(), blocksBefore);  // the record and the session are gone
   EXPECT_EQ(PlatformFindWindow(0, "ftpwinmainwindow", -1, nullptr), HWND(0));

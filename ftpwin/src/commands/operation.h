@@ -1,0 +1,69 @@
+// The file-operation routine's run: its sources, its destination and what
+// it has done so far. Shared by the routine's pieces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "commands/file_names.h"
+
+namespace ftpwin {
+
+// One name to act on: a client name is a DOS path split into its directory
+// (ending in '\') and its name; a server name is kept whole.
+struct Source {
+  std::string directory;
+  std::string name;
+  bool fromPattern = false;  // it came from a wildcard
+};
+
+struct InfoTotals {
+  long files = 0;
+  long bytes = 0;
+  bool sizeUnknown = false;
+  bool approximate = false;
+  FTPDIRENTRY single{};  // the entry of a one-file run
+};
+
+struct OperationRun {
+  MainWindow& w;
+  WORD sides;
+  FileOperation operation;
+  bool server;  // the source side is the server
+  std::string clientDirectory;
+  bool hasDestination = false;
+  std::string destination;
+  std::vector<Source> sources;
+  int transferred = 0;
+  InfoTotals info;
+};
+
+// The largest number of names a server wildcard may bring, and their bytes.
+inline constexpr size_t kMaxCollectedNames = 32767;
+inline constexpr size_t kMaxCollectedBytes = 1 << 20;
+
+// file_sources.cpp
+short gatherSources(OperationRun& run, HANDLE drop);
+short readDestination(OperationRun& run);
+std::string sourceText(MainWindow& w, bool server);
+
+// file_actions.cpp
+short transferOne(OperationRun& run, const Source& source);
+short deleteOne(OperationRun& run, const Source& source);
+short previewOne(OperationRun& run, const Source& source, bool more);
+short confirmDelete(OperationRun& run);
+
+// file_info.cpp
+short informationOne(OperationRun& run, const Source& source);
+void showInformation(OperationRun& run);
+
+// client_listing.cpp
+short listClient(OperationRun& run);
+
+// temp_file.cpp: a fresh empty file for a preview; its DOS name, "" when
+// none could be made. removeTempFile deletes it again.
+std::string makeTempFile(std::string* hostPath);
+void removeTempFile(const std::string& hostPath);
+
+}  // namespace ftpwin

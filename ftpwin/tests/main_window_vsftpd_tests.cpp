@@ -1,0 +1,214 @@
+// The main window against Debian's vsftpd on loopback: login, listing,
+// directories, and files moved by the edits, the buttons and drags, each
+// compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <platform/display.h>
+
+#include "main_window/main_window_ids.h"
+#include "support/main_window_driver.h"
+#include "test_home.h"
+#include "transfer_peer.h"
+
+namespace {
+
+using namespace ftpwin;
+using ftpwintest::MainWindowDriver;
+using platform::testing::readFile;
+using platform::testing::writeFile;
+
+// Two files' bytes are the same (a mismatch is reported by its size, not
+// its bytes).
+::testing::AssertionResult sameBytes(const std::string& a, const std::string& b) {
+  const std::string x = readFile(a), y = readFile(b);
+  if (x == y) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << a << " holds " << x.size() << " bytes, " << b << " " << y.size();
+}
+
+std::string pattern(size_t size, unsigned seed) {
+  std::string out(size, '\0');
+  unsigned x = seed;
+  for (char& c : out) {
+    x = x * 1103515245u + 12345u;
+    c = char(x >> 16);
+  }
+  return out;
+}
+
+class VsftpdWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running());
+    writeFile(server.rootFile("readme.txt"), "read me\r\n");
+    writeFile(server.rootFile("with blank.txt"), pattern(3000, 1));
+    writeFile(server.rootFile("data1.bin"), pattern(70000, 2));
+    writeFile(server.rootFile("data2.bin"), pattern(5, 3));
+    ::mkdir(server.rootFile("incoming").c_str(), 0777);
+    writeFile(server.rootFile("incoming/inside.txt"), "inside\n");
+    driver = std::make_unique<MainWindowDriver>(server.port(), client.path());
+    ASSERT_TRUE(driver->ready());
+    driver->settings().enums[FTPE_TRANSFER_METHOD] = 'I';
+  }
+  void TearDown() override { driver.reset(); }
+
+  std::string clientFile(const std::string& name) const { return client.file(name); }
+  // vsftpd shows the anonymous root as the host folder it is.
+  std::string root() const { return server.rootFile("").substr(0, server.rootFile("").size() - 1); }
+
+  platform::testing::ScopedPlatformHome home;
+  platform::testing::TempFolder client;
+  ftptest::WritableVsftpd server;
+  std::unique_ptr<MainWindowDriver> driver;
+};
+
+TEST_F(VsftpdWindow, AnonymousLoginFillsTheServerPaneAndCloseEmptiesIt) {
+  EXPECT_TRUE(IsWindowVisible(driver->control(kIdServerName)));
+  EXPECT_FALSE(IsWindowVisible(driver->control(kIdServerList)));
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->settings().loggedIn);
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  EXPECT_TRUE(IsWindowVisible(driver->control(kIdServerList)));
+  EXPECT_FALSE(IsWindowVisible(driver->control(kIdServerName)));
+  EXPECT_TRUE(driver->lists(kIdServerList, "readme.txt"));
+  EXPECT_TRUE(driver->lists(kIdServerList, "with blank.txt"));
+  EXPECT_FALSE(driver->lists(kIdServerList, "incoming"));  // directories go to the tree
+  const auto tree = driver->treeItems(kIdServerDirList);
+  EXPECT_NE(std::find(tree.begin(), tree.end(), "incoming"), tree.end());
+  EXPECT_EQ(driver->text(kIdServerPath), root());
+  EXPECT_FALSE(IsWindowEnabled(driver->control(kIdOpen)));
+  EXPECT_TRUE(IsWindowEnabled(driver->control(kIdClose)));
+
+  driver->click(kIdClose);
+  EXPECT_FALSE(driver->settings().connected);
+  EXPECT_TRUE(IsWindowVisible(driver->control(kIdServerName)));
+  EXPECT_FALSE(IsWindowVisible(driver->control(kIdServerList)));
+  EXPECT_TRUE(IsWindowEnabled(driver->control(kIdOpen)));
+}
+
+TEST_F(VsftpdWindow, GetTakesQuotedNamesWithBlanksAndWildcards) {
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->settings().loggedIn);
+  driver->type(kIdServerNames, "readme.txt \"with blank.txt\" data?.bin");
+  driver->clickTool(kToolGet);
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  for (const char* name : {"readme.txt", "data1.bin", "data2.bin"})
+    EXPECT_TRUE(sameBytes(clientFile(name), server.rootFile(name))) << name;
+  // The name with a blank arrives under a name the client's files can hold.
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(client.path())) {
+    if (readFile(entry.path()) == readFile(server.rootFile("with blank.txt"))) found = true;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(driver->lists(kIdClientList, "data1.bin"));
+}
+
+TEST_F(VsftpdWindow, PutSendsTypedAndPatternNamesByTheMenu) {
+  writeFile(clientFile("up1.dat"), pattern(40000, 7));
+  writeFile(clientFile("up2.dat"), pattern(1, 8));
+  writeFile(clientFile("single.txt"), "one\n");
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->settings().loggedIn);
+  driver->type(kIdClientNames, "*.dat");
+  driver->pressEnterIn(kIdClientNames);  // lists only the pattern
+  EXPECT_TRUE(driver->lists(kIdClientList, "up1.dat"));
+  EXPECT_FALSE(driver->lists(kIdClientList, "single.txt"));
+  driver->type(kIdClientNames, "*.dat \"single.txt\"");
+  driver->chooseMenu(kCmdPut);
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  for (const char* name : {"up1.dat", "up2.dat", "single.txt"})
+    EXPECT_TRUE(sameBytes(server.rootFile(name), clientFile(name))) << name;
+  EXPECT_TRUE(driver->lists(kIdServerList, "up1.dat"));  // the server pane was listed again
+}
+
+TEST_F(VsftpdWindow, OneDestinationForSeveralSourcesIsRefusedBeforeAnythingMoves) {
+  writeFile(clientFile("a.dat"), "first");
+  writeFile(clientFile("b.dat"), "second");
+  driver->loginAnonymous();
+  driver->type(kIdClientNames, "a.dat b.dat");
+  driver->type(kIdServerNames, "target.dat");
+  driver->clickTool(kToolPut);
+  ASSERT_EQ(driver->boxes.size(), 1u);
+  EXPECT_NE(driver->boxes[0].text.find("2 files cannot all be transferred to the one name target.dat"),
+            std::string::npos)
+      << driver->boxes[0].text;
+  EXPECT_FALSE(std::filesystem::exists(server.rootFile("target.dat")));
+  // One source with the destination name goes under that name.
+  driver->boxes.clear();
+  driver->type(kIdClientNames, "b.dat");
+  driver->type(kIdServerNames, "target.dat");
+  driver->clickTool(kToolPut);
+  EXPECT_TRUE(driver->boxes.empty());
+  EXPECT_EQ(readFile(server.rootFile("target.dat")), "second");
+}
+
+TEST_F(VsftpdWindow, DestinationQuotingFaultsAreRefused) {
+  writeFile(clientFile("a.dat"), "first");
+  driver->loginAnonymous();
+  struct Case {
+    const char* destination;
+    const char* message;
+  };
+  const Case cases[] = {{"\"open", "Bad quoting of destination file name"},
+                        {"one two", "Only one destination file is allowed."}};
+  for (const Case& c : cases) {
+    driver->boxes.clear();
+    driver->type(kIdClientNames, "a.dat");
+    driver->type(kIdServerNames, c.destination);
+    driver->clickTool(kToolPut);
+    ASSERT_EQ(driver->boxes.size(), 1u) << c.destination;
+    EXPECT_NE(driver->boxes[0].text.find(c.message), std::string::npos) << driver->boxes[0].text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(server.rootFile("a.dat")));
+}
+
+TEST_F(VsftpdWindow, ServerDirectoryChangesByDoubleClickAndByTyping) {
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->settings().loggedIn);
+  driver->doubleClickTreeItem(kIdServerDirList, "incoming");
+  EXPECT_EQ(driver->text(kIdServerPath), root() + "/incoming");
+  EXPECT_TRUE(driver->lists(kIdServerList, "inside.txt"));
+  EXPECT_FALSE(driver->lists(kIdServerList, "readme.txt"));
+  driver->type(kIdServerNames, root() + "/*.bin");
+  driver->pressEnterIn(kIdServerNames);
+  EXPECT_EQ(driver->text(kIdServerPath), root());
+  EXPECT_TRUE(driver->lists(kIdServerList, "data1.bin"));
+  EXPECT_FALSE(driver->lists(kIdServerList, "readme.txt"));  // the pattern holds
+  EXPECT_EQ(driver->text(kIdServerNames), "*.bin");
+  driver->boxes.clear();
+  driver->type(kIdServerNames, "/no-such-directory/");
+  driver->pressEnterIn(kIdServerNames);
+  ASSERT_EQ(driver->boxes.size(), 1u);
+  EXPECT_NE(driver->boxes[0].text.find("Unable to get server files"), std::string::npos) << driver->boxes[0].text;
+  EXPECT_TRUE(driver->settings().loggedIn);
+}
+
+TEST_F(VsftpdWindow, SelectingRowsFillsTheEditWithQuotedNamesAndSumsThem) {
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->select(kIdServerList, {"data1.bin", "with blank.txt", "data2.bin"}));
+  EXPECT_EQ(driver->text(kIdServerNames), "data1.bin data2.bin \"with blank.txt\"");
+  EXPECT_TRUE(driver->text(kIdClientNames).empty());
+  char status[FTPSTAT_TEXT_SIZE] = "";
+  PlatformWindowText(driver->control(kIdStatusLine), status, sizeof status);
+  EXPECT_NE(std::string(status).find("Selected 3 files (73005 bytes)"), std::string::npos) << status;
+}
+
+TEST_F(VsftpdWindow, DraggingNamesAcrossTheListsMovesTheFiles) {
+  writeFile(clientFile("dragged.dat"), pattern(12345, 9));
+  driver->loginAnonymous();
+  driver->pressEnterIn(kIdClientNames);
+  ASSERT_TRUE(driver->select(kIdClientList, {"dragged.dat"}));
+  driver->dragSelectionTo(kIdClientList, driver->control(kIdServerList), 30, 30);
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  EXPECT_TRUE(sameBytes(server.rootFile("dragged.dat"), clientFile("dragged.dat")));
+  ASSERT_TRUE(driver->select(kIdServerList, {"data1.bin"}));
+  driver->dragSelectionTo(kIdServerList, driver->control(kIdClientList), 30, 30);
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  EXPECT_TRUE(sameBytes(clientFile("data1.bin"), server.rootFile("data1.bin")));
+}
+
+}  // namespace

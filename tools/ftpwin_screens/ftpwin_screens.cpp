@@ -1,0 +1,123 @@
+// Writes pictures of FTPWIN's main window, drawn by the headless display,
+// so that a person can judge them:
+//   ftpwin_screens [folder]   (default: the current folder)
+// For each screen size (1024 x 768 and 800 x 600) it starts vsftpd on
+// 127.0.0.1 with a few files, logs in as a person would and saves
+//   ftpwin_WxH_before_login.png    the normal view with the login fields
+//   ftpwin_WxH_logged_in.png       both panes filled
+//   ftpwin_WxH_command_view.png    the command view after "dir"
+//   ftpwin_WxH_split_view.png      the split view
+//   ftpwin_WxH_menu_help.png       a menu item's help in the status line
+//   ftpwin_WxH_transfer.png        the transfer status window during a get
+//   ftpwin_WxH_file_information.png  the information box of one file
+#include <platform/display.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_window/main_window_ids.h"
+#include "support/main_window_driver.h"
+#include "test_home.h"
+#include "transfer_peer.h"
+
+namespace {
+
+using namespace ftpwin;
+
+struct Shots {
+  std::vector<std::string> written, failed;
+  void take(HWND window, const std::string& path) {
+    PlatformPumpMessages(0);
+    (PlatformSaveScreenshot(window, path.c_str()) ? written : failed).push_back(path);
+  }
+};
+
+Shots gShots;
+std::string gTransferShot;
+
+void CALLBACK duringTransfer(HWND, UINT, UINT id, DWORD) {
+  KillTimer(0, id);
+  gShots.take(0, gTransferShot);
+}
+
+void fillServer(const ftptest::WritableVsftpd& server) {
+  const char* names[] = {"README",           "release-notes.txt", "ondrel-suite-2.0.tar.gz",
+                         "100% & more!.txt", "a\\b c.txt",        "index.html"};
+  int n = 1;
+  for (const char* name : names)
+    platform::testing::writeFile(server.rootFile(name), std::string(size_t(n++ * 1234), 'x'));
+  platform::testing::writeFile(server.rootFile("large.bin"), std::string(3u << 20, 'L'));
+  for (const char* dir : {"incoming", "pub", "docs"}) ::mkdir(server.rootFile(dir).c_str(), 0777);
+}
+
+void oneSize(int width, int height, const std::string& folder) {
+  PLATFORMDISPLAYMETRICS metrics{};
+  PlatformGetDisplayMetrics(&metrics);
+  metrics.width = width;
+  metrics.height = height;
+  PlatformSetDisplayMetrics(&metrics);
+  platform::testing::ScopedPlatformHome home;
+  platform::testing::TempFolder client;
+  for (const char* name : {"autoexec.bat", "config.sys", "qftp.ini", "readme.txt"})
+    platform::testing::writeFile(client.file(name), "client file\r\n");
+  ::mkdir(client.file("src").c_str(), 0777);
+  // Throttled, so that a get lasts long enough to be seen.
+  ftptest::WritableVsftpd server(1u << 20);
+  if (!server.running()) {
+    std::fprintf(stderr, "vsftpd did not start (scripts/install-deps unpacks it into build/deps)\n");
+    return;
+  }
+  fillServer(server);
+  ftpwintest::MainWindowDriver driver(server.port(), client.path());
+  if (!driver.ready()) return;
+  const std::string prefix = folder + "/ftpwin_" + std::to_string(width) + "x" + std::to_string(height) + "_";
+  MoveWindow(driver.window(), 0, 0, width, height - 40, TRUE);
+  driver.pump();
+  driver.type(kIdServerName, "127.0.0.1");
+  driver.click(kIdAnonymous);
+  driver.type(kIdPassword, "guest@example.invalid");
+  gShots.take(driver.window(), prefix + "before_login.png");
+  driver.click(kIdOpen);
+  driver.select(kIdServerList, {"release-notes.txt", "index.html"});
+  gShots.take(driver.window(), prefix + "logged_in.png");
+
+  SendMessage(driver.window(), WM_MENUSELECT, kCmdRefresh, MAKELPARAM(0, GetMenu(driver.window())));
+  gShots.take(driver.window(), prefix + "menu_help.png");
+  SendMessage(driver.window(), WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
+
+  driver.onBox = [&](HWND box) { gShots.take(box, prefix + "file_information.png"); };
+  driver.type(kIdServerNames, "release-notes.txt");
+  driver.clickTool(kToolInformation);
+  driver.onBox = nullptr;
+
+  gTransferShot = prefix + "transfer.png";
+  driver.type(kIdServerNames, "large.bin");
+  SetTimer(0, 77, 700, duringTransfer);
+  driver.clickTool(kToolGet);
+
+  driver.clickTool(kToolCommand);
+  SetFocus(driver.control(kIdCommandWindow));
+  PlatformTypeText("dir");
+  PlatformPressKey(VK_RETURN, 0);
+  driver.pump();
+  gShots.take(driver.window(), prefix + "command_view.png");
+  driver.clickTool(kToolSplit);
+  gShots.take(driver.window(), prefix + "split_view.png");
+  driver.clickTool(kToolNormal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : ".";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  oneSize(1024, 768, folder);
+  oneSize(800, 600, folder);
+  for (const std::string& p : gShots.written) std::printf("%s written\n", p.c_str());
+  for (const std::string& p : gShots.failed) std::printf("%s FAILED\n", p.c_str());
+  return gShots.failed.empty() && !gShots.written.empty() ? 0 : 1;
+}
