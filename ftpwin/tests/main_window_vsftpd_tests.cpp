@@ -10,6 +10,8 @@
 
 #include <platform/display.h>
 
+#include <platform/shell.h>
+
 #include "main_window/main_window_ids.h"
 #include "support/main_window_driver.h"
 #include "test_home.h"
@@ -209,6 +211,127 @@ TEST_F(VsftpdWindow, DraggingNamesAcrossTheListsMovesTheFiles) {
   driver->dragSelectionTo(kIdServerList, driver->control(kIdClientList), 30, 30);
   EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
   EXPECT_TRUE(sameBytes(clientFile("data1.bin"), server.rootFile("data1.bin")));
+}
+
+// The command language takes a backslash inside quotes as an escape: the
+// name must reach DELE as it is, never as "ab c.txt".
+TEST_F(VsftpdWindow, DeletingANameWithABackslashAndABlankHitsThatFileOnly) {
+  writeFile(server.rootFile("a\\b c.txt"), "the one to delete");
+  writeFile(server.rootFile("ab c.txt"), "must stay");
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->select(kIdServerList, {"a\\b c.txt"}));
+  EXPECT_EQ(driver->text(kIdServerNames), "\"a\\\\b c.txt\"");
+  driver->clickTool(kToolDelete);
+  ASSERT_EQ(driver->boxes.size(), 1u);  // CONFIRM-DELETE asks for one file
+  EXPECT_NE(driver->boxes[0].text.find("OK to delete server file(s)"), std::string::npos) << driver->boxes[0].text;
+  EXPECT_FALSE(std::filesystem::exists(server.rootFile("a\\b c.txt")));
+  EXPECT_EQ(readFile(server.rootFile("ab c.txt")), "must stay");
+  EXPECT_FALSE(driver->lists(kIdServerList, "a\\b c.txt"));
+}
+
+// With CONFIRM-DELETE off, "*" and the Delete key would empty the folder
+// unasked; several files are never deleted without their count confirmed.
+TEST_F(VsftpdWindow, TheDeleteKeyOnAPatternAsksWithTheCountEvenWithoutConfirmDelete) {
+  for (const char* name : {"x1.tmp", "x2.tmp", "x3.tmp"}) writeFile(clientFile(name), name);
+  driver->settings().booleans[FTPB_CONFIRM_DELETE] = 0;
+  driver->pressEnterIn(kIdClientNames);
+  struct Case {
+    int answer;
+    bool remain;
+  };
+  for (const Case c : {Case{QMB_ID_CANCEL, true}, Case{QMB_ID_OK, false}}) {
+    driver->boxes.clear();
+    driver->answer = [&](const std::string&) { return c.answer; };
+    driver->type(kIdClientNames, "*.tmp");
+    HWND inner = GetWindow(driver->control(kIdClientList), GW_CHILD);
+    SetFocus(inner);
+    // The key's press (its release would land in the box that comes up).
+    PostMessage(inner, WM_KEYDOWN, VK_DELETE, 1);
+    driver->pump();
+    ASSERT_EQ(driver->boxes.size(), 1u);
+    EXPECT_NE(driver->boxes[0].text.find("OK to delete 3 client file(s)?"), std::string::npos) << driver->boxes[0].text;
+    for (const char* name : {"x1.tmp", "x2.tmp", "x3.tmp"})
+      EXPECT_EQ(std::filesystem::exists(clientFile(name)), c.remain) << name;
+  }
+}
+
+TEST_F(VsftpdWindow, PreviewOfALargeServerFileShowsItsStartAsPartial) {
+  writeFile(server.rootFile("long.txt"), std::string(50000, 'p'));
+  driver->loginAnonymous();
+  driver->type(kIdServerNames, "long.txt");
+  driver->clickTool(kToolPreview);
+  ASSERT_EQ(driver->boxes.size(), 1u);
+  EXPECT_NE(driver->boxes[0].text.find("Partial"), std::string::npos) << driver->boxes[0].text;
+  const WORD method = driver->settings().enums[FTPE_TRANSFER_METHOD];
+  const DWORD limit = driver->settings().status[FTPV_RECEIVE_BYTE_LIMIT];
+  EXPECT_EQ(method, 'I');  // the method came back
+  EXPECT_EQ(limit, 0u);
+  for (const auto& entry : std::filesystem::directory_iterator(client.path()))
+    EXPECT_NE(entry.path().filename().string().rfind("ftp", 0), 0u) << entry.path();
+}
+
+TEST_F(VsftpdWindow, InformationForOneFileAndForThreeFiles) {
+  driver->loginAnonymous();
+  driver->type(kIdServerNames, "data1.bin");
+  driver->clickTool(kToolInformation);
+  ASSERT_EQ(driver->boxes.size(), 1u);
+  EXPECT_NE(driver->boxes[0].text.find("data1.bin"), std::string::npos) << driver->boxes[0].text;
+  EXPECT_NE(driver->boxes[0].text.find("70000"), std::string::npos) << driver->boxes[0].text;
+  driver->boxes.clear();
+  driver->type(kIdServerNames, "data1.bin data2.bin readme.txt");
+  driver->clickTool(kToolInformation);
+  ASSERT_EQ(driver->boxes.size(), 1u);
+  EXPECT_NE(driver->boxes[0].text.find("Number of Files:"), std::string::npos) << driver->boxes[0].text;
+  EXPECT_NE(driver->boxes[0].text.find("70014"), std::string::npos) << driver->boxes[0].text;
+}
+
+TEST_F(VsftpdWindow, FilesDroppedFromTheDesktopOnTheServerPaneAreSent) {
+  platform::testing::TempFolder desktop;
+  writeFile(desktop.file("dropped.dat"), pattern(4321, 11));
+  writeFile(desktop.file("second.dat"), pattern(99, 12));
+  driver->loginAnonymous();
+  const std::string first = desktop.file("dropped.dat"), second = desktop.file("second.dat");
+  const LPCSTR paths[] = {first.c_str(), second.c_str()};
+  UINT refused = 0;
+  ASSERT_EQ(PlatformDropFiles(driver->control(kIdServerList), 20, 20, paths, 2, &refused), 0);
+  driver->pump();
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  EXPECT_TRUE(sameBytes(server.rootFile("dropped.dat"), first));
+  EXPECT_TRUE(sameBytes(server.rootFile("second.dat"), second));
+}
+
+// A get cancelled in the middle leaves no file that looks complete, and the
+// window goes on working.
+TEST(VsftpdWindowCancel, CancelDuringALargeGetLeavesNoCompleteFile) {
+  platform::testing::ScopedPlatformHome home;
+  platform::testing::TempFolder client;
+  ftptest::WritableVsftpd slow(200000);
+  ASSERT_TRUE(slow.running());
+  const std::string big = pattern(2000000, 5);
+  writeFile(slow.rootFile("big.bin"), big);
+  MainWindowDriver driver(slow.port(), client.path());
+  ASSERT_TRUE(driver.ready());
+  driver.settings().enums[FTPE_TRANSFER_METHOD] = 'I';
+  driver.loginAnonymous();
+  ASSERT_TRUE(driver.settings().loggedIn);
+  static MainWindowDriver* gDriver = nullptr;
+  gDriver = &driver;
+  SetTimer(0, 91, 500, [](HWND, UINT, UINT id, DWORD) {
+    KillTimer(0, id);
+    PlatformClick(gDriver->toolButton(kToolCancel));
+  });
+  driver.type(kIdServerNames, "big.bin");
+  driver.clickTool(kToolGet);
+  gDriver = nullptr;
+  const std::string got = readFile(client.file("big.bin"));
+  EXPECT_NE(got, big);
+  EXPECT_LT(got.size(), big.size());
+  // Still usable: the listing comes again.
+  driver.boxes.clear();
+  driver.chooseMenu(kCmdRefresh);
+  if (driver.settings().loggedIn) {
+    EXPECT_TRUE(driver.lists(kIdServerList, "big.bin"));
+  }
 }
 
 }  // namespace

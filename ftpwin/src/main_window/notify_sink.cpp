@@ -56,9 +56,12 @@ void setPath(MainWindow& w, bool server, const FTPDIRITEM& item) {
   (server ? w.serverPathSeen : w.clientPathSeen) = true;
 }
 
-void serverChanged(MainWindow& w, const char* text) {
+// The data is a number, not a text: 1 when only the contents changed.
+constexpr uintptr_t kContentsOnly = 1;
+
+void serverChanged(MainWindow& w, void* data) {
   if (w.settings->loggedIn) w.serverListStale = true;
-  if (std::strcmp(text, "1") != 0) {
+  if (reinterpret_cast<uintptr_t>(data) != kContentsOnly) {
     w.serverPattern.clear();
     setDialogText(w.window, kIdServerNames, "");
   }
@@ -83,7 +86,8 @@ void loggedIn(MainWindow& w) {
   relayout(w);
 }
 
-void disconnected(MainWindow& w, const char* text) {
+// The data is a flag: set when the connection went while in use.
+void disconnected(MainWindow& w, void* flag) {
   setConnectionMenus(w);
   updateCaption(w);
   w.serverListShown = false;
@@ -91,7 +95,11 @@ void disconnected(MainWindow& w, const char* text) {
   w.serverPattern.clear();
   setDialogText(w.window, kIdServerNames, "");
   setDialogText(w.window, kIdServerPath, "");
-  if (text[0]) showMessage(w, text);
+  if (flag) {
+    char text[FTPSTAT_TEXT_SIZE] = "";
+    FTPGETERRORSTRING(w.session, FTPERR_SESSION_STOPPED, text, sizeof text);
+    showMessage(w, text);
+  }
 }
 
 void operationBegan(MainWindow& w, bool began) {
@@ -140,14 +148,14 @@ void sessionCode(MainWindow& w, WORD code, void* data) {
       w.clientPattern.clear();
       listClientDirectory(w);
       break;
-    case FTPN_SERVER_CHANGED: serverChanged(w, text); break;
+    case FTPN_SERVER_CHANGED: serverChanged(w, data); break;
     case FTPN_LOGGED_IN: loggedIn(w); break;
     case FTPN_CONNECTED:
       setConnectionMenus(w);
       updateCaption(w);
       relayout(w);
       break;
-    case FTPN_DROPPED: disconnected(w, text); break;
+    case FTPN_DROPPED: disconnected(w, data); break;
     case FTPN_TRANSFER_METHOD_CHANGED: updateChecks(w); break;
     case FTPN_DISPOSITION_CHANGED: updateChecks(w); break;
     case FTPN_STARTED: operationBegan(w, true); break;

@@ -83,9 +83,13 @@ void MainWindowDriver::respond(HWND dialog, void* context) {
   self->boxes.push_back({text, choice});
   // Other dialogs (the preview, the information box) end through their
   // own buttons; a box ends with the chosen one.
+  // A window without the button (the preview) is closed as Escape would.
   HWND button = GetDlgItem(dialog, buttonOfAnswer(dialog, choice));
-  if (button) PlatformClick(button);
-  else EndDialog(dialog, choice);
+  RECT r{};
+  if (button) GetClientRect(button, &r);
+  constexpr int kSmallestButton = 4;
+  if (button && IsWindowVisible(button) && r.right > kSmallestButton) PlatformClick(button);
+  else PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 HWND MainWindowDriver::control(int id) const { return GetDlgItem(window_, id); }
