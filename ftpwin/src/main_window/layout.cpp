@@ -78,7 +78,8 @@ void readMetrics(MainWindow& w) {
   m.paneBottom = group.bottom + (group.top - toolbar.bottom);
   m.margin = group.left;
   m.editHeight = height(edit);
-  m.minPaneHeight = m.paneBottom - m.paneTop;
+  // Half the template's panes still hold every control of them.
+  m.minPaneHeight = (m.paneBottom - m.paneTop) / 2;
   const int pane = std::max(1, m.paneBottom - m.paneTop);
   m.directoryRatio = (pathLabel.top - m.paneTop) * kPercent / pane;
   RECT frame{0, 0, open.right + 2 * m.margin, m.paneBottom + height(status)};

@@ -116,6 +116,7 @@ void toggleColumn(MainWindow& w, int booleanIndex, bool server) {
 }
 
 void moveSplit(MainWindow& w) {
+  if (IsIconic(w.window)) return;  // a minimised window has no height to share out
   RECT client{};
   GetClientRect(w.window, &client);
   const int barTop = int(SendDlgItemMessage(w.window, kIdSplitBar, FTPSPLIT_GETPOS, 0, 0));
