@@ -10,10 +10,15 @@
 //   ftpwin_WxH_menu_help.png       a menu item's help in the status line
 //   ftpwin_WxH_transfer.png        the transfer status window during a get
 //   ftpwin_WxH_file_information.png  the information box of one file
+// With --interactive PORT it opens the main window for a server on
+// 127.0.0.1 and PORT with the current folder as the client side and runs it
+// until it is closed (with ONDREL_DISPLAY=sdl a person logs in and moves
+// files).
 #include <platform/display.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,9 +114,23 @@ void oneSize(int width, int height, const std::string& folder) {
   driver.clickTool(kToolNormal);
 }
 
+int interactive(unsigned short port) {
+  platform::testing::ScopedPlatformHome home;
+  ftpwintest::MainWindowDriver driver(port, std::filesystem::current_path().string(), false);
+  if (!driver.ready()) return 1;
+  MSG msg;
+  while (IsWindow(driver.window()) && IsWindowVisible(driver.window()) && GetMessage(&msg, 0, 0, 0)) {
+    if (IsDialogMessage(driver.window(), &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--interactive") return interactive(WORD(std::atoi(argv[2])));
   const std::string folder = argc > 1 ? argv[1] : ".";
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -33,7 +33,8 @@ std::string dosNameOf(const std::string& hostPath) {
   return dos;
 }
 
-MainWindowDriver::MainWindowDriver(unsigned short port, const std::string& clientFolder) {
+MainWindowDriver::MainWindowDriver(unsigned short port, const std::string& clientFolder, bool answerBoxes)
+    : answerBoxes_(answerBoxes) {
   socketModule_ = LoadLibrary("WINSOCK.DLL");
   if (socketModule_ < HINSTANCE(32)) return;
   WSADATA data{};
@@ -54,14 +55,14 @@ MainWindowDriver::MainWindowDriver(unsigned short port, const std::string& clien
   settings.booleans[FTPB_DISPLAY_SERVER_ERROR] = 1;
   const std::string dos = dosNameOf(clientFolder);
   if (!dos.empty()) QFILESETPATH(dos.c_str());
-  PlatformSetDialogResponder(respond, this);
+  if (answerBoxes_) PlatformSetDialogResponder(respond, this);
   window_ = ftpwin::createMainWindow(*record_);
   if (window_) ShowWindow(window_, SW_SHOW);
   pump();
 }
 
 MainWindowDriver::~MainWindowDriver() {
-  PlatformSetDialogResponder(nullptr, nullptr);
+  if (answerBoxes_) PlatformSetDialogResponder(nullptr, nullptr);
   if (window_ && IsWindow(window_)) {
     if (record_->settings.connected) FTPDISCONNECT(session_, &record_->settings, nullptr);
     DestroyWindow(window_);

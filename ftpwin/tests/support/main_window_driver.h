@@ -25,7 +25,8 @@ class MainWindowDriver {
  public:
   // A session over Windows Sockets for a server on 127.0.0.1 and `port`,
   // the client pane in the host folder `clientFolder`.
-  MainWindowDriver(unsigned short port, const std::string& clientFolder);
+  // With `answerBoxes` off the boxes wait for a person (a screen).
+  MainWindowDriver(unsigned short port, const std::string& clientFolder, bool answerBoxes = true);
   ~MainWindowDriver();
   MainWindowDriver(const MainWindowDriver&) = delete;
   MainWindowDriver& operator=(const MainWindowDriver&) = delete;
@@ -71,6 +72,7 @@ class MainWindowDriver {
   static void respond(HWND dialog, void* context);
   HINSTANCE socketModule_ = 0;
   FTPHANDLE session_ = 0;
+  bool answerBoxes_ = true;
   HGLOBAL block_ = 0;
   ftpwin::MainWindowRecord* record_ = nullptr;
   HWND window_ = 0;
