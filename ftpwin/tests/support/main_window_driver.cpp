@@ -187,8 +187,14 @@ bool MainWindowDriver::select(int listId, const std::vector<std::string>& rows) 
     size_t index = 0;
     while (index < all.size() && all[index] != row) ++index;
     if (index == all.size()) return false;
-    SendMessage(innerOf(list), LB_SETTOPINDEX, WPARAM(index), 0);
-    const int top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
+    RECT inside{};
+    GetClientRect(innerOf(list), &inside);
+    const int visible = rowHeight(list) > 0 ? inside.bottom / rowHeight(list) : 1;
+    int top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
+    if (int(index) < top || int(index) >= top + visible) {
+      SendMessage(innerOf(list), LB_SETTOPINDEX, WPARAM(index), 0);
+      top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
+    }
     const int y = (int(index) - top) * rowHeight(list) + rowHeight(list) / 2;
     PlatformClickAt(innerOf(list), 10, y, first ? 0 : MK_CONTROL);
     pump();
