@@ -7,6 +7,10 @@ function(ondrel_target_options target)
   # inlines at -O3; the warning stays on for other compilers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
+    # At -O3 it also reports uninitialised reads and dangling node pointers
+    # inside inlined standard containers; the checked build (-O2, with the
+    # sanitizers) keeps both warnings, the release build does not stop on them.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-maybe-uninitialized -Wno-dangling-pointer>)
   endif()
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden

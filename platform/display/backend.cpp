@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "display/backend.h"
 #include "display/display_internal.h"
@@ -39,8 +40,9 @@ void showNow(Backend& b, HWND top) {
 }
 
 void showDirty(Backend& b) {
-  std::set<HWND> windows;
-  windows.swap(dirty());
+  // Taken out first: showing a window may mark others dirty again.
+  const std::vector<HWND> windows(dirty().begin(), dirty().end());
+  dirty().clear();
   for (HWND top : windows)
     if (IsWindow(top)) showNow(b, top);
 }
