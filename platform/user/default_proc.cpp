@@ -24,19 +24,62 @@ LRESULT controlColor(HDC dc, WORD type) {
   return sysBrush(COLOR_WINDOW);
 }
 
+POINT pointOf(LPARAM lParam) { return {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))}; }
+
+// A command that starts from the mouse carries the pointer's place; one from
+// the keyboard or the system menu (lParam 0) starts where the pointer is.
+POINT commandPoint(LPARAM lParam) {
+  POINT p = pointOf(lParam);
+  if (lParam == 0) GetCursorPos(&p);
+  return p;
+}
+
 LRESULT systemCommand(HWND window, WPARAM command, LPARAM lParam) {
   switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); break;
+    case SC_MOVE:
+    case SC_SIZE: trackMoveSize(window, command, commandPoint(lParam)); break;
+    case SC_MOUSEMENU: openSystemMenu(window); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
     case SC_KEYMENU:
-      if (lParam) openMenuByMnemonic(window, char(lParam));
+      // Alt+Space opens the system menu, Alt and a letter the menu bar's.
+      if (lParam == ' ') openSystemMenu(window);
+      else if (lParam) openMenuByMnemonic(window, char(lParam));
       else enterMenuByKey(window);
       break;
     default: break;
   }
   return 0;
+}
+
+// Over the client area the class's cursor; over a sizing frame the arrows
+// that show which way it sizes; elsewhere the arrow.
+LRESULT setCursorFor(HWND window, int hit) {
+  LPCSTR shape = IDC_ARROW;
+  switch (hit) {
+    case HTCLIENT: {
+      Window* record = findWindow(window);
+      if (record && record->windowClass->info.hCursor) {
+        SetCursor(record->windowClass->info.hCursor);
+        return TRUE;
+      }
+      break;
+    }
+    case HTLEFT:
+    case HTRIGHT: shape = IDC_SIZEWE; break;
+    case HTTOP:
+    case HTBOTTOM: shape = IDC_SIZENS; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+    case HTGROWBOX: shape = IDC_SIZENWSE; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+    default: break;
+  }
+  SetCursor(LoadCursor(0, shape));
+  return TRUE;
 }
 
 }  // namespace
@@ -55,11 +98,7 @@ LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam)) SetFocus(window);
       return 0;
-    case WM_SETCURSOR: {
-      Window* record = findWindow(window);
-      if (record && record->windowClass->info.hCursor) SetCursor(record->windowClass->info.hCursor);
-      return TRUE;
-    }
+    case WM_SETCURSOR: return setCursorFor(window, int16_t(LOWORD(lParam)));
     case WM_CTLCOLOR: return controlColor(HDC(wParam), HIWORD(lParam));
     case WM_SYSCOMMAND: return systemCommand(window, wParam, lParam);
     case WM_SYSKEYDOWN:
@@ -71,23 +110,16 @@ LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSCHAR:
-      if (!openMenuByMnemonic(window, char(wParam))) MessageBeep(0);
+      if (wParam == ' ') SendMessage(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      else if (!openMenuByMnemonic(window, char(wParam))) MessageBeep(0);
       return 0;
-    case WM_NCHITTEST:
-      return menuBarAt(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}) ? HTMENU : HTCLIENT;
+    case WM_NCHITTEST: return defaultHitTest(window, pointOf(lParam));
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: return nonClientMouse(window, message, wParam, pointOf(lParam));
     case WM_MOUSEACTIVATE: return 1;
     case WM_CHARTOITEM:
     case WM_VKEYTOITEM: return -1;
-    case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      if (info) {
-        info->ptMaxSize = {GetSystemMetrics(SM_CXSCREEN) + 8, GetSystemMetrics(SM_CYSCREEN) + 8};
-        info->ptMaxPosition = {-4, -4};
-        info->ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        info->ptMaxTrackSize = info->ptMaxSize;
-      }
-      return 0;
-    }
+    case WM_GETMINMAXINFO: return 0;  // minMaxInfo() filled in the defaults before asking
     default: return 0;
   }
 }

@@ -46,7 +46,8 @@ int frameWidth(const Window& w) {
 }
 
 RECT nonClientInsets(const Window& w) {
-  if (w.minimized) return {0, 0, 0, 0};
+  // An iconic window is all non-client: its icon and title are the frame's.
+  if (w.minimized) return {0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
   int frame = frameWidth(w);
   RECT insets{frame, frame, frame, frame};
   if ((w.style & WS_CAPTION) == WS_CAPTION) insets.top += kCaption;

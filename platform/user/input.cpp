@@ -22,6 +22,7 @@ struct LastClick {
   DWORD time = 0;
   POINT at{0, 0};
   bool armed = false;
+  int hit = HTCLIENT;  // the part clicked: a double click stays on one part
 } gLastClick;
 
 constexpr DWORD kDoubleClickTime = 500;
@@ -81,27 +82,45 @@ MouseBinding bindMouse(const InputEvent& e, MSG* msg, HWND* window) {
   return MouseBinding::Client;
 }
 
-void detectDoubleClick(MSG* msg) {
-  if (msg->message != WM_LBUTTONDOWN) return;
+// The client area asks for double clicks with CS_DBLCLKS; the non-client
+// area always has them (a double click on a caption maximises).
+void detectDoubleClick(MSG* msg, bool nonClient) {
+  UINT down = nonClient ? WM_NCLBUTTONDOWN : WM_LBUTTONDOWN;
+  if (msg->message != down) return;
+  int hit = nonClient ? int(int16_t(msg->wParam)) : HTCLIENT;
   Window* record = findWindow(msg->hwnd);
-  bool wants = record && (record->windowClass->info.style & CS_DBLCLKS);
+  bool wants = record && (nonClient || (record->windowClass->info.style & CS_DBLCLKS));
   bool near = std::abs(msg->pt.x - gLastClick.at.x) <= 4 && std::abs(msg->pt.y - gLastClick.at.y) <= 4;
-  if (wants && gLastClick.armed && gLastClick.window == msg->hwnd && near &&
+  if (wants && gLastClick.armed && gLastClick.window == msg->hwnd && gLastClick.hit == hit && near &&
       DWORD(msg->time - gLastClick.time) <= kDoubleClickTime) {
-    msg->message = WM_LBUTTONDBLCLK;
+    msg->message = nonClient ? WM_NCLBUTTONDBLCLK : WM_LBUTTONDBLCLK;
     gLastClick.armed = false;
     return;
   }
-  gLastClick = {msg->hwnd, msg->time, msg->pt, true};
+  gLastClick = {msg->hwnd, msg->time, msg->pt, true, hit};
 }
 
-void nonClientClick(HWND window, POINT screen) {
-  RECT r = windowScreenRect(window);
-  POINT inWindow{screen.x - r.left, screen.y - r.top};
-  NonClientParts parts = nonClientParts(window);
-  if (pointIn(parts.verticalBar, inWindow)) clickWindowScrollBar(window, true, inWindow, parts.verticalBar);
-  else if (pointIn(parts.horizontalBar, inWindow)) clickWindowScrollBar(window, false, inWindow, parts.horizontalBar);
-  else if (pointIn(parts.menuBar, inWindow)) clickMenuBar(window, inWindow, parts.menuBar);
+// Mouse input over the non-client area becomes its WM_NC message, with the
+// part the window's WM_NCHITTEST names and the point on the screen.
+UINT nonClientMessage(UINT message) {
+  switch (message) {
+    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+    default: return 0;
+  }
+}
+
+bool bindNonClient(const InputEvent& e, HWND window, MSG* msg) {
+  UINT message = nonClientMessage(e.message);
+  if (!message || !IsWindow(window)) return false;
+  LPARAM at = MAKELPARAM(e.screen.x, e.screen.y);
+  LRESULT hit = SendMessage(window, WM_NCHITTEST, 0, at);
+  if (!IsWindow(window)) return false;
+  *msg = MSG{window, message, WPARAM(hit), at, GetTickCount(), e.screen};
+  return true;
 }
 
 // A click activates its top-level window unless the window answers
@@ -144,14 +163,36 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
     MSG bound;
     HWND window = 0;
     MouseBinding binding = bindMouse(e, &bound, &window);
+    if (binding == MouseBinding::NonClient) {
+      if (!bindNonClient(e, window, &bound)) {
+        gInput.pop_front();
+        continue;
+      }
+      bool wanted = (!filter || bound.hwnd == filter) && messageInFilter(bound.message, first, last);
+      if (!remove) {
+        if (wanted) *msg = bound;
+        return wanted;
+      }
+      gInput.pop_front();
+      gCursor = e.screen;
+      // A loop that leaves it out does not lose it: it waits, posted, for
+      // the next loop that takes it.
+      if (!wanted) {
+        PostMessage(bound.hwnd, bound.message, bound.wParam, bound.lParam);
+        return false;
+      }
+      if (e.message == WM_LBUTTONDOWN || e.message == WM_RBUTTONDOWN) activateOnClick(window);
+      if (e.message == WM_MOUSEMOVE && IsWindow(window))
+        SendMessage(window, WM_SETCURSOR, window, MAKELPARAM(WORD(int16_t(bound.wParam)), WM_MOUSEMOVE));
+      detectDoubleClick(&bound, true);
+      if (!IsWindow(bound.hwnd)) continue;
+      *msg = bound;
+      return true;
+    }
     if (binding != MouseBinding::Client) {
       gInput.pop_front();
       gCursor = e.screen;
-      if (binding == MouseBinding::NonClient && e.message == WM_LBUTTONDOWN) {
-        activateOnClick(window);
-        nonClientClick(window, e.screen);
-      }
-      if (binding == MouseBinding::Dropped && e.message == WM_LBUTTONDOWN && window) MessageBeep(0);
+      if (e.message == WM_LBUTTONDOWN && window) MessageBeep(0);
       continue;
     }
     if ((filter && bound.hwnd != filter) || !messageInFilter(bound.message, first, last)) return false;
@@ -164,7 +205,7 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
     if (bound.message == WM_LBUTTONDOWN || bound.message == WM_RBUTTONDOWN) activateOnClick(bound.hwnd);
     if (bound.message == WM_MOUSEMOVE && IsWindow(bound.hwnd))
       SendMessage(bound.hwnd, WM_SETCURSOR, bound.hwnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    detectDoubleClick(&bound);
+    detectDoubleClick(&bound, false);
     *msg = bound;
     return true;
   }

@@ -192,23 +192,6 @@ PLATFORM_API HMENU GetSubMenu(HMENU menu, int position) {
   return item && (item->flags & MF_POPUP) ? item->popup : 0;
 }
 
-PLATFORM_API HMENU GetSystemMenu(HWND window, BOOL) {
-  static HMENU systemMenu = 0;
-  if (!findWindow(window)) return 0;
-  if (!IsMenu(systemMenu)) {
-    systemMenu = CreatePopupMenu();
-    findMenu(systemMenu)->system = true;
-    AppendMenu(systemMenu, MF_STRING, SC_RESTORE, "&Restore");
-    AppendMenu(systemMenu, MF_STRING, SC_MOVE, "&Move");
-    AppendMenu(systemMenu, MF_STRING, SC_SIZE, "&Size");
-    AppendMenu(systemMenu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-    AppendMenu(systemMenu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
-    AppendMenu(systemMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(systemMenu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
-  }
-  return systemMenu;
-}
-
 PLATFORM_API int GetMenuItemCount(HMENU menu) {
   Menu* record = findMenu(menu);
   return record ? int(record->items.size()) : -1;

@@ -48,6 +48,8 @@ struct Window {
   RECT restored{};
   bool sizeSent = false;  // WM_SIZE and WM_MOVE reach a window before it first shows
   bool active = false;    // the caption is drawn active
+  int pressedBox = 0;     // HTMINBUTTON or HTMAXBUTTON while held down
+  HMENU systemMenu = 0;   // the window's own copy, made by GetSystemMenu
 };
 
 // Windows are only touched on the queue's thread; IsWindow is safe anywhere.
@@ -140,8 +142,31 @@ struct NonClientParts {
   RECT menuBar{};
   RECT verticalBar{};
   RECT horizontalBar{};
+  RECT systemBox{};  // the boxes of the caption
+  RECT minimizeBox{};
+  RECT maximizeBox{};
 };
 NonClientParts nonClientParts(HWND window);
+// An iconic window: the icon with a margin around it and a line of title
+// below, in a slot of the row of icons along the bottom of the screen.
+constexpr int kIconSize = 32;
+constexpr int kIconMargin = 2;
+constexpr int kIconicWidth = 76;
+constexpr int kIconicHeight = kIconMargin + kIconSize + kIconMargin + 16;
+constexpr int kIconSpacing = 4;
+
+// What DefWindowProc answers to WM_NCHITTEST for a point on the screen.
+int defaultHitTest(HWND window, POINT screen);
+// The non-client mouse messages DefWindowProc handles.
+LRESULT nonClientMouse(HWND window, UINT message, WPARAM hit, POINT screen);
+// The loop that moves or sizes a window with the mouse or the arrow keys
+// (SC_MOVE / SC_SIZE; the low four bits say which edge, 0 for the keys).
+void trackMoveSize(HWND window, WPARAM command, POINT start);
+// The system menu opened under the caption's box.
+void openSystemMenu(HWND window);
+void forgetSystemMenu(HWND window);
+// What WM_GETMINMAXINFO gives: the defaults, then the window's answer.
+MINMAXINFO minMaxInfo(HWND window);
 void drawWindowScrollBars(HWND window, HDC dc, const NonClientParts& parts);
 // A click on a window scroll bar becomes WM_VSCROLL / WM_HSCROLL.
 void clickWindowScrollBar(HWND window, bool vertical, POINT inBar, const RECT& bar);

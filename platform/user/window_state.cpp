@@ -8,6 +8,7 @@
 namespace platform::user {
 
 void activateNext(HWND leaving);
+int frameWidth(const Window& w);
 
 namespace {
 
@@ -66,6 +67,24 @@ void placeAfter(HWND window, HWND after) {
 }
 
 }  // namespace
+
+// The defaults: maximised, the frame lies just outside the screen (or the
+// parent's client area); sizing stops at the smallest size that still shows
+// the caption's boxes, and at the screen's size plus the frame.
+MINMAXINFO minMaxInfo(HWND window) {
+  MINMAXINFO info{};
+  Window* record = findWindow(window);
+  if (!record) return info;
+  int frame = frameWidth(*record);
+  RECT area{0, 0, platform::display::metrics().width, platform::display::metrics().height};
+  if ((record->style & WS_CHILD) && record->parent) GetClientRect(record->parent, &area);
+  info.ptMaxSize = {area.right + 2 * frame, area.bottom + 2 * frame};
+  info.ptMaxPosition = {-frame, -frame};
+  info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = info.ptMaxSize;
+  SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return info;
+}
 
 void showFirstTime(HWND window) {
   Window* record = findWindow(window);
@@ -134,21 +153,56 @@ void setVisible(HWND window, bool visible) {
   }
 }
 
+// Icons line up along the bottom of the screen (of the parent's client
+// area for a child) from the left, each in the first slot no other icon of
+// the same parent takes.
+RECT iconSlot(HWND window) {
+  Window* record = findWindow(window);
+  bool child = record->style & WS_CHILD;
+  RECT area{0, 0, platform::display::metrics().width, platform::display::metrics().height};
+  if (child) GetClientRect(record->parent, &area);
+  const std::vector<HWND>& siblings = child ? findWindow(record->parent)->children : topLevelOrder();
+  for (int slot = 0;; ++slot) {
+    int left = kIconSpacing + slot * (kIconicWidth + kIconSpacing);
+    RECT r{left, area.bottom - kIconicHeight - kIconSpacing, left + kIconicWidth, area.bottom - kIconSpacing};
+    bool taken = std::any_of(siblings.begin(), siblings.end(), [&](HWND other) {
+      Window* o = findWindow(other);
+      return other != window && o && o->minimized && o->rect.left == r.left && o->rect.top == r.top;
+    });
+    if (!taken || left + kIconicWidth > area.right) return r;
+  }
+}
+
 void setMinMax(HWND window, bool minimize, bool maximize) {
   Window* record = findWindow(window);
   if (!record) return;
+  MINMAXINFO limits = minMaxInfo(window);
+  record = findWindow(window);
+  if (!record) return;
   if (!record->minimized && !record->maximized) record->restored = record->rect;
+  platform::display::markDirty(topLevelOf(window));
+  exposeUnder(window);
+  RECT wanted = record->restored;
+  if (maximize)
+    wanted = {limits.ptMaxPosition.x, limits.ptMaxPosition.y, limits.ptMaxPosition.x + limits.ptMaxSize.x,
+              limits.ptMaxPosition.y + limits.ptMaxSize.y};
+  else if (minimize) wanted = iconSlot(window);
+  WINDOWPOS pos{window,
+                0,
+                int(wanted.left),
+                int(wanted.top),
+                int(wanted.right - wanted.left),
+                int(wanted.bottom - wanted.top),
+                SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME};
+  SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  record = findWindow(window);
+  if (!record) return;
   record->minimized = minimize;
   record->maximized = maximize;
-  if (maximize) {
-    const PLATFORMDISPLAYMETRICS& m = platform::display::metrics();
-    record->rect = {-4, -4, m.width + 4, m.height + 4};
-  } else if (minimize) {
-    record->rect = {record->rect.left, record->rect.top, record->rect.left + 36, record->rect.top + 36};
-  } else {
-    record->rect = record->restored;
-  }
+  record->rect = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   record->ncPaint = true;
+  SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (!IsWindow(window)) return;
   sendSizeAndMove(window);
   invalidateWindow(window, nullptr, true, true);
 }
@@ -167,6 +221,9 @@ PLATFORM_API BOOL ShowWindow(HWND window, int command) {
     case SW_SHOWMINNOACTIVE:
       if (!record->minimized) setMinMax(window, true, false);
       setVisible(window, true);
+      // Minimising hands the activation on; showing minimised keeps it.
+      if (command == SW_MINIMIZE && topLevel && GetActiveWindow() == window) activateNext(window);
+      if (command == SW_SHOWMINIMIZED && topLevel && IsWindow(window)) SetActiveWindow(window);
       break;
     case SW_SHOWMAXIMIZED:
       if (!record->maximized) setMinMax(window, false, true);
@@ -192,6 +249,17 @@ PLATFORM_API BOOL ShowWindow(HWND window, int command) {
 PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   Window* record = findWindow(window);
   if (!record) return FALSE;
+  // The window may change where it goes, and learns afterwards where it went.
+  WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
+  SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  record = findWindow(window);
+  if (!record) return FALSE;
+  insertAfter = pos.hwndInsertAfter;
+  x = pos.x;
+  y = pos.y;
+  width = pos.cx;
+  height = pos.cy;
+  flags = pos.flags;
   RECT old = record->rect;
   RECT wanted = old;
   if (!(flags & SWP_NOMOVE)) wanted = platform::gdi::offsetRect(wanted, x - old.left, y - old.top);
@@ -206,7 +274,6 @@ PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int 
     platform::display::markDirty(platform::user::topLevelOf(window));
     if (!(flags & SWP_NOREDRAW)) exposeUnder(window);
     record->rect = wanted;
-    if (record->maximized || record->minimized) record->restored = wanted;
     record->ncPaint = true;
   }
   if (!(flags & SWP_NOZORDER)) {
@@ -216,6 +283,16 @@ PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int 
   }
   if (flags & SWP_SHOWWINDOW) setVisible(window, true);
   if (flags & SWP_HIDEWINDOW) setVisible(window, false);
+  if (!IsWindow(window)) return FALSE;
+  pos = {window,
+         insertAfter,
+         int(record->rect.left),
+         int(record->rect.top),
+         int(record->rect.right - record->rect.left),
+         int(record->rect.bottom - record->rect.top),
+         flags};
+  SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (!IsWindow(window)) return FALSE;
   if (moved || sized) {
     sendSizeAndMove(window);
     if (!(flags & SWP_NOREDRAW)) invalidateWindow(window, nullptr, true, true);

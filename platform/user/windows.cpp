@@ -168,6 +168,7 @@ PLATFORM_API BOOL DestroyWindow(HWND handle) {
   }
   SendMessage(handle, WM_NCDESTROY, 0, 0);
   platform::user::forgetCaretOf(handle);
+  platform::user::forgetSystemMenu(handle);
   record = findWindow(handle);
   HMENU menu = 0;
   if (record) {

@@ -76,11 +76,21 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 #define WM_COMPAREITEM 0x0039
 #define WM_CTLCOLOR 0x0019
 #define WM_ACTIVATEAPP 0x001C
+#define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_NCHITTEST 0x0084
 #define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
 #define WM_GETDLGCODE 0x0087
+// Mouse messages over the non-client area: wParam is the hit-test code,
+// lParam the point in screen coordinates.
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
+#define WM_NCRBUTTONDBLCLK 0x00A6
 #define WM_KEYFIRST 0x0100
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
@@ -328,16 +338,49 @@ typedef HANDLE HFONT;
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
-#define SC_RESTORE 0xF120
 #define SC_MOUSEMENU 0xF090
 #define SC_KEYMENU 0xF100
+#define SC_RESTORE 0xF120
+#define SC_ICON SC_MINIMIZE
+#define SC_ZOOM SC_MAXIMIZE
 
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTGROWBOX 4
+#define HTSIZE HTGROWBOX
 #define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTMINBUTTON 8
+#define HTREDUCE HTMINBUTTON
+#define HTMAXBUTTON 9
+#define HTZOOM HTMAXBUTTON
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
+#define HTBORDER 18
+#define HTSIZEFIRST HTLEFT
+#define HTSIZELAST HTBOTTOMRIGHT
+
+// WM_WINDOWPOSCHANGING may change x, y, cx, cy and flags before they apply.
+typedef struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+} WINDOWPOS;
 
 typedef struct MINMAXINFO {
   POINT ptReserved;
@@ -497,8 +540,11 @@ PLATFORM_API void SetCursorPos(int x, int y);
 #define IDC_UPARROW MAKEINTRESOURCE(32516)
 #define IDC_SIZE MAKEINTRESOURCE(32640)
 #define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
 #define IDC_SIZEWE MAKEINTRESOURCE(32644)
 #define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_NO MAKEINTRESOURCE(32648)  // a drop refused here
 PLATFORM_API HCURSOR LoadCursor(HINSTANCE module, LPCSTR name);
 PLATFORM_API HCURSOR SetCursor(HCURSOR cursor);
 PLATFORM_API HCURSOR GetCursor(void);
