@@ -138,7 +138,7 @@ void drawIconic(HDC dc, const Window& w, int width, int height) {
   else drawPlainIcon(dc, x, kIconMargin);
   RECT title{0, kIconMargin + kIconSize + kIconMargin, width, height};
   fillColor(dc, title, w.active ? COLOR_ACTIVECAPTION : COLOR_BACKGROUND);
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(w.active ? COLOR_CAPTIONTEXT : COLOR_WINDOW));
   DrawText(dc, w.text.c_str(), int(w.text.size()), &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

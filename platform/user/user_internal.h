@@ -151,7 +151,7 @@ NonClientParts nonClientParts(HWND window);
 // below, in a slot of the row of icons along the bottom of the screen.
 constexpr int kIconSize = 32;
 constexpr int kIconMargin = 2;
-constexpr int kIconicWidth = 76;
+constexpr int kIconicWidth = 96;
 constexpr int kIconicHeight = kIconMargin + kIconSize + kIconMargin + 16;
 constexpr int kIconSpacing = 4;
 
