@@ -60,9 +60,20 @@ void forgetWindow(HWND topLevel) {
   if (Backend* b = backend()) b->forget(topLevel);
 }
 
+bool putHostClipboard(const std::string& utf8) {
+  Backend* b = backend();
+  return b && b->putHostClipboard(utf8);
+}
+
+bool hostClipboard(std::string* utf8) {
+  Backend* b = backend();
+  return b && b->hostClipboard(utf8);
+}
+
 DWORD serviceBackend() {
   Backend* b = backend();
   if (!b) return INFINITE;
+  b->showCursor(GetCursor());
   showDirty(*b);
   DWORD wait = b->pumpEvents();
   // An event just taken may ask for a picture again (a native window

@@ -1,7 +1,11 @@
 // The interactive display over SDL2: every visible top-level window is a
 // borderless native window showing the surface the platform drew (frames and
 // captions are the platform's own), and SDL's mouse and key events become
-// the platform's input. SDL gives no descriptor to wait on, so the backend
+// the platform's input. Characters come from SDL's text events, so any
+// keyboard layout types what its keys say; the wheel scrolls the window
+// under the pointer; the clipboard, the pointer's shape and the screen saver
+// are the host's. On a dense screen every pixel is shown as a square of
+// scale x scale. SDL gives no descriptor to wait on, so the backend
 // makes one: an event watch marks an eventfd whenever an event enters SDL's
 // queue from another thread, and the window system's own connection is
 // watched too, so the idle wait sleeps in poll. Only a driver with neither
@@ -13,11 +17,15 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <platform/kernel.h>
 
 #include "display/backend.h"
 #include "display/sdl_native_descriptor.h"
@@ -58,9 +66,44 @@ UINT virtualKeyOf(SDL_Keycode key) {
   return 0;
 }
 
+// The platform's standard cursors and the host's shapes that show them;
+// a program's own cursor shows as the arrow.
+struct CursorShape {
+  LPCSTR name;
+  SDL_SystemCursor shape;
+};
+const CursorShape kCursorShapes[] = {
+    {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},       {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
+    {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},         {IDC_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},
+    {IDC_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},      {IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
+    {IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},     {IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
+    {IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW}, {IDC_NO, SDL_SYSTEM_CURSOR_NO},
+};
+
+// The scale: ONDREL_DISPLAY_SCALE, else platform.ini [Display] Scale, else
+// from the screen's density (96 dots per inch being 1).
+constexpr int kMostScale = 4;
+constexpr float kBaseDpi = 96.0f;
+
+int chosenScale() {
+  int scale = 0;
+  if (const char* wanted = std::getenv("ONDREL_DISPLAY_SCALE")) scale = std::atoi(wanted);
+  if (scale <= 0) {
+    std::string ini = std::string(PlatformHomeDirectory()) + "/platform.ini";
+    scale = int(GetPrivateProfileInt("Display", "Scale", 0, ini.c_str()));
+  }
+  float dpi = 0;
+  if (scale <= 0 && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
+    scale = int(dpi / kBaseDpi + 0.25f);  // 144 dpi stays 1, 168 and up is 2
+  return std::clamp(scale, 1, kMostScale);
+}
+
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() : wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  SdlBackend() : wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), scale_(chosenScale()) {
+    // SDL holds the screen saver off by default; a desktop program must not.
+    SDL_EnableScreenSaver();
+    SDL_StartTextInput();
     if (wake_ < 0) return;
     SDL_AddEventWatch(markWake, this);
     wakeWatch_ = PlatformAddWatch(wake_, PLATFORM_WATCH_READ, onReady, this);
@@ -73,6 +116,7 @@ class SdlBackend final : public Backend {
       ::close(wake_);
     }
     for (auto& [top, window] : windows_) SDL_DestroyWindow(window);
+    for (auto& [shape, cursor] : cursors_) SDL_FreeCursor(cursor);
     SDL_Quit();
   }
   const char* name() const override { return "sdl"; }
@@ -90,7 +134,8 @@ class SdlBackend final : public Backend {
                                                              picture.width, picture.height, 32, picture.width * 4,
                                                              SDL_PIXELFORMAT_RGB888);
     if (target && source) {
-      SDL_BlitSurface(source, nullptr, target, nullptr);
+      if (scale_ == 1) SDL_BlitSurface(source, nullptr, target, nullptr);
+      else SDL_BlitScaled(source, nullptr, target, nullptr);  // nearest pixel: squares, no blur
       SDL_UpdateWindowSurface(window);
     }
     if (source) SDL_FreeSurface(source);
@@ -108,6 +153,33 @@ class SdlBackend final : public Backend {
     auto keeper = windows_.find(active);
     if (keeper != windows_.end() && (SDL_GetWindowFlags(keeper->second) & SDL_WINDOW_SHOWN))
       SDL_SetWindowInputFocus(keeper->second);
+  }
+
+  bool putHostClipboard(const std::string& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+  bool hostClipboard(std::string* utf8) override {
+    if (!SDL_HasClipboardText()) return false;
+    char* text = SDL_GetClipboardText();
+    if (!text) return false;
+    *utf8 = text;
+    SDL_free(text);
+    return !utf8->empty();
+  }
+
+  void allowScreenSaver(bool allowed) override {
+    if (allowed) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+  }
+
+  void showCursor(HCURSOR cursor) override {
+    if (cursor == shownCursor_) return;
+    shownCursor_ = cursor;
+    SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+    for (const CursorShape& c : kCursorShapes)
+      if (LoadCursor(0, c.name) == cursor) shape = c.shape;
+    SDL_Cursor*& made = cursors_[shape];
+    if (!made) made = SDL_CreateSystemCursor(shape);
+    if (made) SDL_SetCursor(made);  // a driver without cursors keeps its own
   }
 
   // SDL calls its event watches before the event enters its queue, so a
@@ -148,14 +220,16 @@ class SdlBackend final : public Backend {
   // Only what changed is told to the window system: placing a window again
   // where it is may still restack it there, and on X11 two windows that
   // overlap (a menu over its owner) would then expose each other for ever.
-  static void placeWindow(SDL_Window* window, const RECT& screen, const char* title) {
+  // Native pixels are the platform's times the scale.
+  void placeWindow(SDL_Window* window, const RECT& screen, const char* title) const {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
+    int left = screen.left * scale_, top = screen.top * scale_;
+    int width = (screen.right - screen.left) * scale_, height = (screen.bottom - screen.top) * scale_;
     if (std::strcmp(SDL_GetWindowTitle(window), title) != 0) SDL_SetWindowTitle(window, title);
-    if (x != screen.left || y != screen.top) SDL_SetWindowPosition(window, screen.left, screen.top);
-    if (w != screen.right - screen.left || h != screen.bottom - screen.top)
-      SDL_SetWindowSize(window, screen.right - screen.left, screen.bottom - screen.top);
+    if (x != left || y != top) SDL_SetWindowPosition(window, left, top);
+    if (w != width || h != height) SDL_SetWindowSize(window, width, height);
     if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) SDL_ShowWindow(window);
   }
 
@@ -173,8 +247,9 @@ class SdlBackend final : public Backend {
     // A menu's window is a pop-up of the window system's own kind, which
     // leaves the keyboard with the owner's window.
     Uint32 kind = user::isMenuPopupWindow(top) ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR : 0;
-    SDL_Window* made = SDL_CreateWindow("", screen.left, screen.top, std::max(1, int(screen.right - screen.left)),
-                                        std::max(1, int(screen.bottom - screen.top)),
+    SDL_Window* made = SDL_CreateWindow("", screen.left * scale_, screen.top * scale_,
+                                        std::max(1, int(screen.right - screen.left) * scale_),
+                                        std::max(1, int(screen.bottom - screen.top) * scale_),
                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | kind);
     if (made) {
       windows_[top] = made;
@@ -192,7 +267,13 @@ class SdlBackend final : public Backend {
   POINT screenPoint(Uint32 windowId, int x, int y) const {
     HWND top = topOf(windowId);
     RECT r = top ? user::windowScreenRect(top) : RECT{0, 0, 0, 0};
-    return {r.left + x, r.top + y};
+    return {r.left + x / scale_, r.top + y / scale_};
+  }
+
+  // Alt on the left (not AltGr, which types) and Ctrl make keys commands.
+  static bool commandKeysHeld() {
+    SDL_Keymod mods = SDL_GetModState();
+    return (mods & (KMOD_LALT | KMOD_CTRL)) && !(mods & (KMOD_RALT | KMOD_MODE));
   }
 
   static WPARAM buttons(Uint32 state) {
@@ -220,11 +301,19 @@ class SdlBackend final : public Backend {
         UINT vk = virtualKeyOf(event.key.keysym.sym);
         if (!vk) break;
         bool down = event.type == SDL_KEYDOWN;
-        LPARAM flags = 1;
-        if (event.key.keysym.mod & KMOD_ALT) flags |= 1L << 29;
+        LPARAM flags = 1 | user::kHostTypesCharacter;
+        if (event.key.keysym.mod & KMOD_LALT) flags |= 1L << 29;
         if (event.key.repeat) flags |= 1L << 30;
         if (!down) flags |= (1L << 30) | (1L << 31);
         user::queueInput({UINT(down ? WM_KEYDOWN : WM_KEYUP), WPARAM(vk), flags, {0, 0}});
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (!commandKeysHeld()) user::queueHostText(event.text.text);
+        break;
+      case SDL_MOUSEWHEEL: {
+        int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        user::queueWheel(screenPoint(event.wheel.windowID, event.wheel.mouseX, event.wheel.mouseY), notches);
         break;
       }
       // Files dropped from the desktop arrive one by one between a begin
@@ -264,16 +353,19 @@ class SdlBackend final : public Backend {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     RECT r = user::windowScreenRect(top);
-    POINT at{x, y};
+    POINT at{x / scale_, y / scale_};
     if (at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom)
       at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     if (shell::dropHostPaths(at, top, paths, nullptr) != 0) MessageBeep(0);
   }
 
   std::map<HWND, SDL_Window*> windows_;
+  std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  HCURSOR shownCursor_ = 0;
   std::vector<std::string> dropped_;
   bool inDrop_ = false;
   int wake_;
+  int scale_;
   UINT wakeWatch_ = 0;
   UINT nativeWatch_ = 0;
 };

@@ -148,6 +148,14 @@ PLATFORM_API void PlatformTypeText(LPCSTR text) {
   }
 }
 
+PLATFORM_API void PlatformTypeHostText(LPCSTR utf8) { platform::user::queueHostText(utf8 ? utf8 : ""); }
+
+PLATFORM_API void PlatformTurnWheel(HWND window, int x, int y, int notches) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  platform::user::queueWheel(p, notches);
+}
+
 // A password edit shows its stars and a list box its chosen (or caret) row.
 PLATFORM_API int PlatformWindowText(HWND window, LPSTR buffer, int capacity) {
   if (!buffer || capacity <= 0) return 0;

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include <platform/codepages.h>
+
 #include "gdi/gdi_internal.h"
 
 namespace platform::gdi {
@@ -20,13 +22,7 @@ namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
-// Code points of the bytes 0x80..0x9F in code page 1252 (0 = unassigned).
-constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-uint32_t codePoint(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
+uint32_t codePoint(unsigned char c) { return PlatformAnsiCodePoint(c); }
 
 FT_Library library() {
   static FT_Library lib = [] {

@@ -102,3 +102,81 @@ TEST(AnsiCase, FollowsTheWindowsSetIncludingItsHighLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's UTF-8 of one code page 1252 byte, when 1252 assigns it.
+std::optional<std::string> hostUtf8(BYTE b) {
+  iconv_t cd = iconv_open("UTF-8", "CP1252");
+  if (cd == iconv_t(-1)) return std::nullopt;
+  char in[1] = {char(b)};
+  char out[8];
+  char* inp = in;
+  char* outp = out;
+  size_t inLeft = 1, outLeft = sizeof out;
+  size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  if (done == size_t(-1)) return std::nullopt;
+  return std::string(out, sizeof out - outLeft);
+}
+
+TEST(Utf8, EveryAnsiCharacterMatchesTheHostsConverterBothWays) {
+  for (int b = 1; b < 256; ++b) {
+    SCOPED_TRACE(testing::Message() << "byte " << b);
+    const char ansi[2] = {char(b), '\0'};
+    char utf8[8];
+    PlatformAnsiToUtf8(ansi, utf8, sizeof utf8);
+    std::optional<std::string> host = hostUtf8(BYTE(b));
+    // glibc maps the five bytes 1252 leaves unassigned to C1 controls; they
+    // are no character here.
+    bool unassigned = PlatformAnsiCodePoint(BYTE(b)) == 0;
+    if (!unassigned) {
+      ASSERT_TRUE(host.has_value());
+      EXPECT_EQ(std::string(utf8), *host);
+      char back[4];
+      EXPECT_EQ(PlatformUtf8ToAnsi(utf8, back, sizeof back), 1);
+      EXPECT_EQ(BYTE(back[0]), BYTE(b));
+    } else {
+      EXPECT_STREQ(utf8, "");
+    }
+  }
+}
+
+TEST(Utf8, WhatAnsiCannotHoldAndBrokenSequencesAreLeftOutAndNothingElse) {
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9 \xC3\x9F \xE2\x82\xAC", "caf\xE9 \xDF \x80"},
+      {"a\xE2\x98\x83z", "az"},          // a snowman: no 1252 form
+      {"a\xF0\x9F\x98\x80z", "az"},      // outside the basic plane
+      {"a\xC2\x81z", "az"},              // a C1 control is no 1252 character
+      {"a\xC3z", "az"},                  // a sequence cut short
+      {"a\x80z", "az"},                  // a continuation byte alone
+      {"a\xC0\xA9z", "az"},              // an overlong form of ')'
+      {"a\xED\xA0\x80z", "az"},          // a surrogate
+      {"a\xF8\x88\x80\x80\x80z", "az"},  // five bytes
+      {"\xE2\x82", ""},                  // cut short at the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ansi);
+    char out[32];
+    EXPECT_EQ(PlatformUtf8ToAnsi(c.utf8, out, sizeof out), int(std::strlen(c.ansi)));
+    EXPECT_STREQ(out, c.ansi);
+  }
+}
+
+TEST(Utf8, OutputStopsAtItsCapacityAndNeverSplitsACharacter) {
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(PlatformUtf8ToAnsi("abcdef", small, sizeof small), 3);
+  EXPECT_STREQ(small, "abc");
+  char utf8[6];
+  EXPECT_EQ(PlatformAnsiToUtf8("a\x80\x80", utf8, sizeof utf8), 4);  // a and one euro: 1 + 3
+  EXPECT_STREQ(utf8, "a\xE2\x82\xAC");
+  EXPECT_EQ(PlatformUtf8ToAnsi("abc", small, 0), 0);
+  EXPECT_EQ(PlatformAnsiFromCodePoint(0x20AC), 0x80);
+  EXPECT_EQ(PlatformAnsiFromCodePoint(0x2603), -1);
+}
+
+}  // namespace

@@ -111,3 +111,57 @@ TEST(Input, FindWindowLooksAtTopLevelWindowsOnlyAndTheTestSearchBelowThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostInput, TextFromTheHostTypesItsAnsiCharactersInOrderWithTheKeys) {
+  HWND edit = CreateWindow("edit", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20, 0, 0, 0, nullptr);
+  SetFocus(edit);
+  PlatformTypeHostText("Gr\xC3\xBC\xC3\x9F");  // Grüß
+  PlatformPressKey(VK_BACK, 0);
+  PlatformTypeHostText("e \xE2\x82\xAC\xE2\x98\x83!");  // e €, a snowman, !
+  pump();
+  EXPECT_EQ(guitest::textOf(edit),
+            "Gr\xFC"
+            "e \x80!");
+  DestroyWindow(edit);
+}
+
+std::vector<WPARAM> gScrolls;
+LRESULT CALLBACK scrollRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL) gScrolls.push_back(wParam);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(HostInput, TheWheelScrollsTheWindowUnderThePointerOrTheNearestOneThatScrolls) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = scrollRecorder;
+  wc.lpszClassName = "testScrollRecorder";
+  RegisterClass(&wc);
+  HWND pane = CreateWindow("testScrollRecorder", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 300, 200, 0, 0, 0,
+                           nullptr);
+  HWND label = CreateWindow("button", "push", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, pane, 1, 0, nullptr);
+  HWND edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 40, 200, 40, pane, 2, 0, nullptr);
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(edit, lines.c_str());
+  gScrolls.clear();
+  PlatformTurnWheel(label, 5, 5, -1);  // the button does not scroll: its pane does
+  pump();
+  EXPECT_EQ(gScrolls, (std::vector<WPARAM>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+  gScrolls.clear();
+  PlatformTurnWheel(edit, 5, 5, -2);  // the edit scrolls itself, six lines
+  pump();
+  EXPECT_TRUE(gScrolls.empty());
+  EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 6);
+  PlatformTurnWheel(edit, 5, 5, 1);
+  pump();
+  EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  EnableWindow(pane, FALSE);
+  PlatformTurnWheel(label, 5, 5, 1);  // a disabled window is not scrolled
+  pump();
+  EXPECT_TRUE(gScrolls.empty());
+  DestroyWindow(pane);
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 // Keyboard and mouse input: the input queue, key state, double clicks,
 // translation of keys to characters, and mouse routing.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <strings.h>
 
+#include <platform/codepages.h>
 #include <platform/kernel.h>
 
 #include "user/user_internal.h"
@@ -26,6 +29,10 @@ struct LastClick {
 } gLastClick;
 
 constexpr DWORD kDoubleClickTime = 500;
+
+// The wheel waits in the input queue under a number of its own, so that it
+// keeps its order with the clicks and keys around it.
+constexpr UINT kWheelInput = WM_MOUSELAST + 1;
 
 bool isKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 bool isMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
@@ -133,11 +140,45 @@ void activateOnClick(HWND window) {
   SetActiveWindow(top);
 }
 
+// A window with a vertical scroll bar scrolls, and so do a list box and a
+// multi-line edit without one, as their arrow keys would.
+bool scrollsVertically(HWND window) {
+  DWORD style = GetWindowLong(window, GWL_STYLE);
+  if (style & WS_VSCROLL) return true;
+  char name[16] = "";
+  GetClassName(window, name, sizeof name);
+  return strcasecmp(name, "listbox") == 0 || (strcasecmp(name, "edit") == 0 && (style & ES_MULTILINE));
+}
+
+void turnWheel(const InputEvent& e) {
+  HWND target = WindowFromPoint(e.screen);
+  while (target && !scrollsVertically(target))
+    target = (GetWindowLong(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : 0;
+  if (!target || !IsWindowEnabled(target)) return;
+  int notches = int16_t(e.wParam);
+  WPARAM code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+  for (int i = 0; i < kWheelLines * std::abs(notches) && IsWindow(target); ++i)
+    SendMessage(target, WM_VSCROLL, code, MAKELPARAM(0, 0));
+  if (IsWindow(target)) SendMessage(target, WM_VSCROLL, SB_ENDSCROLL, MAKELPARAM(0, 0));
+}
+
 }  // namespace
 
 void queueInput(const InputEvent& event) {
   gInput.push_back(event);
   wakeIdleWait();
+}
+
+void queueHostText(const char* utf8) {
+  char ansi[256];
+  int length = PlatformUtf8ToAnsi(utf8, ansi, sizeof ansi);
+  for (int i = 0; i < length; ++i) gInput.push_back({WM_CHAR, WPARAM(static_cast<unsigned char>(ansi[i])), 1, {0, 0}});
+  wakeIdleWait();
+}
+
+void queueWheel(POINT screen, int notches) {
+  if (notches == 0) return;
+  queueInput({kWheelInput, WPARAM(int16_t(std::clamp(notches, -100, 100))), 0, screen});
 }
 
 bool anyInputPending() { return !gInput.empty(); }
@@ -158,6 +199,7 @@ bool takeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
     }
     if (!isMouseMessage(e.message)) {
       gInput.pop_front();
+      if (e.message == kWheelInput && remove) turnWheel(e);
       continue;
     }
     MSG bound;
@@ -290,6 +332,9 @@ PLATFORM_API BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   int c = charForKey(msg->wParam, gKeyDown[VK_SHIFT] != 0, gKeyDown[VK_CONTROL] != 0);
   if (c < 0) return FALSE;
+  // The host's own text event types it, in the person's keyboard layout.
+  bool hostTypes = (msg->lParam & kHostTypesCharacter) && msg->message == WM_KEYDOWN && c >= ' ';
+  if (hostTypes) return FALSE;
   UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   postMessageFirst(MSG{msg->hwnd, message, WPARAM(c), msg->lParam, msg->time, msg->pt});
   return TRUE;

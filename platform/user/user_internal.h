@@ -191,6 +191,17 @@ struct InputEvent {
   POINT screen;   // mouse
 };
 void queueInput(const InputEvent& event);
+// Text the host typed (UTF-8, any keyboard layout): one WM_CHAR per ANSI
+// character, in order with the keys around it; what ANSI cannot hold is left
+// out. A key whose lParam carries kHostTypesCharacter gets no printable
+// character from TranslateMessage: the host's text brings it.
+void queueHostText(const char* utf8);
+constexpr LPARAM kHostTypesCharacter = 1L << 25;
+// The wheel turned over a screen point (notches: positive away from the
+// person): the window there, or the nearest window around it with a vertical
+// scroll bar, scrolls kWheelLines lines per notch.
+void queueWheel(POINT screen, int notches);
+constexpr int kWheelLines = 3;
 bool takeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 bool anyInputPending();
 // The key and shift state that types a character with the US layout.

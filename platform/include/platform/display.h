@@ -22,6 +22,11 @@ PLATFORM_API void PlatformSetDisplayMetrics(const PLATFORMDISPLAYMETRICS* metric
 // "headless" or, when ONDREL_DISPLAY asks for one that is available, its name.
 PLATFORM_API LPCSTR PlatformDisplayName(void);
 
+// Holds the host's screen saver off while something a person waits for runs
+// (a transfer): TRUE adds a hold, FALSE ends one; the saver is allowed again
+// when no hold is left. Returns the holds left.
+PLATFORM_API int PlatformHoldScreenSaver(BOOL hold);
+
 // ---- screenshots ---------------------------------------------------------
 // Paints what is pending, then writes the window (0: the whole screen) as an
 // RGB PNG. Returns FALSE when the file cannot be written.
@@ -69,6 +74,13 @@ PLATFORM_API void PlatformPressKey(UINT virtualKey, UINT modifiers);
 PLATFORM_API void PlatformHoldKey(UINT virtualKey, int repeats);
 // Types text (code page 1252) into the focus window, key by key.
 PLATFORM_API void PlatformTypeText(LPCSTR text);
+// Text as the host's keyboard gives it (UTF-8, any layout): a WM_CHAR for
+// each character code page 1252 holds, the others left out.
+PLATFORM_API void PlatformTypeHostText(LPCSTR utf8);
+// The mouse wheel turned over a client point (notches > 0: away from the
+// person, scrolling up): the window there, or the nearest parent with a
+// vertical scroll bar, scrolls three lines per notch.
+PLATFORM_API void PlatformTurnWheel(HWND window, int x, int y, int notches);
 // Chooses a menu command of a window's menu bar as a person would.
 PLATFORM_API BOOL PlatformChooseMenuItem(HWND window, UINT commandId);
 // Where a person finds an item on the screen: a title of the window's menu
