@@ -104,6 +104,8 @@ class SdlBackend final : public Backend {
     // SDL holds the screen saver off by default; a desktop program must not.
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    globalPointer_ = driver && std::strcmp(driver, "x11") == 0;
     if (wake_ < 0) return;
     SDL_AddEventWatch(markWake, this);
     wakeWatch_ = PlatformAddWatch(wake_, PLATFORM_WATCH_READ, onReady, this);
@@ -264,7 +266,16 @@ class SdlBackend final : public Backend {
     return 0;
   }
 
+  // A native event's point is relative to where the native window was when
+  // the event was made. A window dragged with the capture moves between
+  // events, so then the pointer's place on the screen is asked for where the
+  // driver knows it (X11 does; the dummy driver does not).
   POINT screenPoint(Uint32 windowId, int x, int y) const {
+    if (globalPointer_ && GetCapture()) {
+      int gx = 0, gy = 0;
+      SDL_GetGlobalMouseState(&gx, &gy);
+      return {gx / scale_, gy / scale_};
+    }
     HWND top = topOf(windowId);
     RECT r = top ? user::windowScreenRect(top) : RECT{0, 0, 0, 0};
     return {r.left + x / scale_, r.top + y / scale_};
@@ -361,6 +372,7 @@ class SdlBackend final : public Backend {
 
   std::map<HWND, SDL_Window*> windows_;
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  bool globalPointer_ = false;
   HCURSOR shownCursor_ = 0;
   std::vector<std::string> dropped_;
   bool inDrop_ = false;
