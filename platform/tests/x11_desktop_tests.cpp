@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,11 +103,12 @@ struct XServer {
   }
 };
 
+// Started by the first test that wants it, before the platform first asks
+// which display to use (listing the tests starts nothing).
 XServer& server() {
   static XServer x;
   return x;
 }
-const bool kStarted = [] { return !server().display.empty(); }();
 
 // Runs a helper to its end while the platform keeps taking events: the idle
 // wait watches the child's pid descriptor, so nothing spins.
@@ -200,7 +202,7 @@ LRESULT CALLBACK desktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 class XDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kStarted) GTEST_SKIP() << server().why;
+    if (server().display.empty()) GTEST_SKIP() << server().why;
     if (!installed("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
       // The X libraries SDL loads as it starts and makes its first native
       // window (the session bus, input methods) keep what they allocate.
@@ -238,9 +240,17 @@ TEST_F(XDesktop, AClickOpensTheMenuAndADragOnTheCaptionMovesTheWindow) {
   GetWindowRect(window, &r);
   POINT client{0, 0};
   ClientToScreen(window, &client);
-  // The first title of the menu bar, just above the client area.
-  ASSERT_EQ(runPumping({"/usr/bin/xdotool", "mousemove", std::to_string(r.left + 20), std::to_string(client.y - 8),
-                        "sleep", "0.1", "click", "1", "sleep", "0.2", "key", "Escape", "sleep", "0.1"}),
+  // The first title of the menu bar, just above the client area: its menu
+  // opens, the X screen is written while it is open, and a click elsewhere
+  // in the window closes it (the root window is no client of ours).
+  std::string menuShot = std::string(SCREENS_DIR) + "/x11_menu_open";
+  std::string click = "/usr/bin/xdotool mousemove " + at(r.left + 20, client.y - 8) + " sleep 0.1 click 1 sleep 0.3";
+  std::string dump = installed("/usr/bin/xwd")
+                         ? "/usr/bin/xwd -root -silent -display " + server().display + " -out '" + menuShot + ".xwd'"
+                         : "true";
+  ASSERT_EQ(runPumping({"/bin/sh", "-c",
+                        click + " && " + dump + " && /usr/bin/xdotool mousemove " + at(r.left + 300, r.top + 200) +
+                            " sleep 0.1 click 1 sleep 0.2"}),
             0);
   EXPECT_NE(std::find(gSeen.begin(), gSeen.end(), UINT(WM_INITMENUPOPUP)), gSeen.end());
 
@@ -270,6 +280,8 @@ TEST_F(XDesktop, AClickOpensTheMenuAndADragOnTheCaptionMovesTheWindow) {
   EXPECT_EQ(nx, moved.left);
   EXPECT_EQ(ny, moved.top);
   if (!installed("/usr/bin/xwd")) GTEST_SKIP() << "xwd is not installed (Debian package x11-apps): no picture";
+  EXPECT_TRUE(xwdToPng(menuShot + ".xwd", menuShot + ".png"));
+  std::remove((menuShot + ".xwd").c_str());
   std::string shot = std::string(SCREENS_DIR) + "/x11_desktop";
   ASSERT_EQ(runPumping({"/usr/bin/xwd", "-root", "-silent", "-display", server().display, "-out", shot + ".xwd"}), 0);
   EXPECT_TRUE(xwdToPng(shot + ".xwd", shot + ".png"));
