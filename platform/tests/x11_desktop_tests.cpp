@@ -54,7 +54,13 @@ pid_t spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* ac
   return pid;
 }
 
-// Xvfb picks a free display and writes its number to the pipe it is given.
+// Xvfb on a display number of this process's own, tried again on another
+// when that one is taken (tests run in parallel, each with its own server):
+// it writes the number to the pipe it is given once it takes connections.
+constexpr int kFirstDisplay = 100;
+constexpr int kDisplays = 800;
+constexpr int kTries = 8;
+
 struct XServer {
   pid_t pid = -1;
   std::string display;
@@ -64,34 +70,46 @@ struct XServer {
       why = "Xvfb is not installed (Debian package xvfb)";
       return;
     }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-    pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                 "-noreset"},
-                &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    char number[16] = "";
-    pollfd p{fds[0], POLLIN, 0};
-    if (pid > 0 && poll(&p, 1, kStartSeconds * 1000) == 1) {
-      ssize_t got = ::read(fds[0], number, sizeof number - 1);
-      if (got > 0) number[got] = '\0';
+    for (int attempt = 0; attempt < kTries && display.empty(); ++attempt) {
+      int number = kFirstDisplay + int((unsigned(getpid()) * 7u + unsigned(attempt) * 131u) % kDisplays);
+      if (start(number)) display = ":" + std::to_string(number);
     }
-    ::close(fds[0]);
-    if (std::atoi(number) <= 0 && number[0] != '0') {
+    if (display.empty()) {
       why = "Xvfb did not start";
-      stop();
       return;
     }
-    display = ":" + std::to_string(std::atoi(number));
     setenv("DISPLAY", display.c_str(), 1);
     setenv("ONDREL_DISPLAY", "sdl", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("ONDREL_DISPLAY_SCALE", "1", 1);
+  }
+  bool start(int number) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    pid = spawn({"/usr/bin/Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                 screen, "-nolisten", "tcp", "-noreset"},
+                &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    // The number comes in two writes, then a line end: the pipe stays open
+    // until both are in, or the server would fail on the second.
+    std::string written;
+    pollfd p{fds[0], POLLIN, 0};
+    while (pid > 0 && written.find('\n') == std::string::npos && written.size() < 16 &&
+           poll(&p, 1, kStartSeconds * 1000) == 1) {
+      char chunk[16];
+      ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      written.append(chunk, size_t(got));
+    }
+    ::close(fds[0]);
+    bool up = !written.empty() && std::atoi(written.c_str()) == number && ::waitpid(pid, nullptr, WNOHANG) == 0;
+    if (!up) stop();
+    return up;
   }
   // Ended after the platform's display, which was made later.
   ~XServer() { stop(); }
