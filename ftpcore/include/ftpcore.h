@@ -319,6 +319,7 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPGV_ATTR_SORTABLE 17
 #define FTPGV_DAY_FIRST_DATES 18  // the listing showed a day-first date
 #define FTPGV_PRESERVE_NAMES 20
+#define FTPGV_TOKEN_LISTING 23  // lines the layout cannot read are read by words (default 1)
 // FTPSETVALUE ids; any other id is ignored.
 #define FTPSV_CANCEL 3               // cancel the operation in progress
 #define FTPSV_HOLD_OUTPUT 8          // non-zero holds text output back
@@ -326,6 +327,7 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPSV_LIST_SYSTEM_FONT 19    // library-wide; handle and settings unused
 #define FTPSV_LOOKUP_DONE 21         // the result of FTPMSG_LOOKUP_DONE
 #define FTPSV_DIALOG_SYSTEM_FONT 22  // library-wide; handle and settings unused
+#define FTPSV_TOKEN_LISTING 23       // 0 reads listings by the layout's columns only
 // FTPGETSTRING ids; any other id gives a null pointer.
 #define FTPGS_GREETING 1
 #define FTPGS_REPLY_LINE 2
@@ -416,6 +418,9 @@ typedef struct FTPDIRITEM {
 // The size needs more than 32 bits: `size` holds 0xFFFFFFFF and the size
 // text the whole number.
 #define FTPDIR2_LARGE 0x02
+// The entry was read from the line's words: the layout's columns did not
+// read it (see FTPSV_TOKEN_LISTING).
+#define FTPDIR2_TOKENS 0x04
 
 #ifdef __cplusplus
 static_assert(sizeof(FTPDIRENTRY) == 436, "FTPDIRENTRY is 436 bytes");

@@ -22,6 +22,10 @@ struct Listing {
   explicit Listing(WORD serverType, WORD version = 0);
   // One row per parser call.
   std::vector<std::string> parse(const std::vector<std::string>& lines);
+  // The same as retrieval reads lines, the token reading on: each row ends
+  // with the reading that gave it ("rules" or "tokens").
+  std::vector<std::string> parseTolerantly(const std::vector<std::string>& lines);
+  std::vector<std::string> parseLines(const std::vector<std::string>& lines, bool tokens);
   // The record the last call filled.
   FTPDIRENTRY lastEntry{};
   WORD number(int index) const;

@@ -1,8 +1,13 @@
 // ftptool listing --type N [--today YYYY-MM-DD] [--date-like-client]
+//                 [--version N] [--pds] [--library] [--tokens]
 //                 [--user-columns NAME,LEN,SIZE,LEN,DATE,LEN,ATTR,LEN --date-style N --dir-style N]
 // Parses one listing from stdin the way a session logged in to a server of
 // type N would, and prints one row per parser call, so that a server's
-// format can be checked before it is described by hand.
+// format can be checked before it is described by hand. --version gives
+// the server's version (major * 100 + minor), --pds and --library say that
+// the listed directory is a partitioned data set or an IBM i library, and
+// --tokens reads lines the layout fails on by their words, as retrieval
+// does, with a last column that tells which reading gave the entry.
 #include <platform/kernel.h>
 
 #include <cstdio>
@@ -13,7 +18,8 @@
 #include <vector>
 
 #include "listing/login_state.h"
-#include "listing/parse_listing_line.h"
+#include "listing/server_layout.h"
+#include "listing/tolerant_reading.h"
 #include "listing_rows.h"
 #include "servertypes/server_types.h"
 #include "settings/record_access.h"
@@ -26,7 +32,8 @@ using settings::Group;
 struct ListingOptions {
   long type = -1, dateStyle = -1, dirStyle = -1;
   int today[3] = {0, 0, 0};  // year, month, day
-  bool likeClient = false;
+  bool likeClient = false, partitioned = false, library = false, tokens = false;
+  long version = -1;
   std::vector<long> columns;
 };
 
@@ -57,13 +64,19 @@ bool parseOptions(int argc, char** argv, ListingOptions& o) {
     const std::string a = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
-    if (a == "--date-like-client") {
-      o.likeClient = true;
+    bool* flag = a == "--date-like-client" ? &o.likeClient
+                 : a == "--pds"            ? &o.partitioned
+                 : a == "--library"        ? &o.library
+                 : a == "--tokens"         ? &o.tokens
+                                           : nullptr;
+    if (flag) {
+      *flag = true;
       continue;
     }
     if (!value) return false;
     ++i;
     if (a == "--type") ok = number(value, o.type) && o.type < kServerTypeCount;
+    else if (a == "--version") ok = number(value, o.version);
     else if (a == "--date-style") ok = number(value, o.dateStyle);
     else if (a == "--dir-style") ok = number(value, o.dirStyle);
     else if (a == "--user-columns") ok = columnList(value, o.columns);
@@ -96,6 +109,7 @@ int runListing(int argc, char** argv) {
   if (!parseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: ftptool listing --type N [--today YYYY-MM-DD] [--date-like-client]\n"
+                 "       [--version N] [--pds] [--library] [--tokens]\n"
                  "       [--user-columns NAME,LEN,SIZE,LEN,DATE,LEN,ATTR,LEN --date-style N --dir-style N]\n");
     return 2;
   }
@@ -108,10 +122,16 @@ int runListing(int argc, char** argv) {
   listing::ListingSession session;
   FTPSETTINGS settings{};
   listing::prepareAfterLogin(WORD(o.type), today, session, settings);
+  if (o.version >= 0) {
+    session.serverVersion = WORD(o.version);
+    listing::applyServerLayout(session, &settings, false, nullptr);
+  }
+  session.partitionedDataSet = o.partitioned;
+  session.library = o.library;
   if (!o.columns.empty()) describeByHand(o, session, settings);
   settings::setWordValue(settings, Group::Boolean, FTPB_SERVER_DATE_LIKE_CLIENT, o.likeClient ? 1 : 0);
 
-  std::printf("%s\n", ftptool::kListingHeader);
+  std::printf("%s%s\n", ftptool::kListingHeader, o.tokens ? ftptool::kReadingHeader : "");
   short previous = 0;
   FTPDIRENTRY entry{};
   std::string line;
@@ -119,8 +139,11 @@ int runListing(int argc, char** argv) {
     // A line goes to the parser again while it holds a second entry.
     for (int call = 0; call < 2; ++call) {
       FILEDATE date{};
-      previous = listing::parseListingLine(previous, session.serverType, session, settings, line.c_str(), entry, &date);
-      std::printf("%s\n", ftptool::listingRow(previous, entry, date).c_str());
+      previous = listing::parseListingLineTolerantly(previous, session.serverType, session, settings, line.c_str(),
+                                                     entry, o.tokens, &date);
+      std::string row = ftptool::listingRow(previous, entry, date);
+      if (o.tokens) row += ftptool::readingColumn(previous, entry);
+      std::printf("%s\n", row.c_str());
       if (previous != listing::kSecondEntry) break;
     }
   }

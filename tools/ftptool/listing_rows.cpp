@@ -29,4 +29,9 @@ std::string listingRow(short result, const FTPDIRENTRY& e, const FILEDATE& d) {
   return row;
 }
 
+std::string readingColumn(short result, const FTPDIRENTRY& e) {
+  if (result != 0 && result != 1 && result != -2) return "\t";
+  return (e.flags2 & FTPDIR2_TOKENS) ? "\ttokens" : "\trules";
+}
+
 }  // namespace ftptool

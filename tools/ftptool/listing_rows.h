@@ -13,4 +13,8 @@ inline constexpr const char* kListingHeader = "result\tdir\tsize\tdate\tname\tty
 
 std::string listingRow(short result, const FTPDIRENTRY& entry, const FILEDATE& date);
 
+// With --tokens: which reading gave the entry, "rules" or "tokens".
+inline constexpr const char* kReadingHeader = "\treading";
+std::string readingColumn(short result, const FTPDIRENTRY& entry);
+
 }  // namespace ftptool

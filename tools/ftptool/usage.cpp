@@ -90,6 +90,7 @@ void printUsage(std::FILE* to) {
       "       ftptool lines --value HEX [--tab N] [--write|--read]\n"
       "       ftptool compress --type N [--lines HEX] [--write|--read]\n"
       "       ftptool listing --type N [--today YYYY-MM-DD] [--date-like-client]\n"
+      "               [--version N] [--pds] [--library] [--tokens]\n"
       "               [--user-columns NAME,LEN,SIZE,LEN,DATE,LEN,ATTR,LEN --date-style N --dir-style N]\n"
       "       ftptool --help | --version\n"
       "\n"

@@ -18,6 +18,7 @@
 #include "listing/server_layout.h"
 #include "listing/server_path.h"
 #include "listing/session_state.h"
+#include "listing/tolerant_reading.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
 #include "settings/record_access.h"
@@ -184,7 +185,7 @@ bool DirectoryListing::detailedLine(char* line, short& result) {
   if (!settings_) return true;
   if (row().has(kQuirkDirectoryHeader) && first && directoryHeader(line)) return true;
   ListingSession state = listingStateOf(s_);
-  const short r = parseListingLine(previous_, type_, state, *settings_, line, entry_);
+  const short r = parseListingLineTolerantly(previous_, type_, state, *settings_, line, entry_, !s_.tokenListingOff);
   storeListingState(state, s_);
   previous_ = r;
   if (r == kUnknownFormat) unknownFormat_ = true;

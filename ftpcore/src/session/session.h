@@ -167,6 +167,7 @@ struct Session {
   WORD listingStyle;
   WORD bannerType;  // a ServerType
   WORD serverVersionNumber;
+  BYTE tokenListingOff;  // FTPSV_TOKEN_LISTING 0: no token reading of listing lines
   char serverVersionText[21];
   BYTE defaultColumns;
   BYTE pathFlags[2];

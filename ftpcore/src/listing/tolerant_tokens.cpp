@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <cstring>
+
+#include "listing/line_fields.h"
+#include "listing/tolerant_tokens.h"
+
+namespace ftpcore::listing {
+
+namespace {
+
+constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr int kMonthLength = 3;
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 1900 + 255;  // FILEDATE keeps years since 1900 in a byte
+constexpr int kLongestExtension = 10;
+
+bool separator(char c) { return c == ' ' || c == '\t'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// One or two digits up to limit, ending at count; -1 otherwise.
+int smallNumber(const char* text, int count, int limit) {
+  if (count < 1 || count > 2 || !allDigits(text, count)) return -1;
+  const int value = int(digitValue(text, count));
+  return value <= limit ? value : -1;
+}
+
+}  // namespace
+
+void splitTokens(const char* text, int length, TokenLine& out) {
+  out.text = text;
+  out.length = length;
+  out.count = 0;
+  int i = 0;
+  while (out.count < kMostTokens) {
+    while (i < length && separator(text[i])) ++i;
+    if (i >= length) break;
+    Token& t = out.tokens[out.count++];
+    t.start = i;
+    while (i < length && !separator(text[i])) ++i;
+    t.end = i;
+  }
+}
+
+bool allDigits(const char* text, int count) {
+  if (count <= 0) return false;
+  for (int i = 0; i < count; ++i)
+    if (!digit(text[i])) return false;
+  return true;
+}
+
+uint64_t digitValue(const char* text, int count) {
+  constexpr uint64_t kSaturated = ~uint64_t(0);
+  uint64_t value = 0;
+  for (int i = 0; i < count && digit(text[i]); ++i) {
+    const uint64_t d = uint64_t(text[i] - '0');
+    value = value > (kSaturated - d) / 10 ? kSaturated : value * 10 + d;
+  }
+  return value;
+}
+
+int monthNumber(const char* text, int count) {
+  if (count != kMonthLength) return 0;
+  for (int m = 0; m < 12; ++m)
+    if (wordAt(text, count, 0, kMonthNames[m])) return m + 1;
+  return 0;
+}
+
+bool readClock(const char* text, int count, FILEDATE& date) {
+  const int colon = findChar(text, count, ':');
+  if (colon < 1) return false;
+  const int hour = smallNumber(text, colon, 23);
+  const int second = findChar(text, count, ':', colon + 1);
+  const int minuteEnd = second < 0 ? count : second;
+  if (minuteEnd - colon - 1 != 2) return false;
+  const int minute = smallNumber(text + colon + 1, 2, 59);
+  if (hour < 0 || minute < 0) return false;
+  if (second >= 0 && (count - second - 1 != 2 || smallNumber(text + second + 1, 2, 59) < 0)) return false;
+  date.hour = BYTE(hour);
+  date.minute = BYTE(minute);
+  return true;
+}
+
+int readYear(const char* text, int count) {
+  if (count != 4 || !allDigits(text, count)) return -1;
+  const int year = int(digitValue(text, count));
+  return year >= kFirstYear && year <= kLastYear ? year - kFirstYear : -1;
+}
+
+bool dayInMonth(int yearSince1900, int month, int day) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const int year = yearSince1900 + kFirstYear;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day < 29 || leap;
+}
+
+int yearFor(const Today& today, int month, int day) {
+  const bool later = month > today.month || (month == today.month && day > today.day + 1);
+  return later ? today.year - 1 : today.year;
+}
+
+void copySpan(char* out, size_t capacity, const char* text, int start, int end) {
+  const size_t n = std::min(size_t(std::max(end - start, 0)), capacity - 1);
+  std::memcpy(out, text + start, n);
+  out[n] = '\0';
+}
+
+void fillExtension(FTPDIRENTRY& entry, bool vms) {
+  entry.typeText[0] = '\0';
+  const char* dot = std::strchr(entry.name, '.');
+  if (!dot) return;
+  ++dot;
+  size_t n = std::strlen(dot);
+  if (vms)
+    if (const char* version = std::strchr(dot, ';')) n = size_t(version - dot);
+  n = std::min(n, size_t(kLongestExtension));
+  std::memcpy(entry.typeText, dot, n);
+  entry.typeText[n] = '\0';
+}
+
+}  // namespace ftpcore::listing

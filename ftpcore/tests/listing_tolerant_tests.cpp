@@ -1,0 +1,176 @@
+// The token reading behind the layout's rules: lines of today's servers
+// that the columns misread, lines the columns read well and keep, and
+// lines of any bytes through both readings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "listing/tolerant_reading.h"
+#include "listing_test_support.h"
+
+using listing_test::Listing;
+
+namespace {
+
+const std::string kNotEntry = "-1\t\t\t\t\t\t\t";
+
+struct TolerantCase {
+  const char* name;
+  WORD serverType;
+  std::vector<std::string> lines;
+  std::vector<std::string> rows;  // result, dir, size, date, name, type, attributes, reading
+};
+
+// Each line as its server writes it; today is 2026-06-15.
+const TolerantCase kCases[] = {
+    // vsftpd and pure-ftpd columns fit the layout: the rules read them, and
+    // only a size past the size column is taken from the words.
+    {"VsftpdAndPureFtpdColumns",
+     1,
+     {"-rw-r--r--    1 1000     1000         4096 Jun 07 21:22 notes.txt",
+      "-rw-r--r--    1 1000     1000   1234567890123 Jun 07 21:22 huge.img",
+      "-rw-r--r--    1 1000       1000             12 Jun  7 21:22 pure.txt",
+      "drwxr-xr-x    2 1000       1000           4096 Nov  5  2018 old dir"},
+     {"0\t0\t4096\t2026-06-07 21:22\tnotes.txt\ttxt\t-rw-r--r--\trules",
+      "0\t0\t1234567890123\t2026-06-07 21:22\thuge.img\timg\t-rw-r--r--\ttokens",
+      "0\t0\t12\t2026-06-07 21:22\tpure.txt\ttxt\t-rw-r--r--\trules",
+      "0\t1\t4096\t2018-11-05\told dir\t\tdrwxr-xr-x\trules"}},
+    // ls-style narrow columns (inetutils ftpd, proftpd's own listing) and
+    // the ACL and SELinux marks after the mode.
+    {"NarrowColumnsAndAclMarks",
+     1,
+     {"total 12", "-rw-r--r-- 1 ann ann 2713 Jan 24 23:58 notes.h", "-rw-r--r--+ 1 ann ann 2713 Jan 24 23:58 acl.h",
+      "-rw-r--r--. 1 ann ann 2713 Jan 24 23:58 selinux.h"},
+     {kNotEntry, "0\t0\t2713\t2026-01-24 23:58\tnotes.h\th\t-rw-r--r--\ttokens",
+      "0\t0\t2713\t2026-01-24 23:58\tacl.h\th\t-rw-r--r--+\ttokens",
+      "0\t0\t2713\t2026-01-24 23:58\tselinux.h\th\t-rw-r--r--.\ttokens"}},
+    // Dates in the shapes other servers write: ISO with seconds, day first,
+    // month and day numbers; the name keeps its inner and trailing spaces.
+    {"DateShapesAndSpacedNames",
+     1,
+     {"-rw-r--r--   1 ftp      ftp          512 2024-06-07 21:22:05 iso.txt",
+      "-rw-r--r--   1 ftp      ftp          512 26 Jul 20:10 dayfirst.txt",
+      "-rw-r--r--   1 ftp 4096 09-26 2000 numeric.txt",
+      "-rw-r--r--+   1 John Smith  staff     2048 Nov 5 2018 my file  "},
+     {"0\t0\t512\t2024-06-07 21:22\tiso.txt\ttxt\t-rw-r--r--\ttokens",
+      "0\t0\t512\t2025-07-26 20:10\tdayfirst.txt\ttxt\t-rw-r--r--\ttokens",
+      "0\t0\t4096\t2000-09-26\tnumeric.txt\ttxt\t-rw-r--r--\ttokens",
+      "0\t0\t2048\t2018-11-05\tmy file  \t\t-rw-r--r--+\ttokens"}},
+    // A long owner (pyftpdlib pads to eight) moves the rules' columns; a
+    // device shows numbers where the size stands; a link keeps no target.
+    {"OwnersDevicesAndLinks",
+     1,
+     {"-rw-r--r--   1 anna.smith anna.smith        2713 Jan 24 23:58 pyftp.h",
+      "crw-rw-rw-    1 root     root       4, 65 Jun  7 21:22 ttyS1",
+      "lrwxrwxrwx   1 ftp      ftp           11 Jun 07 21:22 lib -> /usr/lib"},
+     {"0\t0\t2713\t2026-01-24 23:58\tpyftp.h\th\t-rw-r--r--\trules",
+      "0\t0\t0\t2026-06-07 21:22\tttyS1\t\tcrw-rw-rw-\trules", "1\t1\t\t2026-06-07 21:22\tlib\t\tlrwxrwxrwx\trules"}},
+    // No name, or a date of letters: neither reading makes up an entry or a date.
+    {"NoNameAndNoDate",
+     1,
+     {"-rw-r--r--   1 ftp      ftp          512 Jun 07 21:22",
+      "-rw-r--r--   1 ftp      ftp         4096 May  4  abcd x.txt", "-rw-r--r-- 1 ann ann 2713 Jan 24 23:58 "},
+     {kNotEntry, "0\t0\t4096\t\tx.txt\ttxt\t-rw-r--r--\trules", kNotEntry}},
+    // Our own server in both of its styles.
+    {"OurServerBothStyles",
+     15,
+     {"-rw-------   1 owner    group      1234     Jun 07 21:22 ounix.txt",
+      "d---------   1 owner    group      0        Dec 11  1911 odir",
+      "a-------    06-07-24  21:22        1234    our.txt", "--------s   06-07-24  21:22 <DIR>    ourdir"},
+     {"0\t0\t1234\t2026-06-07 21:22\tounix.txt\ttxt\t-rw-------\ttokens",
+      "0\t1\t0\t1911-12-11\todir\t\td---------\ttokens", "0\t0\t1234\t2024-06-07 21:22\tour.txt\ttxt\ta-------\ttokens",
+      "0\t1\t\t2024-06-07 21:22\tourdir\t\t--------s\ttokens"}},
+    // IIS: four-digit years and ten-digit sizes shift the columns; ISO dates,
+    // 24-hour times and sizes with separators.
+    {"IisLines",
+     19,
+     {"06-07-2024  09:22PM       <DIR>          docs", "06-07-2024  09:22PM           1234567890 big file.iso",
+      "06-07-24  09:22PM                 1234 short.txt", "2024-06-07  21:22                 1,234 iso.txt",
+      "06-07-24  21:22       <DIR>          h24"},
+     {"0\t1\t\t2024-06-07 21:22\tdocs\t\t\ttokens", "0\t0\t1234567890\t2024-06-07 21:22\tbig file.iso\tiso\t\ttokens",
+      "0\t0\t1234\t2024-06-07 21:22\tshort.txt\ttxt\t\trules", "0\t0\t1234\t2024-06-07 21:22\tiso.txt\ttxt\t\ttokens",
+      "0\t1\t\t2024-06-07 21:22\th24\t\t\ttokens"}},
+    {"NetWareRights",
+     4,
+     {"d [RWCEAFMS] ann                    512 Jun 07 21:22 public",
+      "- [R----F--] ann                 123456 Jun 07  2024 readme.txt"},
+     {"0\t1\t512\t2026-06-07 21:22\tpublic\t\td [RWCEAFMS]\ttokens",
+      "0\t0\t123456\t2024-06-07\treadme.txt\ttxt\t- [R----F--]\ttokens"}},
+    // VMS with its date away from the layout's column, over one or two lines.
+    {"VmsAnySpacing",
+     13,
+     {"NAME.EXT;1   12/24   7-JUL-2003 10:30:13 [OWNER] (RWED,RWED,RE,)",
+      "SUB.DIR;1     1/3  24-JUN-2024 09:22:13.51  [GROUP,USER]  (RWE,RWE,RE,E)",
+      "A_VERY_LONG_FILE_NAME_THAT_WRAPS.DATA;3", "        5/6     1-JAN-2024 00:00 [SYSTEM] (RWED,RWED,RE,)",
+      "Total of 3 files, 18/33 blocks."},
+     {"0\t0\t12\t2003-07-07 10:30\tNAME.EXT;1\tEXT\t(RWED,RWED,RE,)\ttokens",
+      "0\t1\t1\t2024-06-24 09:22\tSUB\t\t(RWE,RWE,RE,E)\ttokens", "-3\t\t\t\t\t\t\t",
+      "0\t0\t5\t2024-01-01 00:00\tA_VERY_LONG_FILE_NAME_THAT_WRAPS.DATA;3\tDATA\t(RWED,RWED,RE,)\ttokens", kNotEntry}},
+};
+
+void PrintTo(const TolerantCase& c, std::ostream* os) { *os << c.name; }
+
+class TolerantListing : public testing::TestWithParam<TolerantCase> {};
+
+TEST_P(TolerantListing, LinesGiveTheEntriesTheyHold) {
+  const TolerantCase& c = GetParam();
+  Listing listing(c.serverType);
+  EXPECT_EQ(listing.parseTolerantly(c.lines), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TolerantListing, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TolerantCase>& row) { return row.param.name; });
+
+// Without a known server type the rules' −991 stands, so that type
+// detection sees it; with the reading off the rules' entry stands.
+TEST(TolerantListingUse, OnlyForAKnownTypeAndWhenOn) {
+  const std::string narrow = "-rw-r--r-- 1 ann ann 2713 Jan 24 23:58 notes.h";
+  Listing unknown(0);
+  FTPDIRENTRY entry{};
+  const short r = ftpcore::listing::parseListingLineTolerantly(0, 0, unknown.session, unknown.settings, narrow.c_str(),
+                                                               entry, true);
+  Listing rulesOnly(0);
+  FTPDIRENTRY plain{};
+  EXPECT_EQ(r, ftpcore::listing::parseListingLineTolerantly(0, 0, rulesOnly.session, rulesOnly.settings, narrow.c_str(),
+                                                            plain, false));
+  EXPECT_FALSE(entry.flags2 & FTPDIR2_TOKENS);
+  Listing off(1);
+  EXPECT_EQ(off.parse({narrow}), std::vector<std::string>{"0\t0\t0\t2026-01-24 23:58\tnotes.h\th\t-rw-r--r--"});
+}
+
+// Lines of any bytes and length through both readings: nothing reads past
+// the line (the sanitizers watch), and no entry has an empty name or one
+// that is not a whole run of the line.
+TEST(TolerantListingBadInput, AnyBytesGiveNoEntryWithoutAWholeName) {
+  std::mt19937 random(26);
+  const std::string pieces[] = {"-rw-r--r--", " ",      "  ",         "1",       "Jun",   "07",    "21:22",
+                                "2024-06-07", "<DIR>",  "06-07-2024", "09:22PM", "A.B;1", "12/24", "7-JUL-2003",
+                                "[X]",        "(RWED)", "d",          "[RW]",    "4,",    "\t"};
+  for (WORD type : {1, 4, 13, 15, 19}) {
+    Listing listing(type);
+    for (int round = 0; round < 4000; ++round) {
+      std::string line;
+      const int parts = int(random() % 14);
+      for (int i = 0; i < parts; ++i) {
+        if (random() % 4 == 0) line += char(1 + random() % 255);
+        else line += pieces[random() % std::size(pieces)];
+      }
+      if (round % 500 == 0) line.append(size_t(300 + random() % 40000), char('a' + round % 26));
+      FTPDIRENTRY entry{};
+      const short r = ftpcore::listing::parseListingLineTolerantly(0, type, listing.session, listing.settings,
+                                                                   line.c_str(), entry, true);
+      if (r != 0 && r != 1) continue;
+      ASSERT_NE(entry.name[0], '\0') << line;
+      if (!(entry.flags2 & FTPDIR2_TOKENS)) continue;
+      const std::string name = entry.name;
+      ASSERT_NE(line.find(name), std::string::npos) << line;
+      // A Unix or DOS name runs to the line's end: never cut to fit.
+      if (type != 13 && r == 0) {
+        ASSERT_EQ(line.substr(line.size() - std::min(line.size(), name.size())), name) << line;
+      }
+    }
+  }
+}
+
+}  // namespace
