@@ -1,6 +1,8 @@
 // Parsing speed of large listings, in lines per second: a Unix listing of
 // files and directories with both date forms, and a MultiNet VMS listing
-// where every fifth name is too long and continues on a second line.
+// where every fifth name is too long and continues on a second line; each
+// by the rules alone and with the word reading on as retrieval reads, and
+// a narrow ls-style Unix listing that the words read.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "listing/login_state.h"
 #include "listing/parse_listing_line.h"
+#include "listing/tolerant_reading.h"
 
 using namespace ftpcore::listing;
 
@@ -35,6 +38,19 @@ std::vector<std::string> unixListing() {
   return lines;
 }
 
+// "-rw-r--r-- 1 ann ann 2713 Jan 24 23:58 notes.h": no column fits the layout.
+std::vector<std::string> narrowListing() {
+  std::vector<std::string> lines{"total 123456"};
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    const char* kind = i % 7 == 0 ? "drwxr-xr-x" : "-rw-r--r--+";
+    std::snprintf(line, sizeof line, "%s 1 ann ann %d %s %d %02d:%02d file %06d.txt", kind, i * 37, kMonths[i % 12],
+                  i % 28 + 1, i % 24, i % 60, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::vector<std::string> vmsListing() {
   std::vector<std::string> lines{"Directory DISK$USER:[FTP.PUB]", ""};
   char line[160];
@@ -56,7 +72,7 @@ std::vector<std::string> vmsListing() {
   return lines;
 }
 
-void parseAll(benchmark::State& state, WORD type, const std::vector<std::string>& lines) {
+void parseAll(benchmark::State& state, WORD type, const std::vector<std::string>& lines, bool tokens = false) {
   const WORD today[3] = {126, 6, 15};
   int64_t parsed = 0, entries = 0;
   for (auto _ : state) {
@@ -66,7 +82,7 @@ void parseAll(benchmark::State& state, WORD type, const std::vector<std::string>
     FTPDIRENTRY entry{};
     short previous = 0;
     for (const std::string& line : lines) {
-      previous = parseListingLine(previous, type, session, settings, line.c_str(), entry);
+      previous = parseListingLineTolerantly(previous, type, session, settings, line.c_str(), entry, tokens);
       entries += previous == kEntry;
     }
     benchmark::DoNotOptimize(entry);
@@ -86,8 +102,26 @@ void BM_VmsListing(benchmark::State& state) {
   parseAll(state, 7, lines);
 }
 
+void BM_UnixListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = unixListing();
+  parseAll(state, 1, lines, true);
+}
+
+void BM_NarrowUnixListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = narrowListing();
+  parseAll(state, 1, lines, true);
+}
+
+void BM_VmsListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = vmsListing();
+  parseAll(state, 7, lines, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_UnixListing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VmsListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnixListingWithWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NarrowUnixListingWithWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VmsListingWithWords)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

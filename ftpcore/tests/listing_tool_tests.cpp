@@ -34,4 +34,27 @@ TEST(ListingTool, RefusesAnIncompleteDescription) {
   EXPECT_EQ(run(std::string(FTPTOOL_PATH) + " listing --type 31 </dev/null 2>&1").rfind("usage:", 0), 0u);
 }
 
+// With --tokens each row says which reading gave it; the path flags and
+// the server version are taken as a login would leave them.
+TEST(ListingTool, TokensShowWhichReadingGaveEachEntry) {
+  const std::string tool = std::string(FTPTOOL_PATH) + " listing --today 2026-06-15";
+  const std::string lines =
+      "printf '%s\\n' 'total 2' '-rw-r--r-- 1 ann ann 2713 Jan 24 23:58 notes.h' "
+      "'-rw-r--r--    1 1000     1000         4096 Jun 07 21:22 notes.txt' | ";
+  EXPECT_EQ(run(lines + tool + " --type 1 --tokens"),
+            "result\tdir\tsize\tdate\tname\ttype\tattributes\treading\n"
+            "-1\t\t\t\t\t\t\t\n"
+            "0\t0\t2713\t2026-01-24 23:58\tnotes.h\th\t-rw-r--r--\ttokens\n"
+            "0\t0\t4096\t2026-06-07 21:22\tnotes.txt\ttxt\t-rw-r--r--\trules\n");
+  // Without --tokens the rows are the rules' alone, in the old format.
+  EXPECT_EQ(run(lines + tool + " --type 1"),
+            "result\tdir\tsize\tdate\tname\ttype\tattributes\n"
+            "-1\t\t\t\t\t\t\n"
+            "0\t0\t0\t2026-01-24 23:58\tnotes.h\th\t-rw-r--r--\n"
+            "0\t0\t4096\t2026-06-07 21:22\tnotes.txt\ttxt\t-rw-r--r--\n");
+  for (const char* flags : {" --type 24 --pds", " --type 26 --library", " --type 10 --version 510"})
+    EXPECT_EQ(run(tool + flags + " </dev/null").rfind("result\t", 0), 0u) << flags;
+  EXPECT_EQ(run(tool + " --type 10 --version </dev/null 2>&1").rfind("usage:", 0), 0u);
+}
+
 }  // namespace

@@ -223,6 +223,24 @@ TEST_F(ListingVsftpd, UnknownFormatAsksForTheListingAgain) {
   EXPECT_EQ(FTPGETHOSTDIRECTORY(f.handle, &f.settings, 0x0004 | 0x1000, nullptr, &f.notify), 0);
 }
 
+// vsftpd's columns fit the layout: with the word reading on (the default)
+// or off every entry is the rules' own, and the setting reads back.
+TEST_F(ListingVsftpd, WellReadLinesKeepTheRulesEntryWhateverTheWordReading) {
+  EXPECT_EQ(FTPGETVALUE(f.handle, &f.settings, FTPGV_TOKEN_LISTING), 1);
+  for (WORD on : {1, 0}) {
+    FTPSETVALUE(f.handle, &f.settings, FTPSV_TOKEN_LISTING, on);
+    EXPECT_EQ(FTPGETVALUE(f.handle, &f.settings, FTPGV_TOKEN_LISTING), on);
+    seen.clear();
+    ASSERT_EQ(FTPGETHOSTDIRECTORY(f.handle, &f.settings, 0x0004 | 0x1000, nullptr, &f.notify), 0);
+    std::map<std::string, FTPDIRENTRY> entries;
+    for (const Seen& item : seen) entries[item.entry.name] = item.entry;
+    ASSERT_EQ(entries.count("my file.txt"), 1u);
+    EXPECT_EQ(DWORD(entries["my file.txt"].size), 1234u);
+    EXPECT_EQ(dateOf(entries["old.txt"]).substr(0, 10), "2001-01-05");
+    for (const auto& [name, entry] : entries) EXPECT_FALSE(entry.flags2 & FTPDIR2_TOKENS) << name;
+  }
+}
+
 TEST_F(ListingVsftpd, NotLoggedInIsRefused) {
   f.session->state = kStateNotConnected;
   EXPECT_EQ(FTPGETHOSTDIRECTORY(f.handle, &f.settings, 0x0004, nullptr, &f.notify), 2);
