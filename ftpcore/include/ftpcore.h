@@ -118,7 +118,7 @@ typedef struct FTPSETTINGS {
   BYTE scratch[129];  // not interpreted by the settings store
   DWORD status[7];    // slot 0 holds no setting
   char texts[9][67];
-  BYTE booleans[44];  // booleans[i] for i = 1..43; [0] holds no setting
+  BYTE booleans[44];  // booleans[i] for i = 0..43
   WORD numbers[26];   // numbers[i] for i = 1..25
   WORD enums[14];     // enums[i] for i = 1..13
 } FTPSETTINGS;
@@ -155,6 +155,7 @@ static_assert(offsetof(FTPSETTINGS, hostName) == 5 && offsetof(FTPSETTINGS, user
 #define FTPV_TIME_LOGGED_IN 4
 #define FTPV_ERROR_CODE 6
 // Booleans.
+#define FTPB_ACTIVE_MODE 0  // data connections by PORT only, never PASV
 #define FTPB_PROMPT_USER 1
 #define FTPB_AUTO_LOGIN 2
 #define FTPB_AUTO_SERVER_UPDATE 3

@@ -257,6 +257,20 @@ TEST_F(CommandLanguage, VerifyListsSortedSettings) {
   EXPECT_LE(c.texts(1).size(), 2u) << c.output();  // a clock value may have moved too
 }
 
+TEST_F(CommandLanguage, ActiveModeIsSetAndShownLikeTheOthers) {
+  EXPECT_EQ(c.run("verify active-mode"), 0);
+  ASSERT_EQ(c.texts(1).size(), 1u);
+  EXPECT_NE(c.texts(1)[0].find("ACTIVE-MODE"), std::string::npos);
+  EXPECT_NE(c.texts(1)[0].find("NO"), std::string::npos);
+  EXPECT_EQ(c.run("set active-mode yes"), 0);
+  EXPECT_EQ(+c.f.settings.booleans[FTPB_ACTIVE_MODE], 1);
+  EXPECT_EQ(c.run("verify commands active-*"), 0);
+  ASSERT_EQ(c.texts(1).size(), 1u);
+  EXPECT_NE(c.texts(1)[0].find("YES"), std::string::npos);
+  EXPECT_EQ(c.run("set active-mode maybe"), 35);
+  EXPECT_EQ(+c.f.settings.booleans[FTPB_ACTIVE_MODE], 1);
+}
+
 TEST_F(CommandLanguage, TypingCutsLinesExpandsTabsAndStopsAtTheLimit) {
   writeHostFile(c.clientFile("t.txt"), "one\r\ntwo\rthree\n\tx\tyz\nlast");
   c.setNumber(FTPNUM_SPACES_PER_TAB, 4);

@@ -128,6 +128,24 @@ TEST_F(SettingsTest, WriteStoresOnlyWhatDiffersAndReadsItBack) {
   EXPECT_EQ(+again.booleans[FTPB_CONFIRM_DELETE], 0);
 }
 
+// ACTIVE-MODE lives in the boolean slot the record had free, so that the
+// record keeps its size and offsets; its default is passive mode.
+TEST_F(SettingsTest, ActiveModeIsStoredInTheFreeBooleanSlotAndReadBack) {
+  settings.booleans[FTPB_ACTIVE_MODE] = 1;
+  readDefaults();
+  EXPECT_EQ(+settings.booleans[FTPB_ACTIVE_MODE], 0);
+  ASSERT_EQ(FTPWRITECONFIG(handle, &settings, 0, file.c_str()), 0);
+  EXPECT_EQ(profile("ACTIVE-MODE"), "<absent>");
+  settings.booleans[FTPB_ACTIVE_MODE] = 1;
+  ASSERT_EQ(FTPWRITECONFIG(handle, &settings, 0, file.c_str()), 0);
+  EXPECT_EQ(profile("ACTIVE-MODE"), "YES");
+  FTPSETTINGS again{};
+  again.size = FTPSETTINGS_SIZE;
+  ASSERT_EQ(FTPREADCONFIG(handle, &again, file.c_str(), 0, 0), 0);
+  EXPECT_EQ(+again.booleans[FTPB_ACTIVE_MODE], 1);
+  EXPECT_EQ(+again.booleans[FTPB_AUTO_DETECT_SERVER], 1);  // its neighbour untouched
+}
+
 TEST_F(SettingsTest, PasswordsTakeTwoDigitsPerScrambledByte) {
   readDefaults();
   settings.booleans[FTPB_PROMPT_PASSWORD] = 0;

@@ -46,7 +46,8 @@ bool hostFileExists(const std::string& path);
 
 class TransferTest : public ::testing::Test {
  protected:
-  explicit TransferTest(unsigned maxRate = 0, Stack stack = Stack::Winsock) : server(maxRate), f(stack) {}
+  explicit TransferTest(unsigned maxRate = 0, Stack stack = Stack::Winsock, const std::string& serverLines = "")
+      : server(maxRate, serverLines), f(stack) {}
   void SetUp() override;
   void TearDown() override;
 

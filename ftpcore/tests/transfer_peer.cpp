@@ -8,7 +8,7 @@
 
 namespace ftptest {
 
-WritableVsftpd::WritableVsftpd(unsigned maxRate) {
+WritableVsftpd::WritableVsftpd(unsigned maxRate, const std::string& extraLines) {
   std::string root = folder_.file("root");
   ::mkdir(root.c_str(), 0777);
   ::chmod(root.c_str(), 0777);
@@ -17,7 +17,7 @@ WritableVsftpd::WritableVsftpd(unsigned maxRate) {
                      "anon_mkdir_write_enable=YES\nanon_umask=022\nallow_writeable_chroot=YES\n"
                      "ascii_upload_enable=YES\nascii_download_enable=YES\nanon_world_readable_only=NO\n"
                      "anon_max_rate=" +
-                         std::to_string(maxRate) + "\n",
+                         std::to_string(maxRate) + "\n" + extraLines,
                      &port_);
 }
 

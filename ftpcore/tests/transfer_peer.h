@@ -12,7 +12,8 @@ namespace ftptest {
 
 class WritableVsftpd {
  public:
-  explicit WritableVsftpd(unsigned maxRate = 0);
+  // `extraLines` is added to the configuration last and so wins over it.
+  explicit WritableVsftpd(unsigned maxRate = 0, const std::string& extraLines = "");
   ~WritableVsftpd();
   bool running() const { return pid_ > 0 && port_ != 0; }
   unsigned short port() const { return port_; }

@@ -1,5 +1,5 @@
-// The data connection's steps that talk over the control channel: the
-// listener announced with PORT, the ABOR that cuts a transfer short, and
+// The data connection's steps that talk over the control channel: PASV
+// and the connect to the server, or the listener announced with PORT, the ABOR that cuts a transfer short, and
 // the block receive that aborts a cancelled or stalled transfer.
 #include "control/data_steps.h"
 
@@ -7,6 +7,7 @@
 #include <uikit.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "control/control_channel.h"
 #include "control/reply_code.h"
@@ -18,6 +19,8 @@
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
 #include "transport/dos_connection.h"
+#include "transport/passive_connection.h"
+#include "transport/passive_reply.h"
 #include "transport/stack_calls.h"
 
 namespace ftpcore {
@@ -40,7 +43,30 @@ short abortReceive(Session& s, FTPSETTINGS* settings, short ending) {
 
 }  // namespace
 
-short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+namespace {
+
+// PASV and the connect to the address it names, checked. kOk when the
+// data connection is under way; kFallBackToPort when the server refused
+// PASV or answered it with nothing usable; otherwise the control
+// connection's error.
+constexpr short kFallBackToPort = -1;
+
+short tryPassive(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  short result = exchangeCommand(s, settings, "PASV\r", nullptr, 0, notify, 0);
+  if (result != kOk) return result;
+  if (s.replyLine[0] == '5') {
+    s.passiveRefused = 1;
+    return kFallBackToPort;
+  }
+  const SOCKADDR_IN& control = s.stackKind == kStackJsb ? s.jsbControlAddress : s.controlAddress;
+  BYTE peer[4];
+  std::memcpy(peer, &control.sin_addr, 4);
+  PassiveTarget target{};
+  if (!readPassiveReply(s.replyLine, peer, &target)) return kFallBackToPort;
+  return startPassiveConnection(s, target);
+}
+
+short announcePort(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (short opened = openDataListener(s, 0)) return opened;
   char command[64];
   std::snprintf(command, sizeof command, "PORT %u,%u,%u,%u,%u,%u\r", s.localAddress[0], s.localAddress[1],
@@ -49,6 +75,18 @@ short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   if (result == kOk && !isCompletion(s.replyLine)) result = kCannotConnect;
   if (result != kOk) closeDataConnection(s, settings, kCloseAtOnce);
   return result;
+}
+
+}  // namespace
+
+short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  // The DOS-resident stack's requests have no outgoing data connection yet.
+  bool passive = settings && isSocketStack(s) && !settingBool(*settings, FTPB_ACTIVE_MODE) && !s.passiveRefused;
+  if (passive) {
+    short tried = tryPassive(s, settings, notify);
+    if (tried != kFallBackToPort) return tried;
+  }
+  return announcePort(s, settings, notify);
 }
 
 short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {

@@ -7,8 +7,9 @@
 
 namespace ftpcore {
 
-// Opens the data listener and announces it; 0, an error, or 16 when the
-// server refuses the PORT.
+// Sets up the data connection: by PASV unless ACTIVE-MODE is on or the
+// server refused PASV, else the listener announced by PORT; 0, an error,
+// or 16 when the server refuses the PORT.
 short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);
 
 short abortTransfer(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify);

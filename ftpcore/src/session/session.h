@@ -202,6 +202,8 @@ struct Session {
   SOCKADDR_IN jsbDataAddress;
   WORD nextDataPort;
   FARPROC jsbEntries[kJsbEntryCount];
+  BYTE passiveData;     // the data connection is being or was connected by this side
+  BYTE passiveRefused;  // the server refused PASV; PORT for the rest of the connection
 };
 
 // The record behind a handle, or null for a stale or invented handle.

@@ -40,7 +40,7 @@ constexpr Keyword kTexts[] = {
 
 constexpr WORD YES = 1, NO = 0;
 constexpr Keyword kBooleans[] = {
-    {nullptr, 0, false, 0, {}, 0},
+    {"ACTIVE-MODE", kConnection, false, NO, {}, 0},  // the slot the record had free; 0 keeps passive the default
     {"PROMPT-USER", kGlobal, false, YES, {}, 0},
     {"AUTO-LOGIN", kConnection, false, YES, {}, 0},
     {"AUTO-SERVER-UPDATE", kConnection, false, YES, {}, 0},

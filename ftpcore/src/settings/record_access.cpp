@@ -46,7 +46,7 @@ BYTE* wordSlot(FTPSETTINGS& settings, Group group, int index) {
 }  // namespace
 
 WORD wordValue(const FTPSETTINGS& settings, Group group, int index) {
-  if (group == Group::Boolean) return index >= 1 && index <= 43 ? settings.booleans[index] : 0;
+  if (group == Group::Boolean) return index >= FTPB_ACTIVE_MODE && index <= 43 ? settings.booleans[index] : 0;
   const BYTE* slot = wordSlot(const_cast<FTPSETTINGS&>(settings), group, index);
   WORD value = 0;
   if (slot) std::memcpy(&value, slot, 2);
@@ -55,7 +55,7 @@ WORD wordValue(const FTPSETTINGS& settings, Group group, int index) {
 
 void setWordValue(FTPSETTINGS& settings, Group group, int index, WORD value) {
   if (group == Group::Boolean) {
-    if (index >= 1 && index <= 43) settings.booleans[index] = BYTE(value);
+    if (index >= FTPB_ACTIVE_MODE && index <= 43) settings.booleans[index] = BYTE(value);
     return;
   }
   if (BYTE* slot = wordSlot(settings, group, index)) std::memcpy(slot, &value, 2);
@@ -70,7 +70,8 @@ void applyDefaults(FTPSETTINGS& settings) {
   for (int i = 1; i <= 6; ++i) setStatus(settings, i, 0);
   for (Group group : {Group::Boolean, Group::Number, Group::Enumeration}) {
     auto table = keywords(group);
-    for (size_t i = 1; i < table.size(); ++i) setWordValue(settings, group, int(i), table[i].defaultValue);
+    for (size_t i = 0; i < table.size(); ++i)
+      if (table[i].name) setWordValue(settings, group, int(i), table[i].defaultValue);
   }
 }
 

@@ -171,6 +171,7 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
   bool dotted = std::isdigit(static_cast<unsigned char>(server[0])) != 0;
   s.receiveCount = 0;
   s.pendingReplyCode[0] = 0;
+  s.passiveRefused = 0;  // a new server may well accept PASV
   if (!dotted) {
     sendNotify(s, FTPN_ENDED, nullptr);
     statusText(s, kStrResolving);

@@ -13,6 +13,7 @@
 #include "transport/control_connection.h"
 #include "transport/dos_connection.h"
 #include "transport/dos_requests.h"
+#include "transport/passive_connection.h"
 #include "transport/stack_calls.h"
 
 namespace ftpcore {
@@ -212,7 +213,7 @@ short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify)
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_SESSION);
   for (;;) {
     tickStep(s);
-    short passed = acceptPass(s);
+    short passed = s.passiveData ? passiveConnectPass(s) : acceptPass(s);
     if (passed != 1) return passed;
     if (s.receiveCount == 0) {
       short failure = 0;
@@ -331,6 +332,7 @@ short closeDataConnection(Session& s, FTPSETTINGS* settings, WORD mode) {
   }
   s.dataSetUp = 0;
   s.listenerCreated = 0;
+  s.passiveData = 0;
   return result;
 }
 
@@ -338,6 +340,7 @@ void releaseDataConnection(Session& s) {
   closeDataConnection(s, nullptr, kCloseHard);
   closeDataSocket(s, true);
   s.dataSetUp = 0;
+  s.passiveData = 0;
   releaseTransferBuffer(s);
 }
 

@@ -54,7 +54,7 @@ ScriptedPeer::~ScriptedPeer() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
-  for (int fd : {data_, control_, listener_})
+  for (int fd : {data_, passiveListener_, control_, listener_})
     if (fd >= 0) ::close(fd);
 }
 
@@ -105,6 +105,10 @@ bool ScriptedPeer::runStep(const Step& step) {
     case Step::Expect: {
       std::string line;
       if (!readLine(&line)) return false;
+      while (line == "PASV" && step.text.rfind("PASV", 0) != 0) {
+        static const char kNoPassive[] = "502 Command not implemented.\r\n";
+        if (!writeAll(kNoPassive, sizeof kNoPassive - 1) || !readLine(&line)) return false;
+      }
       std::lock_guard lock(mutex_);
       received_.push_back(line);
       if (line.rfind("PORT", 0) == 0) lastPort_ = line;
@@ -139,6 +143,26 @@ bool ScriptedPeer::runStep(const Step& step) {
       ::setsockopt(data_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
       return ::connect(data_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
     }
+    case Step::OfferPassive: {
+      if (passiveListener_ >= 0) ::close(passiveListener_);
+      passiveListener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t length = sizeof a;
+      if (::bind(passiveListener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+          ::listen(passiveListener_, 1) != 0)
+        return false;
+      ::getsockname(passiveListener_, reinterpret_cast<sockaddr*>(&a), &length);
+      unsigned port = ntohs(a.sin_port);
+      std::string reply = "227 Entering Passive Mode (" + step.text + "," + std::to_string(port >> 8) + "," +
+                          std::to_string(port & 0xFF) + ").\r\n";
+      return writeAll(reply.data(), reply.size());
+    }
+    case Step::AcceptData:
+      if (passiveListener_ < 0 || !ready(passiveListener_, POLLIN, kStepMs)) return false;
+      data_ = ::accept(passiveListener_, nullptr, nullptr);
+      return data_ >= 0;
     case Step::SendData: {
       std::string filler(4096, 'd');
       for (size_t sent = 0; sent < step.count;) {

@@ -15,14 +15,34 @@ namespace ftptest {
 class ScriptedPeer {
  public:
   struct Step {
-    enum Kind { Send, Expect, Close, Flood, ConnectData, AwaitRelease, SendData, EndData, Repeat } kind;
+    enum Kind {
+      Send,
+      Expect,
+      Close,
+      Flood,
+      ConnectData,
+      AwaitRelease,
+      SendData,
+      EndData,
+      Repeat,
+      OfferPassive,
+      AcceptData
+    } kind;
     std::string text;    // bytes to send, or the start of the expected command
     size_t count = 0;    // Flood, SendData: bytes; Repeat: times
     bool reset = false;  // EndData: a reset instead of an orderly close
   };
 
   static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
+  // A PASV line met while another command is expected is answered 502, as
+  // a server without passive mode does, and is not among received().
   static Step expect(std::string start) { return {Step::Expect, std::move(start)}; }
+  // Listens for a data connection on 127.0.0.1 and answers "227 ... (" +
+  // `reply` + ",p1,p2)" with that listener's port: `reply` is the host part
+  // the peer claims, which need not be its own.
+  static Step offerPassive(std::string hostPart) { return {Step::OfferPassive, std::move(hostPart)}; }
+  // Accepts the client's connection on the listener of offerPassive.
+  static Step acceptData() { return {Step::AcceptData, {}}; }
   static Step close() { return {Step::Close, {}}; }
   // Line-less filler bytes, `count` of them or until the client goes.
   static Step flood(size_t count) { return {Step::Flood, {}, count}; }
@@ -62,6 +82,7 @@ class ScriptedPeer {
   int listener_ = -1;
   int control_ = -1;
   int data_ = -1;
+  int passiveListener_ = -1;
   unsigned short port_ = 0;
   std::string pending_;
   std::string lastPort_;
