@@ -10,6 +10,7 @@
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
 #include "session/wait_loop.h"
+#include "transport/block_sizes.h"
 #include "transport/control_connection.h"
 #include "transport/dos_connection.h"
 #include "transport/dos_requests.h"
@@ -24,16 +25,9 @@ constexpr WORD kMinimumBuffer = 512;
 constexpr DWORD kDrainGrace = 10000;
 constexpr DWORD kStallCheck = 5000;
 
-WORD preferredBufferSize(const Session& s) {
-  if (s.stackKind == kStackJsb) return 4096;
-  if (s.stackVendor == 1) return 16384;
-  if (s.stackVendor == 3) return 1024;
-  return 4096;
-}
-
 bool allocateTransferBuffer(Session& s) {
   if (s.dataBuffer) return true;
-  for (WORD size = preferredBufferSize(s); size >= kMinimumBuffer; size = WORD(size / 2)) {
+  for (WORD size = stackDataBlock(s); size >= kMinimumBuffer; size = WORD(size / 2)) {
     HGLOBAL block = GlobalAlloc(GHND, DWORD(size) + 2);
     if (!block) continue;
     s.dataBufferHandle = block;
