@@ -11,6 +11,7 @@
 #include "server/engine.h"
 #include "server/server_sockets.h"
 #include "session/result_codes.h"
+#include "transport/block_sizes.h"
 
 namespace ftpcore::server {
 
@@ -39,9 +40,7 @@ bool parseNumber(const std::string& field, long* value) {
 DWORD wantedBufferSize(ServerSession& s) {
   WORD configured = s.global.values[SERVERG_TCP_WINDOW_SIZE];
   if (configured) return configured;
-  Session& stack = stackOf(s);
-  if (stack.stackKind == kStackJsb) return 4096;
-  return stack.stackVendor == 1 ? 16384 : stack.stackVendor == 3 ? 1024 : 4096;
+  return stackDataBlock(stackOf(s));
 }
 
 // The session's transfer buffer, made at its first data connection and
