@@ -30,7 +30,7 @@ done
 
 OPORT=$(free_port)
 printf '[FTP Server Users]\nbench=0\n\n[bench]\nOndrel FTP=\nPASSWORD=bench\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n' > "$WORK/home/windows/QFTPUSER.INI"
-printf '[FTP Server Global Data]\nMAX-USERS=40\nTCP-WINDOW-SIZE=65535\n' > "$WORK/home/windows/QNAPPS.INI"
+printf '[FTP Server Global Data]\nMAX-USERS=40\n' > "$WORK/home/windows/QNAPPS.INI"
 "$SERVER" --home "$WORK/home" --drive "C=$WORK/root" --address 127.0.0.1 --port "$OPORT" > "$WORK/ondrel.out" 2>&1 &
 PIDS="$PIDS $!"
 

@@ -30,6 +30,10 @@ struct Slot {
 ServerLoop gLoopStorage;
 ServerLoop* gLoop = &gLoopStorage;
 Slot gSlots[kSlots];
+// Each round starts one slot further on: a round that always began at slot
+// 0 would serve the late slots last every time, and their clients would see
+// their first byte up to a whole round of transfers later.
+int gRoundStart = 0;
 
 DWORD now() { return GetTickCount(); }
 
@@ -93,7 +97,10 @@ bool runRound() {
   FTPSERVERSETVALUE(gLoop->server, 1, 0);
   bool more = false;
   DWORD t = now();
-  for (int i = 0; i < kSlots; ++i) {
+  int start = gRoundStart;
+  gRoundStart = (gRoundStart + 1) % kSlots;
+  for (int step = 0; step < kSlots; ++step) {
+    int i = (start + step) % kSlots;
     Slot& slot = gSlots[i];
     if (!slot.session || (!polled() && !slot.dueNow && int(t - slot.due) < 0)) continue;
     call(i, FTPSRV_SCHEDULE, 0);
