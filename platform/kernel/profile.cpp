@@ -177,6 +177,22 @@ PLATFORM_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR v
   return !changed || store(host, document);
 }
 
+PLATFORM_API BOOL PlatformAddProfileNumbers(LPCSTR section, const LPCSTR* keys, const DWORD* amounts, int count,
+                                            LPCSTR fileName) {
+  std::string host;
+  if (!section || !keys || !amounts || count < 0 || !hostPathOf(fileName, &host)) return FALSE;
+  std::lock_guard lock(gMutex);
+  ProfileDocument document = load(host);
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    if (!keys[i]) return FALSE;
+    std::string old;
+    DWORD value = document.value(section, keys[i], &old) ? DWORD(std::strtoul(old.c_str(), nullptr, 10)) : 0;
+    changed = document.setValue(section, keys[i], std::to_string(value + amounts[i])) || changed;
+  }
+  return !changed || store(host, document);
+}
+
 PLATFORM_API BOOL PlatformProfilePath(LPCSTR fileName, LPSTR hostPath, UINT capacity) {
   std::string host;
   if (!hostPathOf(fileName, &host) || !hostPath || host.size() + 1 > capacity) return FALSE;

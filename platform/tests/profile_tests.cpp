@@ -167,6 +167,26 @@ TEST_F(ProfileTest, WritesReplaceTheFileAtomically) {
   EXPECT_EQ(entries, 2);  // sample.ini and the windows folder, no temporary left behind
 }
 
+// Counters that move together are added in one rewrite: present keys grow,
+// absent ones start from 0, the rest of the file stays as it was.
+TEST_F(ProfileTest, CountersAreAddedInOneRewrite) {
+  writeFile(file, "; kept\n[Users]\nann=2\nann-SECONDS=40\nbob=1\n");
+  const LPCSTR keys[] = {"ann", "ann-SECONDS", "ann-CPU"};
+  const DWORD amounts[] = {1, 2, 300};
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  ASSERT_TRUE(PlatformAddProfileNumbers("users", keys, amounts, 3, file.c_str()));
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(readFile(file), "; kept\n[Users]\nann=3\nann-SECONDS=42\nbob=1\nann-CPU=300\n");
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 2);
+  const LPCSTR broken[] = {"ann", nullptr};
+  EXPECT_FALSE(PlatformAddProfileNumbers("Users", broken, amounts, 2, file.c_str()));
+  EXPECT_FALSE(PlatformAddProfileNumbers(nullptr, keys, amounts, 3, file.c_str()));
+  EXPECT_EQ(readFile(file), "; kept\n[Users]\nann=3\nann-SECONDS=42\nbob=1\nann-CPU=300\n");
+}
+
 TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
   // A file-size limit makes the replacement's write fail part-way, as a
   // full disk would; root is bound by it too.

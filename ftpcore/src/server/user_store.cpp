@@ -140,15 +140,12 @@ std::vector<DirectoryEntry> directoriesOf(const SERVERUSER& user) {
 
 void addStatistics(const char* user, DWORD seconds, DWORD cpuMilliseconds) {
   std::string name = user;
-  struct Counter {
-    std::string key;
-    DWORD add;
-  } counters[] = {{name, 1}, {name + "-LOGGEDIN-SECONDS", seconds}, {name + "-CPU-MILLI-SECONDS", cpuMilliseconds}};
-  for (const Counter& c : counters) {
-    std::string old = profileString(kUsersSection, c.key.c_str(), "0", userProfile());
-    DWORD value = DWORD(std::strtoul(old.c_str(), nullptr, 10)) + c.add;
-    writeProfile(kUsersSection, c.key.c_str(), std::to_string(value).c_str(), userProfile());
-  }
+  std::string loggedIn = name + "-LOGGEDIN-SECONDS", cpu = name + "-CPU-MILLI-SECONDS";
+  // One rewrite of the file for all three: each is a temporary file made
+  // durable and renamed, which is what a logout waits for.
+  const LPCSTR keys[] = {name.c_str(), loggedIn.c_str(), cpu.c_str()};
+  const DWORD amounts[] = {1, seconds, cpuMilliseconds};
+  PlatformAddProfileNumbers(kUsersSection, keys, amounts, 3, userProfile());
 }
 
 }  // namespace ftpcore::server

@@ -81,6 +81,11 @@ PLATFORM_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // The host file a profile name stands for (a bare name: the Windows
 // directory's file of that name in any case); FALSE when it maps nowhere.
 PLATFORM_API BOOL PlatformProfilePath(LPCSTR fileName, LPSTR hostPath, UINT capacity);
+// Adds each of `count` amounts to its key's number (absent: 0) in one
+// section, in a single rewrite of the file that no other profile call can
+// come between; counters that move together cost one write, not one each.
+PLATFORM_API BOOL PlatformAddProfileNumbers(LPCSTR section, const LPCSTR* keys, const DWORD* amounts, int count,
+                                            LPCSTR fileName);
 
 // ---- clock and tasks -----------------------------------------------------
 // One monotonic millisecond clock serves every deadline; it wraps after
