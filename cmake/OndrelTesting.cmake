@@ -1,7 +1,14 @@
-# ondrel_add_test(NAME SOURCES ... LIBS ...)
-# One GoogleTest program per suite; each case becomes a CTest test.
+# ondrel_add_test(NAME [SERIAL] SOURCES ... LIBS ...)
+# One GoogleTest program per suite; each case becomes a CTest test. SERIAL
+# runs its cases with no other test beside them (a real X server driven by
+# pointer and keyboard events must not share the machine's time or its
+# display numbers with the rest of the suite).
 function(ondrel_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  set(serial "")
+  if(T_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   add_executable(${name} ${T_SOURCES})
   ondrel_target_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock GTest::gtest_main)
@@ -10,7 +17,7 @@ function(ondrel_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT 300
+    PROPERTIES TIMEOUT 300 ${serial}
                ENVIRONMENT "ONDREL_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
                ENVIRONMENT_MODIFICATION "ONDREL_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
