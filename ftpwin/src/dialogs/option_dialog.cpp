@@ -210,7 +210,10 @@ void numberChanged(HWND dialog, FormState& form, int control) {
 }
 
 BOOL command(HWND dialog, WORD id, WORD code) {
-  FormState& form = forms()[dialog];
+  // A command still queued when OK or Cancel ended the page finds no form.
+  auto found = forms().find(dialog);
+  if (found == forms().end()) return FALSE;
+  FormState& form = found->second;
   const PageKeywords* page = pageKeywords(form.request->page);
   if (id == IDOK) {
     if (!numbersInRange(dialog, *page, form)) return TRUE;
