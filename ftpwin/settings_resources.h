@@ -83,3 +83,14 @@
 #define IDS_OPENS_AUTOMATICALLY 1044
 #define IDS_OPENS_ON_REQUEST 1045
 #define IDS_NO_SERVER_INFORMATION 1046
+
+// ---- the Open and Save As dialogs of settings files and anonymous lists ----
+// The standard layout of the file dialogs plus the server-information line.
+#define IDD_SETTINGS_FILE_DIALOG 2137
+#define IDC_SERVER_INFORMATION 2138
+#define IDS_SETTINGS_FILTER 1047
+#define IDS_ANONYMOUS_FILTER 1048
+#define IDS_OPEN_SETTINGS_TITLE 1049
+#define IDS_SAVE_SETTINGS_TITLE 1050
+#define IDS_OPEN_ANONYMOUS_TITLE 1059
+#define IDS_ALL_FILES_FILTER 1061

@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "ftpwin_strings.h"
 #include "main_window/main_window_ids.h"
+#include "main_window/settings_menu.h"
 #include "main_window/window_parts.h"
 
 namespace ftpwin {
@@ -252,6 +253,7 @@ void handleCommand(MainWindow& w, int id, HWND control, int code) {
   if (toolbarCommand(w, id, control, code)) return;
   if (controlNotice(w, id, control, code)) return;
   if (menuCommand(w, id)) return;
+  if (settingsCommand(w, id)) return;
   switch (id) {
     case kEnter: enter(w); break;
     case kEscape:

@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "main_window/main_window_ids.h"
+#include "main_window/settings_menu.h"
 #include "main_window/window_parts.h"
 
 namespace ftpwin {
@@ -69,6 +70,9 @@ void initMainWindow(MainWindow& w) {
   updateChecks(w);
   updateMenuState(w);
   updateServerTypeText(w);
+  refreshRecentMenu(w);
+  // Boxes over the window find the client's help file through it.
+  QMBASSOCIATEHELP(w.window, clientHelpFile(w).c_str());
   DragAcceptFiles(w.window, TRUE);
   placeWindow(w);
   relayout(w);

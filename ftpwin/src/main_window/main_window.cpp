@@ -10,6 +10,7 @@
 #include "commands/commands.h"
 #include "lifecycle.h"
 #include "main_window/main_window_ids.h"
+#include "main_window/settings_menu.h"
 #include "main_window/window_parts.h"
 #include "main_window_class.h"
 #include "program_state.h"
@@ -54,6 +55,8 @@ BOOL destroyRecord(HWND window) {
   if (gMain && gMain->window == window) {
     KillTimer(window, kTimerKeepAlive);
     KillTimer(window, kTimerClearMessage);
+    // The help viewer belongs to the window and closes with it.
+    WINHELPQUIT(window, clientHelpFile(*gMain).c_str());
     delete gMain;
     gMain = nullptr;
   }
@@ -124,7 +127,10 @@ MainWindow* mainWindow() { return gMain; }
 
 MainWindow* mainWindowOf(HWND window) { return gMain && gMain->window == window ? gMain : nullptr; }
 
-bool offerToSaveSettings(MainWindowRecord&) { return true; }
+bool offerToSaveSettings(MainWindowRecord& record) {
+  MainWindow* w = mainWindowOf(record.window);
+  return !w || offerToSaveChanges(*w);
+}
 
 void deleteMainWindowFonts(MainWindowRecord&) {}
 

@@ -46,6 +46,8 @@ inline constexpr const char* kHostPictureMono = "HOSTBITMAPMONO";
 // Menu commands.
 inline constexpr int kCmdNew = 100;
 inline constexpr int kCmdOpenSettings = 101;
+inline constexpr int kCmdSave = 102;
+inline constexpr int kCmdSaveAs = 103;
 inline constexpr int kCmdGet = 104;
 inline constexpr int kCmdPut = 105;
 inline constexpr int kCmdRefresh = 106;
@@ -69,6 +71,12 @@ inline constexpr int kCmdConnect = 140;
 inline constexpr int kCmdClose = 141;
 inline constexpr int kCmdDisconnect = 142;
 inline constexpr int kCmdPassthrough = 143;
+inline constexpr int kCmdConnectionInfo = 144;
+inline constexpr int kCmdConnectionSettings = 145;
+inline constexpr int kCmdDisplayOptions = 146;
+inline constexpr int kCmdPreferences = 147;
+inline constexpr int kCmdTranslation = 148;
+inline constexpr int kCmdServerFormat = 149;
 inline constexpr int kCmdAscii = 150;
 inline constexpr int kCmdBinary = 151;
 inline constexpr int kCmdTenex = 152;
@@ -76,8 +84,13 @@ inline constexpr int kCmdDispositionCancel = 153;
 inline constexpr int kCmdDispositionAppend = 154;
 inline constexpr int kCmdDispositionOverwrite = 155;
 inline constexpr int kCmdCancel = 156;
+inline constexpr int kCmdHelpContents = 157;
+inline constexpr int kCmdHelpCommands = 158;
+inline constexpr int kCmdAbout = 159;
+inline constexpr int kCmdModuleVersions = 160;
+inline constexpr int kCmdServerWizard = 161;
 inline constexpr int kFirstMenuHelp = 100;
-inline constexpr int kLastMenuHelp = 160;
+inline constexpr int kLastMenuHelp = 161;
 
 // Toolbar commands; each one's help text is string (command - kToolHelpBase).
 inline constexpr int kToolPut = 11001;
