@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <platform/commdlg.h>
+
 #include "main_window/main_window_ids.h"
 #include "support/main_window_driver.h"
 #include "test_home.h"
@@ -47,6 +49,8 @@ void CALLBACK duringTransfer(HWND, UINT, UINT id, DWORD) {
   KillTimer(0, id);
   gShots.take(0, gTransferShot);
 }
+
+void settingsScreens(ftpwintest::MainWindowDriver& driver, const std::string& prefix);
 
 void fillServer(const ftptest::WritableVsftpd& server) {
   const char* names[] = {"README",           "release-notes.txt", "ondrel-suite-2.0.tar.gz",
@@ -112,6 +116,53 @@ void oneSize(int width, int height, const std::string& folder) {
   driver.clickTool(kToolSplit);
   gShots.take(driver.window(), prefix + "split_view.png");
   driver.clickTool(kToolNormal);
+  settingsScreens(driver, prefix);
+}
+
+// The settings commands: a settings file saved so that the File menu lists
+// it, the Open dialog over the folder's settings files, and an option page.
+std::string gMenuShot;
+UINT CALLBACK fileMenuShown(HMENU, HWND, void*) {
+  gShots.take(0, gMenuShot);
+  return 0;
+}
+
+void settingsScreens(ftpwintest::MainWindowDriver& driver, const std::string& prefix) {
+  platform::testing::TempFolder folder;
+  const std::string dos = ftpwintest::dosNameOf(folder.path());
+  for (const char* name : {"alpha.qfw", "beta.qfw"}) {
+    driver.onBox = [&](HWND box) {
+      if (HWND edit = GetDlgItem(box, edt1)) {
+        SetWindowText(edit, (dos + "\\" + name).c_str());
+        PlatformClick(GetDlgItem(box, IDOK));
+        PlatformPumpMessages(0);
+      }
+    };
+    driver.chooseMenu(kCmdSaveAs);
+  }
+  driver.onBox = [&](HWND box) {
+    if (HWND list = GetDlgItem(box, lst1)) {
+      SendMessage(list, LB_SETCURSEL, 0, 0);
+      SendMessage(box, RegisterWindowMessage(LBSELCHSTRING), lst1, MAKELPARAM(0, CD_LBSELCHANGE));
+    }
+    gShots.take(box, prefix + "open_settings.png");
+  };
+  driver.answer = [](const std::string&) { return IDCANCEL; };
+  driver.chooseMenu(kCmdOpenSettings);
+  driver.onBox = [&](HWND box) { gShots.take(box, prefix + "display_options.png"); };
+  driver.chooseMenu(kCmdDisplayOptions);
+  driver.onBox = nullptr;
+  driver.answer = nullptr;
+  gMenuShot = prefix + "file_menu.png";
+  PlatformSetMenuResponder(fileMenuShown, nullptr);
+  RECT item{};
+  if (PlatformMenuItemRect(driver.window(), GetMenu(driver.window()), 0, &item)) {
+    POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ScreenToClient(driver.window(), &at);
+    PlatformClickAt(driver.window(), at.x, at.y, 0);
+    PlatformPumpMessages(0);
+  }
+  PlatformSetMenuResponder(nullptr, nullptr);
 }
 
 int interactive(unsigned short port) {
