@@ -317,8 +317,13 @@ TEST_F(XDesktop, TheClipboardIsSharedWithOtherXClients) {
   SetClipboardData(CF_TEXT, block);
   CloseClipboard();
   // xclip asks this process for the text; the pump answers while it waits.
+  // The X server learns of the new owner only once the display has sent
+  // the request, so a first ask may still find no owner: it is asked again.
   std::string out = std::string(SCREENS_DIR) + "/x11_clipboard.txt";
-  ASSERT_EQ(runPumping({"/bin/sh", "-c", "/usr/bin/xclip -o -selection clipboard > '" + out + "'"}), 0);
+  int asked = -1;
+  for (int tries = 0; tries < 20 && asked != 0; ++tries)
+    asked = runPumping({"/bin/sh", "-c", "sleep 0.1; /usr/bin/xclip -o -selection clipboard > '" + out + "'"});
+  ASSERT_EQ(asked, 0);
   std::ifstream in(out, std::ios::binary);
   std::string host((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(host, "caf\xC3\xA9 \xE2\x82\xAC 5\nline two");
