@@ -342,6 +342,7 @@ class SdlBackend final : public Backend {
         if (!inDrop_) deliverDrop(event.drop.windowID);
         break;
       case SDL_DROPCOMPLETE: deliverDrop(event.drop.windowID); break;
+      case SDL_QUIT: PlatformEndSession(); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (HWND top = topOf(event.window.windowID)) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -385,6 +386,11 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 Backend* makeSdlBackend() {
+#ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
+  // Closing the last window is that window's close request, not the end of
+  // the session.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {  // no screen here: stay headless
     SDL_Quit();
     return nullptr;

@@ -95,6 +95,7 @@ LRESULT defaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND: return eraseBackground(window, HDC(wParam));
     case WM_NCPAINT: drawNonClient(window); return 0;
     case WM_NCACTIVATE: return TRUE;
+    case WM_QUERYENDSESSION: return TRUE;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam)) SetFocus(window);
       return 0;

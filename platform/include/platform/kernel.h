@@ -167,6 +167,36 @@ PLATFORM_API UINT GetDriveType(int drive);
 #define WN_BAD_LOCALNAME 0x0033
 PLATFORM_API UINT WNetGetConnection(LPSTR localName, LPSTR remoteName, UINT* capacity);
 
+// ---- the program entry ---------------------------------------------------
+// The entry of a program: its instance, the previous instance (0 for the
+// first copy; another copy's instance when one runs), the command line (the
+// text after the program name) and the show mode of its first window.
+typedef int (*PLATFORMPROGRAMENTRY)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showMode);
+
+// Starts a program as the platform does and returns its entry's result:
+// - another copy is a running process (or run) that holds the module's lock
+//   file "<MODULE>.lock" in the platform home; the lock goes with its
+//   holder, so a crashed copy leaves no live one behind;
+// - the command line is argv[1..] joined by blanks; an argument that is
+//   empty or holds a blank, a tab or a double quote is written in double
+//   quotes with each double quote and backslash inside preceded by a
+//   backslash, so that the program's splitting gives back each argument
+//   whole;
+// - showMode is one of SW_*, or PLATFORM_DEFAULT_SHOW for the display's
+//   default (SW_SHOWNORMAL);
+// - while the entry runs, SIGTERM ends the session (PlatformEndSession).
+#define PLATFORM_DEFAULT_SHOW (-1)
+PLATFORM_API int PlatformRunProgram(PLATFORMPROGRAMENTRY entry, HINSTANCE instance, int argc, char** argv,
+                                    int showMode);
+// The command line PlatformRunProgram hands over for these arguments; the
+// length written (always NUL-terminated when capacity > 0), cut to capacity.
+PLATFORM_API int PlatformJoinArguments(int argc, char** argv, LPSTR buffer, int capacity);
+// Takes the lock of a module's instance as PlatformRunProgram does: the
+// result is the other copy's instance (non-zero) when another holder has it,
+// else 0 and this caller holds it until PlatformReleaseInstanceLock.
+PLATFORM_API HINSTANCE PlatformTakeInstanceLock(HINSTANCE instance);
+PLATFORM_API void PlatformReleaseInstanceLock(HINSTANCE instance);
+
 // ---- platform home -------------------------------------------------------
 // The platform home is $ONDREL_HOME, or $XDG_CONFIG_HOME/ondrel, or
 // ~/.config/ondrel. It holds the Windows directory (win.ini, qftp.ini, ...)

@@ -258,6 +258,12 @@ PLATFORM_API BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT
 PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessage(const MSG* msg);
 PLATFORM_API void PostQuitMessage(int exitCode);
+// The session ends as when a person leaves the desktop: every top-level
+// window is asked (WM_QUERYENDSESSION); when all agree each is told that the
+// session ends (WM_ENDSESSION, TRUE), otherwise those asked are told it goes
+// on (WM_ENDSESSION, FALSE). TRUE when it ended. SIGTERM while a program
+// runs (PlatformRunProgram) and the interactive display's quit come here.
+PLATFORM_API BOOL PlatformEndSession(void);
 PLATFORM_API BOOL WaitMessage(void);
 PLATFORM_API DWORD GetMessageTime(void);
 PLATFORM_API BOOL InSendMessage(void);
