@@ -354,6 +354,7 @@ FTPCORE_API short FTPHOSTALIVE(FTPHANDLE handle, FTPSETTINGS* settings, FTPNOTIF
 
 // ---- settings files -----------------------------------------------------
 #define FTPCONFIG_QUIET 0x0001          // FTPREADCONFIG flags: no warning boxes
+#define FTPCONFIG_NOT_READ 26           // FTPREADCONFIG: the file is missing or not a settings file
 #define FTPCONFIG_DEFAULTS_ONLY 0x0002  // read the built-in defaults instead of the file
 #define FTPCONFIG_TEXTS 0x01            // groups of the GLOBAL forms
 #define FTPCONFIG_STATUS 0x02

@@ -220,7 +220,7 @@ short readConnectionFile(FTPSETTINGS& settings, Snapshots snapshots, const char*
   } else if (FileState state = settingsFileState(fileName); state != FileState::Good) {
     if (!(flags & kReadQuiet))
       warn(loadString(state == FileState::Missing ? kStrCannotOpenSettings : kStrNotSettingsFile) + fileName);
-    result = 26;
+    result = FTPCONFIG_NOT_READ;
     target = {false, kAbsent, kGlobalFile};
   } else {
     rememberLastServer(fileName);
