@@ -3,6 +3,7 @@
 // their own process.
 #pragma once
 
+#include <ftpcore.h>
 #include <platform/types.h>
 
 // Exit codes of the program.
@@ -21,3 +22,18 @@ int FtpwinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int sh
 // The host's main: hands the process's arguments to the platform's program
 // entry, which calls FtpwinMain.
 int FtpwinHostMain(int argc, char** argv);
+
+// What tests change about the program's surroundings; a null pointer (or a
+// zeroed record) returns to the real ones.
+typedef struct FTPWINTESTHOOKS {
+  LPCSTR programDirectory;  // DOS path of the folder the program's files are taken from
+  BOOL windowsNt;           // run as on Windows NT
+} FTPWINTESTHOOKS;
+void FtpwinSetTestHooks(const FTPWINTESTHOOKS* hooks);
+
+// Runs `work` with the program's session as one of the main window's
+// commands runs: counted as an entry of its dialog procedure, so that a
+// close asked for meanwhile waits for it. FALSE when `mainWindow` is not
+// FTPWIN's main window.
+typedef void (*FTPWINTESTWORK)(HWND mainWindow, FTPHANDLE session, FTPSETTINGS* settings, void* context);
+BOOL FtpwinTestRunCommand(HWND mainWindow, FTPWINTESTWORK work, void* context);

@@ -78,6 +78,9 @@ LRESULT mainWindowClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 bool registerMainWindowClass(HINSTANCE instance) {
   WNDCLASS windowClass{};
+  // Classes belong to the process here, so a later copy registers its own;
+  // one already there (from an earlier run in this process) is kept.
+  if (GetClassInfo(instance, kMainWindowClass, &windowClass)) return false;
   windowClass.lpfnWndProc = mainWindowClassProc;
   windowClass.cbWndExtra = DLGWINDOWEXTRA;
   windowClass.hInstance = instance;

@@ -1,6 +1,7 @@
 // The main window record's block and its attachment to the window.
 #include "main_window_record.h"
 
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 
@@ -34,5 +35,12 @@ MainWindowRecord* mainWindowRecordOf(HWND window) {
 void attachMainWindowRecord(HWND window, HGLOBAL block) { SetWindowLong(window, DWL_USER, LONG(block)); }
 
 void detachMainWindowRecord(HWND window) { SetWindowLong(window, DWL_USER, 0); }
+
+void freeSelectionTexts(MainWindowRecord& record) {
+  for (HGLOBAL* text : {&record.clientNames, &record.serverNames}) {
+    if (*text) GlobalFree(*text);
+    *text = 0;
+  }
+}
 
 }  // namespace ftpwin

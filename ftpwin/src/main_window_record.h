@@ -41,4 +41,7 @@ MainWindowRecord* mainWindowRecordOf(HWND window);
 void attachMainWindowRecord(HWND window, HGLOBAL block);
 void detachMainWindowRecord(HWND window);
 
+// Frees the two cached selection texts.
+void freeSelectionTexts(MainWindowRecord& record);
+
 }  // namespace ftpwin

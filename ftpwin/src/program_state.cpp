@@ -8,11 +8,6 @@ namespace {
 
 ProgramState gProgram;
 
-void freeText(HGLOBAL& block) {
-  if (block) GlobalFree(block);
-  block = 0;
-}
-
 // Steps 8 and 9: only the chosen kind's own clean-up runs.
 void releaseSocketLibrary() {
   ProgramState& state = program();
@@ -47,8 +42,7 @@ void releaseEverything() {
   if (MainWindowRecord* record = lockMainWindowRecord(state.recordBlock)) {
     if (record->session) FTPCLOSEHANDLE(record->session);
     record->session = 0;
-    freeText(record->clientNames);
-    freeText(record->serverNames);
+    freeSelectionTexts(*record);
     GlobalUnlock(state.recordBlock);
   }
   freeMainWindowRecord(state.recordBlock);

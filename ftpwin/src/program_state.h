@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ftpcore.h>
+#include <platform/jsb.h>
 #include <platform/kernel.h>
 #include <platform/user.h>
 
@@ -13,10 +14,11 @@ inline constexpr int kStackDescriptionSize = 61;  // what the stack says of itse
 inline constexpr int kTransportNameSize = 21;     // the JSB transport of vsl.ini
 inline constexpr char kMainWindowClass[] = "ftpwinmainwindow";
 
-using WsaStartupProc = int (*)(WORD requested, void* data);
-using WsaCleanupProc = int (*)();
-using InitSocketLibraryProc = short (*)(LPCSTR);
-using DeinitSocketLibraryProc = short (*)();
+using WsaStartupProc = WSA_WSASTARTUP;
+using WsaCleanupProc = WSA_WSACLEANUP;
+// The suite's JSB module starts without the empty option text.
+using InitSocketLibraryProc = JSB_INITSOCKETLIBRARY;
+using DeinitSocketLibraryProc = JSB_DEINITSOCKETLIBRARY;
 
 struct ProgramState {
   HINSTANCE instance = 0;

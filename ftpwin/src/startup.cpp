@@ -34,7 +34,7 @@ int runProgram(LPCSTR commandLine, int showMode) {
     releaseEarly();
     return FTPWIN_EXIT_NO_MEMORY;
   }
-  if (state.firstInstance) state.classRegistered = registerMainWindowClass(state.instance);
+  state.classRegistered = registerMainWindowClass(state.instance);
   if (openSession(*record) && loadStartupSettings(*record, commandLine, showMode)) {
     if (runMainWindow(*record) == -1) showMainWindowFailure();
   }

@@ -1,31 +1,69 @@
 #include "ftpwin_fixture.h"
 
-#include <ftpwin.h>
 #include <platform/display.h>
 #include <platform/dos.h>
 #include <uikit.h>
 
 namespace ftpwin::testing {
+namespace {
+
+// The start-up picture's window class (the engine's picture pop-up).
+constexpr char kPictureClass[] = "picture";
+
+}  // namespace
+
+std::string socketStandIn() { return SOCKET_STANDIN; }
+
+std::string jsbStandIn(const std::string& caseName) {
+  return std::string(STANDIN_FOLDER) + "/libftpwin_jsb_standin_" + caseName + ".so";
+}
 
 FtpwinRun::FtpwinRun() {
   PlatformReloadHome();
-  PlatformDosReset();
+  // The companion font file is made elsewhere; a run finds it beside the
+  // program unless a test names another folder.
   onMainWindow = [](HWND window) { PostMessage(window, WM_CLOSE, 0, 0); };
 }
 
 FtpwinRun::~FtpwinRun() {
   PlatformSetDialogResponder(nullptr, nullptr);
-  PlatformDosReset();
+  FtpwinSetTestHooks(nullptr);
+  PlatformReloadHome();
 }
+
+std::string FtpwinRun::platformIni() const { return home_.path() + "/platform.ini"; }
 
 void FtpwinRun::setInitKey(const std::string& key, const std::string& value) {
   WritePrivateProfileString("FTP Initialize", key.c_str(), value.c_str(), "qftp.ini");
 }
 
+void FtpwinRun::mapModule(const std::string& moduleName, const std::string& sharedObject) {
+  const std::string target = sharedObject.empty() ? home_.path() + "/no-such-module.so" : sharedObject;
+  WritePrivateProfileString("Modules", moduleName.c_str(), target.c_str(), platformIni().c_str());
+}
+
+void FtpwinRun::setStandIn(const std::string& key, const std::string& value) {
+  WritePrivateProfileString("SocketStandIn", key.c_str(), value.c_str(), platformIni().c_str());
+}
+
+int FtpwinRun::standInCount(const std::string& key) const {
+  return int(GetPrivateProfileInt("SocketStandIn", key.c_str(), 0, platformIni().c_str()));
+}
+
+void FtpwinRun::useJsbModule(const std::string& moduleName) {
+  WritePrivateProfileString("vsl-default", "transport", "standin", "vsl.ini");
+  WritePrivateProfileString("vsl-transports", "standin", "Stand-in JSB transport", "vsl.ini");
+  WritePrivateProfileString("standin-transport", "dllmodule", moduleName.c_str(), "vsl.ini");
+}
+
+std::string FtpwinRun::boxText(size_t index) const { return index < boxes.size() ? boxes[index] : ""; }
+
 int FtpwinRun::run(const std::string& commandLine, int showMode, HINSTANCE previous) {
+  PlatformDosReset();
+  FtpwinSetTestHooks(&hooks);
   PlatformSetDialogResponder(respond, this);
   std::string line = commandLine;
-  int code = FtpwinMain(FtpwinInstance(), previous, line.data(), showMode);
+  const int code = FtpwinMain(FtpwinInstance(), previous, line.data(), showMode);
   PlatformSetDialogResponder(nullptr, nullptr);
   return code;
 }
@@ -46,6 +84,8 @@ void FtpwinRun::respond(HWND dialog, void* context) {
   PlatformWindowText(dialog, caption, sizeof caption);
   PlatformWindowText(GetDlgItem(dialog, QMB_TEXT_ID), text, sizeof text);
   self->boxes.push_back(std::string(caption) + ": " + text);
+  if (HWND picture = PlatformFindWindow(0, kPictureClass, -1, nullptr); picture && IsWindowVisible(picture))
+    self->pictureWithBox = true;
   PlatformAnswerWithDefault(dialog, nullptr);
 }
 

@@ -1,9 +1,18 @@
-// FTPWIN's start-up and shut-down, run in the test's process.
+// FTPWIN's start-up run in the test's process: the main window, the
+// start-up picture, the previous instance and the exit codes.
 #include <gtest/gtest.h>
 
 #include <ftpwin.h>
 #include <platform/display.h>
+#include <platform/kernel.h>
 #include <platform/testing.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ftpwin_fixture.h"
 
@@ -11,16 +20,193 @@ namespace {
 
 using ftpwin::testing::FtpwinRun;
 
+constexpr char kCaption[] = "Ondrel FTP: ";
+
 TEST(FtpwinStartup, StartsHeadlessShowsItsMainWindowAndEndsWhenItCloses) {
+  FtpwinRun warmUp;  // the libraries' first use keeps blocks of their own
+  warmUp.run();
   FtpwinRun program;
   const DWORD blocksBefore = PlatformLiveAllocations();
   EXPECT_EQ(program.run(), FTPWIN_EXIT_OK);
   EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
   // The caption names the settings file, or "(Untitled)" without one.
   EXPECT_EQ(program.mainWindowText, "Ondrel FTP - (Untitled)");
-  EXPECT_TRUE(program.boxes.empty()) << program.boxes.front();
+  EXPECT_TRUE(program.boxes.empty()) << program.boxText();
   EXPECT_EQ(PlatformLiveAllocations(), blocksBefore);  // the record and the session are gone
   EXPECT_EQ(PlatformFindWindow(0, "ftpwinmainwindow", -1, nullptr), HWND(0));
+}
+
+// The picture is up while start-up works (seen here while the warning of an
+// invalid "Socket" value waits) and gone once the main window is there.
+TEST(FtpwinStartup, ThePictureShowsWhileStartingUnlessMinimisedOrNotTheFirstCopy) {
+  struct Case {
+    const char* what;
+    int showMode;
+    bool firstCopy;
+    const char* mountain;  // the "Mountain" key, null for none
+    bool picture;
+  } cases[] = {
+      {"normal", SW_SHOWNORMAL, true, nullptr, true},
+      {"maximised", SW_SHOWMAXIMIZED, true, "yes", true},
+      {"minimised", SW_SHOWMINIMIZED, true, nullptr, false},
+      {"minimised, not active", SW_SHOWMINNOACTIVE, true, nullptr, false},
+      {"a later copy", SW_SHOWNORMAL, false, nullptr, false},
+      {"Mountain=NO", SW_SHOWNORMAL, true, "NO", false},
+  };
+  for (const Case& c : cases) {
+    FtpwinRun program;
+    program.setInitKey("Socket", "bogus");
+    if (c.mountain) program.setInitKey("Mountain", c.mountain);
+    bool pictureWithWindow = true;
+    program.onMainWindow = [&pictureWithWindow](HWND window) {
+      pictureWithWindow = PlatformFindWindow(0, "picture", -1, nullptr) != 0;
+      PostMessage(window, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(program.run("", c.showMode, c.firstCopy ? 0 : FtpwinInstance()), FTPWIN_EXIT_OK) << c.what;
+    ASSERT_EQ(program.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(program.pictureWithBox, c.picture) << c.what;
+    EXPECT_FALSE(pictureWithWindow) << c.what;
+  }
+}
+
+// The screen must be good enough for the picture: more than one bit per
+// pixel and at least 640 x 480.
+TEST(FtpwinStartup, NoPictureOnAPoorScreen) {
+  PLATFORMDISPLAYMETRICS saved{};
+  PlatformGetDisplayMetrics(&saved);
+  struct Case {
+    const char* what;
+    int bits, width, height;
+    bool picture;
+  } cases[] = {
+      {"one bit", 1, 800, 600, false},
+      {"narrow", 8, 600, 600, false},
+      {"low", 8, 800, 400, false},
+      {"sixteen colours", 4, 640, 480, true},
+  };
+  for (const Case& c : cases) {
+    PLATFORMDISPLAYMETRICS screen = saved;
+    screen.bitsPerPixel = c.bits;
+    screen.width = c.width;
+    screen.height = c.height;
+    PlatformSetDisplayMetrics(&screen);
+    FtpwinRun program;
+    program.setInitKey("Socket", "bogus");
+    EXPECT_EQ(program.run(), FTPWIN_EXIT_OK) << c.what;
+    EXPECT_EQ(program.pictureWithBox, c.picture) << c.what;
+  }
+  PlatformSetDisplayMetrics(&saved);
+}
+
+// The main window record is the first block start-up asks for when no
+// picture and no library need memory: refused, the program ends with 10.
+TEST(FtpwinStartup, ARecordThatCannotBeHadEndsWithTen) {
+  FtpwinRun program;
+  program.setInitKey("Socket", "none");
+  program.setInitKey("DelayComInit", "YES");
+  program.setInitKey("Mountain", "NO");
+  PlatformFailAllocation(1);
+  const int code = program.run();
+  PlatformFailAllocation(0);
+  EXPECT_EQ(code, FTPWIN_EXIT_NO_MEMORY);
+  EXPECT_TRUE(program.mainWindowClass.empty());
+  EXPECT_TRUE(program.boxes.empty()) << program.boxText();
+}
+
+// A main window that cannot be created is reported, and the program ends
+// normally. Here a class of that name that refuses its windows was there
+// first.
+LRESULT refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE || message == WM_CREATE) return message == WM_CREATE ? -1 : FALSE;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(FtpwinStartup, AMainWindowThatCannotBeCreatedIsReported) {
+  WNDCLASS refusing{};
+  refusing.lpfnWndProc = refuseCreation;
+  refusing.cbWndExtra = DLGWINDOWEXTRA;
+  refusing.hInstance = FtpwinInstance();
+  refusing.lpszClassName = "ftpwinmainwindow";
+  ASSERT_TRUE(RegisterClass(&refusing));
+  FtpwinRun program;
+  const int beeps = PlatformBeepCount();
+  const int code = program.run();
+  UnregisterClass("ftpwinmainwindow", FtpwinInstance());
+  EXPECT_EQ(code, FTPWIN_EXIT_OK);
+  ASSERT_EQ(program.boxes.size(), 1u);
+  EXPECT_EQ(program.boxText(), std::string(kCaption) +
+                                   "Unable to create the main window.\nYou may be low on resources.\n"
+                                   "Exit other applications and try again.");
+  EXPECT_GT(PlatformBeepCount(), beeps);
+}
+
+// The previous instance is another process that holds the lock file; a copy
+// that ended without letting go (killed) leaves no live lock behind.
+int gPreviousSeen = -1;
+int recordPrevious(HINSTANCE, HINSTANCE previous, LPSTR, int) {
+  gPreviousSeen = previous != 0;
+  return 7;
+}
+
+pid_t holdLockInChild(const std::string& path, int& release) {
+  int ready[2], hold[2];
+  if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    const char ok = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+    (void)!write(ready[1], &ok, 1);
+    char byte;
+    (void)!read(hold[0], &byte, 1);  // until the parent lets go, or forever
+    _exit(0);
+  }
+  close(ready[1]);
+  close(hold[0]);
+  char ok = 0;
+  (void)!read(ready[0], &ok, 1);
+  close(ready[0]);
+  release = hold[1];
+  return ok ? child : -1;
+}
+
+TEST(FtpwinStartup, AnotherRunningCopyIsThePreviousInstance) {
+  FtpwinRun program;
+  const std::string lock = program.home().path() + "/FTPWIN.lock";
+  char name[] = "ftpwin";
+  char* argv[] = {name, nullptr};
+
+  EXPECT_EQ(PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW), 7);
+  EXPECT_EQ(gPreviousSeen, 0) << "no other copy";
+
+  int release = -1;
+  const pid_t other = holdLockInChild(lock, release);
+  ASSERT_GT(other, 0) << "the first copy has let go of its lock";
+  PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW);
+  EXPECT_EQ(gPreviousSeen, 1) << "the other process runs";
+
+  kill(other, SIGKILL);  // it crashes and never lets go itself
+  waitpid(other, nullptr, 0);
+  close(release);
+  PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW);
+  EXPECT_EQ(gPreviousSeen, 0) << "a crashed copy's lock is not a live one";
+}
+
+// The show mode reaches the entry: the platform's default, or the one the
+// host asked for.
+int gShowSeen = -1;
+int recordShow(HINSTANCE, HINSTANCE, LPSTR, int showMode) {
+  gShowSeen = showMode;
+  return 0;
+}
+
+TEST(FtpwinStartup, TheShowModeReachesTheEntry) {
+  FtpwinRun program;
+  char name[] = "ftpwin";
+  char* argv[] = {name, nullptr};
+  PlatformRunProgram(recordShow, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW);
+  EXPECT_EQ(gShowSeen, SW_SHOWNORMAL);
+  PlatformRunProgram(recordShow, FtpwinInstance(), 1, argv, SW_SHOWMINNOACTIVE);
+  EXPECT_EQ(gShowSeen, SW_SHOWMINNOACTIVE);
 }
 
 }  // namespace
