@@ -118,7 +118,7 @@ def palette8():
     for i in range(SKY_SHADES):  # deep blue at the top to a warm orange at the horizon
         t = i / (SKY_SHADES - 1)
         colours.append((int(20 + 235 * t), int(30 + 140 * t), int(110 - 60 * t)))
-    colours += [(70, 60, 110), (240, 240, 250), (30, 60, 45), (20, 20, 60), (250, 250, 235), (60, 40, 20)]
+    colours += [(70, 60, 110), (240, 240, 250), (30, 60, 45), (255, 225, 140), (250, 250, 235), (60, 40, 20)]
     return colours + [(0, 0, 0)] * (256 - len(colours))
 
 
@@ -134,7 +134,7 @@ def index4(x, y):
     what = scene(x, y)
     if isinstance(what, tuple):
         return 4 if what[1] < 0.3 else 12 if what[1] < 0.45 else 9
-    return {"far": 5, "snow": 15, "near": 2, "ink": 0, "card": 15, "edge": 0}[what]
+    return {"far": 5, "snow": 15, "near": 2, "ink": 11, "card": 15, "edge": 0}[what]
 
 
 def main():

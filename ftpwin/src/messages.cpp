@@ -17,10 +17,13 @@ namespace {
 
 // A message's template is at most this long.
 constexpr int kTemplateSize = 129;
+constexpr DWORD kIconField = 0x00F0;
 
 DWORD boxStyle(DWORD style) {
   DWORD box = QMB_OK | QMB_NOHELP | QMB_TEXT_FORMAT;
-  box |= (style & MB_ICONHAND) == MB_ICONHAND ? QMB_ICONSTOP : QMB_ICONEXCLAMATION;
+  // The icons are values of one field, not bits: the warning's value holds
+  // the error's bit too.
+  box |= (style & kIconField) == MB_ICONHAND ? QMB_ICONSTOP : QMB_ICONEXCLAMATION;
   if (style & kBeepFirst) box |= QMB_BEEP;
   return box;
 }

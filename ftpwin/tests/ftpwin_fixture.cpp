@@ -10,6 +10,23 @@ namespace {
 // The start-up picture's window class (the engine's picture pop-up).
 constexpr char kPictureClass[] = "picture";
 
+// Tells the box's icon by its colours: the stop sign is red, the warning
+// yellow. Only the left part of the box, where the icon sits, is looked at.
+std::string iconLook(HWND box) {
+  RECT area{};
+  GetClientRect(box, &area);
+  bool red = false, yellow = false;
+  for (int y = 0; y < area.bottom; y += 2)
+    for (int x = 0; x < area.right / 4; x += 2) {
+      const LONG colour = PlatformWindowPixel(box, x, y);
+      if (colour < 0) continue;
+      const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+      red |= r >= 200 && g <= 60 && b <= 60;
+      yellow |= r >= 200 && g >= 200 && b <= 60;
+    }
+  return red ? "stop" : yellow ? "warning" : "";
+}
+
 }  // namespace
 
 std::string socketStandIn() { return SOCKET_STANDIN; }
@@ -84,6 +101,7 @@ void FtpwinRun::respond(HWND dialog, void* context) {
   PlatformWindowText(dialog, caption, sizeof caption);
   PlatformWindowText(GetDlgItem(dialog, QMB_TEXT_ID), text, sizeof text);
   self->boxes.push_back(std::string(caption) + ": " + text);
+  self->boxIcons.push_back(iconLook(dialog));
   if (HWND picture = PlatformFindWindow(0, kPictureClass, -1, nullptr); picture && IsWindowVisible(picture))
     self->pictureWithBox = true;
   PlatformAnswerWithDefault(dialog, nullptr);

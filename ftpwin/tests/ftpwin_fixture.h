@@ -37,6 +37,8 @@ class FtpwinRun {
   // picture was up while a box was; the main window's class and caption
   // (empty when no main window came up).
   std::vector<std::string> boxes;
+  // Each box's icon as it looks: "stop" (red), "warning" (yellow) or "".
+  std::vector<std::string> boxIcons;
   bool pictureWithBox = false;
   std::string mainWindowClass;
   std::string mainWindowText;

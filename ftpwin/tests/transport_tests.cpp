@@ -67,6 +67,7 @@ TEST(FtpwinTransport, AnInvalidSocketValueWarnsAndTriesEveryTransport) {
     ASSERT_EQ(program.boxes.size(), 1u) << c.value;
     EXPECT_EQ(program.boxText(),
               std::string(kCaption) + "Warning: Invalid entry 'socket=" + c.value + "' in file qftp.ini.");
+    EXPECT_EQ(program.boxIcons.front(), "warning") << c.value;
     EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow") << c.value;
   }
 }
@@ -96,6 +97,7 @@ TEST(FtpwinTransport, AWindowsSocketsLibraryOlderThan101EndsTheProgram) {
   ASSERT_EQ(program.boxes.size(), 1u);
   EXPECT_EQ(program.boxText(),
             std::string(kCaption) + "WINSOCK.DLL\n\nCurrent version is 1.00.\n\nVersion needed is 1.01");
+  EXPECT_EQ(program.boxIcons.front(), "warning");
   // The library had started: it was cleaned up before it was let go.
   EXPECT_EQ(program.standInCount("Starts"), 1);
   EXPECT_EQ(program.standInCount("Cleanups"), 1);
@@ -141,6 +143,7 @@ TEST(FtpwinTransport, AWindowsSocketsStartErrorIsReportedByItsOwnText) {
     EXPECT_EQ(program.run(), FTPWIN_EXIT_FAILED) << c.result;
     ASSERT_EQ(program.boxes.size(), 1u) << c.result;
     EXPECT_EQ(program.boxText(), std::string(kCaption) + c.text);
+    EXPECT_EQ(program.boxIcons.front(), "stop") << "no transport is an error";
     EXPECT_EQ(program.standInCount("Cleanups"), 0) << "a library that did not start is not cleaned up";
   }
 }
