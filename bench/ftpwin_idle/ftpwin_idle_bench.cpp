@@ -10,6 +10,7 @@
 #include <platform/user.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "../../ftpwin/resources.h"
 #include "test_home.h"
@@ -104,6 +105,10 @@ void BM_FtpwinMainWindowWaitingForInput(benchmark::State& state) {
   PlatformReloadHome();
   WritePrivateProfileString("FTP Initialize", "Socket", "winsock", "qftp.ini");
   WritePrivateProfileString("FTP Initialize", "Mountain", "NO", "qftp.ini");
+  if (!std::filesystem::exists(std::filesystem::path(PROGRAM_FOLDER) / "q_ftp.fon")) {
+    std::filesystem::create_directories(home.windowsFile(""));
+    std::filesystem::copy_file(FONT_STANDIN, home.windowsFile("q_ftp.fon"));
+  }
   Measure measure;
   gMeasure = &measure;
   PlatformSetDialogResponder(startMeasuring, nullptr);

@@ -6,10 +6,7 @@
 #include <filekit.h>
 #include <platform/kernel.h>
 
-#if __has_include(<platform/version.h>)
 #include <platform/version.h>
-#define FTPWIN_HAS_VERSION_CALLS 1
-#endif
 
 #include <string>
 #include <vector>
@@ -20,7 +17,6 @@
 
 namespace ftpwin {
 
-#ifdef FTPWIN_HAS_VERSION_CALLS
 namespace {
 
 constexpr char kFixedInfo[] = "\\";
@@ -112,9 +108,5 @@ bool checkCompanionFont() {
   }
   return true;
 }
-#else
-// Until the platform reads version resources every companion file passes.
-bool checkCompanionFont() { return true; }
-#endif
 
 }  // namespace ftpwin

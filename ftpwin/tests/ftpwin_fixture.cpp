@@ -4,6 +4,8 @@
 #include <platform/dos.h>
 #include <uikit.h>
 
+#include <filesystem>
+
 namespace ftpwin::testing {
 namespace {
 
@@ -31,14 +33,17 @@ std::string iconLook(HWND box) {
 
 std::string socketStandIn() { return SOCKET_STANDIN; }
 
+std::string fontStandIn(const std::string& caseName) {
+  return std::string(STANDIN_FOLDER) + "/libftpwin_font_standin_" + caseName + ".so";
+}
+
 std::string jsbStandIn(const std::string& caseName) {
   return std::string(STANDIN_FOLDER) + "/libftpwin_jsb_standin_" + caseName + ".so";
 }
 
 FtpwinRun::FtpwinRun() {
   PlatformReloadHome();
-  // The companion font file is made elsewhere; a run finds it beside the
-  // program unless a test names another folder.
+  useCompanionFont(fontStandIn("402"));
   onMainWindow = [](HWND window) { PostMessage(window, WM_CLOSE, 0, 0); };
 }
 
@@ -57,6 +62,13 @@ void FtpwinRun::setInitKey(const std::string& key, const std::string& value) {
 void FtpwinRun::mapModule(const std::string& moduleName, const std::string& sharedObject) {
   const std::string target = sharedObject.empty() ? home_.path() + "/no-such-module.so" : sharedObject;
   WritePrivateProfileString("Modules", moduleName.c_str(), target.c_str(), platformIni().c_str());
+}
+
+void FtpwinRun::useCompanionFont(const std::string& standIn) {
+  const std::filesystem::path file = home_.windowsFile("q_ftp.fon");
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::remove(file);
+  if (!standIn.empty()) std::filesystem::copy_file(standIn, file);
 }
 
 void FtpwinRun::setStandIn(const std::string& key, const std::string& value) {

@@ -19,6 +19,9 @@ namespace ftpwin::testing {
 // that carry a JSB version text, by the case name of tests/CMakeLists.txt.
 std::string socketStandIn();
 std::string jsbStandIn(const std::string& caseName);
+// Companion font file stand-ins by version ("402", "401", "500") or
+// "unversioned".
+std::string fontStandIn(const std::string& caseName);
 
 class FtpwinRun {
  public:
@@ -52,6 +55,9 @@ class FtpwinRun {
   // The socket stand-in's answers and counts ([SocketStandIn]).
   void setStandIn(const std::string& key, const std::string& value);
   int standInCount(const std::string& key) const;
+  // The companion font file in the Windows directory: a copy of a stand-in,
+  // or none for an empty name. Each run starts with the 4.02 one.
+  void useCompanionFont(const std::string& standIn);
   // vsl.ini naming a JSB transport carried by `moduleName`.
   void useJsbModule(const std::string& moduleName);
 

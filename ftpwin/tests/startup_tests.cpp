@@ -98,14 +98,15 @@ TEST(FtpwinStartup, NoPictureOnAPoorScreen) {
   PlatformSetDisplayMetrics(&saved);
 }
 
-// The main window record is the first block start-up asks for when no
-// picture and no library need memory: refused, the program ends with 10.
+// The main window record is the second block start-up asks for when no
+// picture and no library need memory (the companion file's version is the
+// first): refused, the program ends with 10.
 TEST(FtpwinStartup, ARecordThatCannotBeHadEndsWithTen) {
   FtpwinRun program;
   program.setInitKey("Socket", "none");
   program.setInitKey("DelayComInit", "YES");
   program.setInitKey("Mountain", "NO");
-  PlatformFailAllocation(1);
+  PlatformFailAllocation(2);
   const int code = program.run();
   PlatformFailAllocation(0);
   EXPECT_EQ(code, FTPWIN_EXIT_NO_MEMORY);

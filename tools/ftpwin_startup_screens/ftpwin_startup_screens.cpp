@@ -46,6 +46,15 @@ void shoot(HWND dialog, void* context) {
   PlatformAnswerWithDefault(dialog, nullptr);
 }
 
+// The companion font file comes with the program; until it lies beside it
+// a stand-in with its version takes its place.
+void provideCompanionFont(const platform::testing::ScopedPlatformHome& home) {
+  const std::filesystem::path beside = std::filesystem::path(PROGRAM_FOLDER) / "q_ftp.fon";
+  if (std::filesystem::exists(beside)) return;
+  std::filesystem::create_directories(home.windowsFile(""));
+  std::filesystem::copy_file(FONT_STANDIN, home.windowsFile("q_ftp.fon"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +64,7 @@ int main(int argc, char** argv) {
   platform::testing::ScopedPlatformHome home;
   PlatformReloadHome();
   WritePrivateProfileString("FTP Initialize", "Socket", "show-the-picture", "qftp.ini");
+  provideCompanionFont(home);
   PlatformSetDialogResponder(shoot, &shots);
   char commandLine[] = "";
   const int code = FtpwinMain(FtpwinInstance(), 0, commandLine, SW_SHOWNORMAL);
