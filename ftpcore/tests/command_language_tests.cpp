@@ -459,6 +459,35 @@ TEST(HelpGlue, F1AsksTheDialogForHelpAndEscapeCancels) {
   EXPECT_NE(std::string(name).find("\\qftps.hlp"), std::string::npos) << name;
 }
 
+// A dialog whose controls take no focus (here: all disabled) holds it
+// itself: the keys reach it all the same.
+// A key that gets lost ends the dialog with IDABORT after a while instead
+// of leaving it waiting.
+void CALLBACK giveUpWaiting(HWND dialog, UINT, UINT id, DWORD) {
+  KillTimer(dialog, id);
+  EndDialog(dialog, IDABORT);
+}
+
+void pressKeyOnTheDialog(HWND dialog, void* key) {
+  for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+    EnableWindow(control, FALSE);
+  SetFocus(dialog);
+  SetTimer(dialog, 1, 2000, giveUpWaiting);
+  PlatformPressKey(UINT(uintptr_t(key)), 0);
+}
+
+TEST(HelpGlue, KeysReachADialogThatHoldsTheFocusItself) {
+  CommandSession c;
+  for (UINT key : {UINT(VK_F1), UINT(VK_ESCAPE)}) {
+    gHelpAsked = 0;
+    PLATFORMDIALOGRESPONDER previous = PlatformSetDialogResponder(pressKeyOnTheDialog,
+                                                                  reinterpret_cast<void*>(uintptr_t(key)));
+    EXPECT_EQ(HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(200), 0, helpProbe, 0),
+              key == VK_F1 ? 50 : IDCANCEL);
+    PlatformSetDialogResponder(previous, &c);
+  }
+}
+
 }  // namespace
 
 }  // namespace ftptest

@@ -18,17 +18,24 @@ namespace {
 HHOOK gFilter = 0;
 int gRuns = 0;  // nested runs share one installation
 
+// The key goes to the dialog of its control; a dialog without a control
+// that takes the focus holds the focus itself.
+HWND dialogOf(HWND focus) {
+  HWND parent = GetParent(focus);
+  return parent ? parent : focus;
+}
+
 }  // namespace
 
 FTPCORE_API LRESULT FTPHELPMESSAGEFILTERHOOK(int code, WPARAM wParam, LPARAM lParam) {
   auto* msg = reinterpret_cast<MSG*>(lParam);
   if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN) {
     if (msg->wParam == VK_F1) {
-      PostMessage(GetParent(msg->hwnd), WM_COMMAND, FTPHELP_COMMAND, 0);
+      PostMessage(dialogOf(msg->hwnd), WM_COMMAND, FTPHELP_COMMAND, 0);
       return 1;
     }
     if (msg->wParam == VK_ESCAPE) {
-      PostMessage(GetParent(msg->hwnd), WM_COMMAND, IDCANCEL, 0);
+      PostMessage(dialogOf(msg->hwnd), WM_COMMAND, IDCANCEL, 0);
       return 1;
     }
   }
