@@ -141,6 +141,29 @@ TEST(FtpwinStartup, AMainWindowThatCannotBeCreatedIsReported) {
   EXPECT_GT(PlatformBeepCount(), beeps);
 }
 
+// Escape in the main window is its Cancel: the window closes. A key that
+// got lost closes it later through a timer, and the test says so.
+bool gEscapeLost = false;
+void CALLBACK closeAfterLostKey(HWND window, UINT, UINT id, DWORD) {
+  KillTimer(window, id);
+  gEscapeLost = true;
+  PostMessage(window, WM_CLOSE, 0, 0);
+}
+
+TEST(FtpwinStartup, EscapeClosesTheMainWindow) {
+  FtpwinRun program;
+  program.setInitKey("Socket", "winsock");
+  gEscapeLost = false;
+  program.onMainWindow = [](HWND window) {
+    SetFocus(window);  // the plain main window has no control that takes it
+    SetTimer(window, 1, 3000, closeAfterLostKey);
+    PlatformPressKey(VK_ESCAPE, 0);
+  };
+  EXPECT_EQ(program.run(), FTPWIN_EXIT_OK);
+  EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
+  EXPECT_FALSE(gEscapeLost);
+}
+
 // The previous instance is another process that holds the lock file; a copy
 // that ended without letting go (killed) leaves no live lock behind.
 int gPreviousSeen = -1;
@@ -149,29 +172,32 @@ int recordPrevious(HINSTANCE, HINSTANCE previous, LPSTR, int) {
   return 7;
 }
 
-pid_t holdLockInChild(const std::string& path, int& release) {
-  int ready[2], hold[2];
-  if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
+// Starts the ftpwin program in the platform home `home` (headless, it waits
+// for input forever) and waits, bounded, until it holds its lock.
+pid_t startFtpwin(const std::string& home, const std::string& lock) {
   const pid_t child = fork();
   if (child == 0) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
-    const char ok = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
-    (void)!write(ready[1], &ok, 1);
-    char byte;
-    (void)!read(hold[0], &byte, 1);  // until the parent lets go, or forever
-    _exit(0);
+    setenv("ONDREL_HOME", home.c_str(), 1);
+    unsetenv("ONDREL_DISPLAY");
+    execl(FTPWIN_PROGRAM, "ftpwin", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  close(ready[1]);
-  close(hold[0]);
-  char ok = 0;
-  (void)!read(ready[0], &ok, 1);
-  close(ready[0]);
-  release = hold[1];
-  return ok ? child : -1;
+  for (int tries = 0; tries < 1000; ++tries) {
+    const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) close(fd);
+    if (held) return child;
+    if (waitpid(child, nullptr, WNOHANG) == child) return -1;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return -1;
 }
 
 TEST(FtpwinStartup, AnotherRunningCopyIsThePreviousInstance) {
   FtpwinRun program;
+  program.setInitKey("Socket", "winsock");
   const std::string lock = program.home().path() + "/FTPWIN.lock";
   char name[] = "ftpwin";
   char* argv[] = {name, nullptr};
@@ -179,15 +205,13 @@ TEST(FtpwinStartup, AnotherRunningCopyIsThePreviousInstance) {
   EXPECT_EQ(PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW), 7);
   EXPECT_EQ(gPreviousSeen, 0) << "no other copy";
 
-  int release = -1;
-  const pid_t other = holdLockInChild(lock, release);
-  ASSERT_GT(other, 0) << "the first copy has let go of its lock";
+  const pid_t other = startFtpwin(program.home().path(), lock);
+  ASSERT_GT(other, 0) << "the ftpwin program did not take its lock";
   PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW);
   EXPECT_EQ(gPreviousSeen, 1) << "the other process runs";
 
   kill(other, SIGKILL);  // it crashes and never lets go itself
   waitpid(other, nullptr, 0);
-  close(release);
   PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW);
   EXPECT_EQ(gPreviousSeen, 0) << "a crashed copy's lock is not a live one";
 }

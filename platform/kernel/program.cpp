@@ -135,13 +135,11 @@ PLATFORM_API int PlatformRunProgram(PLATFORMPROGRAMENTRY entry, HINSTANCE instan
                                     int showMode) {
   if (!entry) return -1;
   std::string commandLine = joined(argc, argv);
+  // SIGTERM is answered from before the lock shows the copy to others.
+  TerminateWatch terminate;
   const HINSTANCE previous = PlatformTakeInstanceLock(instance);
-  int result = 0;
-  {
-    TerminateWatch terminate;
-    result = entry(instance, previous, commandLine.data(),
-                   showMode == PLATFORM_DEFAULT_SHOW ? SW_SHOWNORMAL : showMode);
-  }
+  const int result = entry(instance, previous, commandLine.data(),
+                           showMode == PLATFORM_DEFAULT_SHOW ? SW_SHOWNORMAL : showMode);
   if (!previous) PlatformReleaseInstanceLock(instance);
   return result;
 }
