@@ -86,10 +86,24 @@ TEST(FtpwinCommandLine, AQuotedNameWithABlankOpensThatSettingsFile) {
   };
   program.setInitKey("Socket", "winsock");
   const int code = program.run("\"my file.qfw\"");
+  // The same name as one argument of the process, through the host's main.
+  std::string fromHost;
+  program.onMainWindow = [&fromHost](HWND window) {
+    FtpwinTestRunCommand(
+        window,
+        [](HWND, FTPHANDLE, FTPSETTINGS* settings, void* context) {
+          *static_cast<std::string*>(context) = settings->texts[FTPS_SERVERNAME];
+        },
+        &fromHost);
+    PostMessage(window, WM_CLOSE, 0, 0);
+  };
+  const int hostCode = program.runHost({"my file.qfw"});
   std::filesystem::current_path(previous);
   EXPECT_EQ(code, FTPWIN_EXIT_OK);
+  EXPECT_EQ(hostCode, FTPWIN_EXIT_OK);
   EXPECT_TRUE(program.boxes.empty()) << program.boxText();
   EXPECT_EQ(serverName, "quoted.example");
+  EXPECT_EQ(fromHost, "quoted.example");
 }
 
 // A named file that is not there is reported by the engine and the program

@@ -71,16 +71,24 @@ TEST(FtpwinCompanion, TheFontFileBesideTheProgramIsFound) {
 // Memory for the version resource that cannot be had is said, and the
 // check counts as passed.
 TEST(FtpwinCompanion, NoMemoryForTheVersionIsSaidAndPasses) {
-  FtpwinRun program;
-  program.setInitKey("Socket", "winsock");
-  program.setInitKey("Mountain", "NO");
-  PlatformFailAllocation(1);  // the version resource's block is the first
-  const int code = program.run();
-  PlatformFailAllocation(0);
-  EXPECT_EQ(code, FTPWIN_EXIT_OK);
-  ASSERT_GE(program.boxes.size(), 1u);
-  EXPECT_EQ(program.boxText(), std::string(kCaption) + "Cannot allocate memory");
-  EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
+  // A first run lets the libraries make what they keep from their first use;
+  // then the version resource's block is the first the next run asks for.
+  for (bool warmUp : {true, false}) {
+    FtpwinRun program;
+    program.setInitKey("Socket", "winsock");
+    program.setInitKey("Mountain", "NO");
+    if (warmUp) {
+      program.run();
+      continue;
+    }
+    PlatformFailAllocation(1);
+    const int code = program.run();
+    PlatformFailAllocation(0);
+    EXPECT_EQ(code, FTPWIN_EXIT_OK);
+    ASSERT_GE(program.boxes.size(), 1u);
+    EXPECT_EQ(program.boxText(), std::string(kCaption) + "Cannot allocate memory");
+    EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
+  }
 }
 
 }  // namespace

@@ -97,6 +97,19 @@ int FtpwinRun::run(const std::string& commandLine, int showMode, HINSTANCE previ
   return code;
 }
 
+int FtpwinRun::runHost(const std::vector<std::string>& arguments) {
+  PlatformDosReset();
+  FtpwinSetTestHooks(&hooks);
+  PlatformSetDialogResponder(respond, this);
+  std::vector<std::string> kept = arguments;
+  std::vector<char*> argv{const_cast<char*>("ftpwin")};
+  for (std::string& argument : kept) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int code = FtpwinHostMain(int(argv.size() - 1), argv.data());
+  PlatformSetDialogResponder(nullptr, nullptr);
+  return code;
+}
+
 void FtpwinRun::respond(HWND dialog, void* context) {
   auto* self = static_cast<FtpwinRun*>(context);
   char name[64] = "";

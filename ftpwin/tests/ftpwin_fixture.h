@@ -33,6 +33,10 @@ class FtpwinRun {
   // The program's exit code.
   int run(const std::string& commandLine = "", int showMode = SW_SHOWNORMAL, HINSTANCE previous = 0);
 
+  // The same through the host's main with the process's arguments (after
+  // the program's name).
+  int runHost(const std::vector<std::string>& arguments);
+
   // Called once when the main window waits for input; the default closes it.
   std::function<void(HWND)> onMainWindow;
 

@@ -102,16 +102,23 @@ TEST(FtpwinStartup, NoPictureOnAPoorScreen) {
 // picture and no library need memory (the companion file's version is the
 // first): refused, the program ends with 10.
 TEST(FtpwinStartup, ARecordThatCannotBeHadEndsWithTen) {
-  FtpwinRun program;
-  program.setInitKey("Socket", "none");
-  program.setInitKey("DelayComInit", "YES");
-  program.setInitKey("Mountain", "NO");
-  PlatformFailAllocation(2);
-  const int code = program.run();
-  PlatformFailAllocation(0);
-  EXPECT_EQ(code, FTPWIN_EXIT_NO_MEMORY);
-  EXPECT_TRUE(program.mainWindowClass.empty());
-  EXPECT_TRUE(program.boxes.empty()) << program.boxText();
+  // A first run lets the libraries make what they keep from their first use.
+  for (bool warmUp : {true, false}) {
+    FtpwinRun program;
+    program.setInitKey("Socket", "none");
+    program.setInitKey("DelayComInit", "YES");
+    program.setInitKey("Mountain", "NO");
+    if (warmUp) {
+      program.run();
+      continue;
+    }
+    PlatformFailAllocation(2);
+    const int code = program.run();
+    PlatformFailAllocation(0);
+    EXPECT_EQ(code, FTPWIN_EXIT_NO_MEMORY);
+    EXPECT_TRUE(program.mainWindowClass.empty());
+    EXPECT_TRUE(program.boxes.empty()) << program.boxText();
+  }
 }
 
 // A main window that cannot be created is reported, and the program ends
@@ -214,6 +221,29 @@ TEST(FtpwinStartup, AnotherRunningCopyIsThePreviousInstance) {
   waitpid(other, nullptr, 0);
   PlatformRunProgram(recordPrevious, FtpwinInstance(), 1, argv, PLATFORM_DEFAULT_SHOW);
   EXPECT_EQ(gPreviousSeen, 0) << "a crashed copy's lock is not a live one";
+}
+
+// The host's main takes the show mode from --show and hands the rest on as
+// the user's arguments.
+TEST(FtpwinStartup, TheHostTakesTheShowModeFromItsOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    bool picture;
+  } cases[] = {
+      {{}, FTPWIN_EXIT_OK, true},
+      {{"--show", "minimized"}, FTPWIN_EXIT_OK, false},
+      {{"--show", "7"}, FTPWIN_EXIT_OK, false},
+      {{"--show", "maximized"}, FTPWIN_EXIT_OK, true},
+      {{"--show", "sideways"}, FTPWIN_EXIT_FAILED, false},
+      {{"--show", "10"}, FTPWIN_EXIT_FAILED, false},
+  };
+  for (const Case& c : cases) {
+    FtpwinRun program;
+    program.setInitKey("Socket", "bogus");
+    EXPECT_EQ(program.runHost(c.arguments), c.exitCode) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(program.pictureWithBox, c.picture) << ::testing::PrintToString(c.arguments);
+  }
 }
 
 // The show mode reaches the entry: the platform's default, or the one the
