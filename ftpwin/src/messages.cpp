@@ -39,6 +39,12 @@ void showText(DWORD style, LPCSTR text) {
   _QMESSAGEBOXF(0, FtpwinInstance(), boxStyle(style), 0, WORD(IDS_CAPTION), "%s", text ? text : "");
 }
 
+void showPlainMessage(DWORD style, UINT caption, UINT id) {
+  char text[PLATFORM_FORMAT_LIMIT] = "";
+  LoadString(FtpwinInstance(), id, text, sizeof text);
+  _QMESSAGEBOXF(0, FtpwinInstance(), boxStyle(style), 0, WORD(caption), "%s", text);
+}
+
 void showMessage(DWORD style, UINT id, ...) {
   char output[PLATFORM_FORMAT_LIMIT] = "";
   if (!hasString(id)) {

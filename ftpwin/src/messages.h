@@ -24,6 +24,9 @@ void showCodeMessage(DWORD style, UINT id, long code, LPCSTR name);
 // A text that is already finished; it is never read as a format.
 void showText(DWORD style, LPCSTR text);
 
+// The text of string `id` as it is, under the caption of string `caption`.
+void showPlainMessage(DWORD style, UINT caption, UINT id);
+
 // Whether FTPWIN has a text for the string id.
 bool hasString(UINT id);
 

@@ -19,7 +19,7 @@ namespace {
 
 void showMainWindowFailure() {
   MessageBeep(0);
-  showMessage(MB_ICONHAND | MB_SYSTEMMODAL, IDS_MAIN_WINDOW_FAILED);
+  showPlainMessage(MB_ICONHAND | MB_SYSTEMMODAL, IDS_MAIN_WINDOW_FAILED_CAPTION, IDS_MAIN_WINDOW_FAILED);
 }
 
 // Steps 13 to 21: the record, the class, the session, the settings and the

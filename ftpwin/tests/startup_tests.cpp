@@ -142,9 +142,10 @@ TEST(FtpwinStartup, AMainWindowThatCannotBeCreatedIsReported) {
   UnregisterClass("ftpwinmainwindow", FtpwinInstance());
   EXPECT_EQ(code, FTPWIN_EXIT_OK);
   ASSERT_EQ(program.boxes.size(), 1u);
-  EXPECT_EQ(program.boxText(), std::string(kCaption) +
-                                   "Unable to create the main window.\nYou may be low on resources.\n"
-                                   "Exit other applications and try again.");
+  EXPECT_EQ(program.boxText(),
+            "Ondrel FTP for Windows: Unable to create the main window.\nYou may be low on resources.\n"
+            "Exit other applications and try again.");
+  EXPECT_EQ(program.boxIcons.front(), "stop");
   EXPECT_GT(PlatformBeepCount(), beeps);
 }
 
