@@ -98,27 +98,29 @@ TEST(FtpwinStartup, NoPictureOnAPoorScreen) {
   PlatformSetDisplayMetrics(&saved);
 }
 
-// The main window record is the second block start-up asks for when no
-// picture and no library need memory (the companion file's version is the
-// first): refused, the program ends with 10.
+// The main window record that cannot be had ends the program with 10.
+// Start-up asks for a few blocks before it (the companion file's version,
+// what the transport needs): each n-th block in turn is refused until the
+// record is, and every refusal before it still ends in an orderly way.
 TEST(FtpwinStartup, ARecordThatCannotBeHadEndsWithTen) {
-  // A first run lets the libraries make what they keep from their first use.
-  for (bool warmUp : {true, false}) {
-    FtpwinRun program;
+  bool recordRefused = false;
+  for (DWORD nth = 0; nth <= 20 && !recordRefused; ++nth) {
+    FtpwinRun program;  // nth 0: a first run lets the libraries make what they keep
     program.setInitKey("Socket", "none");
     program.setInitKey("DelayComInit", "YES");
     program.setInitKey("Mountain", "NO");
-    if (warmUp) {
-      program.run();
-      continue;
-    }
-    PlatformFailAllocation(2);
+    PlatformFailAllocation(nth);
     const int code = program.run();
     PlatformFailAllocation(0);
-    EXPECT_EQ(code, FTPWIN_EXIT_NO_MEMORY);
+    if (code != FTPWIN_EXIT_NO_MEMORY) {
+      EXPECT_TRUE(code == FTPWIN_EXIT_OK || code == FTPWIN_EXIT_FAILED) << nth << ": " << code;
+      continue;
+    }
+    recordRefused = true;
     EXPECT_TRUE(program.mainWindowClass.empty());
     EXPECT_TRUE(program.boxes.empty()) << program.boxText();
   }
+  EXPECT_TRUE(recordRefused);
 }
 
 // A main window that cannot be created is reported, and the program ends
