@@ -106,9 +106,12 @@ BOOL dispatch(MainWindow& w, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// The dialog procedure. While the program is exiting only timers count.
+// The dialog procedure. While the program is exiting only timers count,
+// and the window's end: closing sets the exiting flag before the window is
+// destroyed, and a record left behind would refuse the next main window.
 BOOL CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DialogNesting nesting;
+  if (message == WM_DESTROY) return destroyRecord(window);
   if (ignoredWhileExiting(message)) return FALSE;
   if (message == WM_INITDIALOG) {
     startWindow(window, *reinterpret_cast<MainWindowRecord*>(lParam));
@@ -116,7 +119,6 @@ BOOL CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   }
   MainWindow* w = mainWindowOf(window);
   if (!w) return FALSE;
-  if (message == WM_DESTROY) return destroyRecord(window);
   w->exiting = programExiting();
   return dispatch(*w, message, wParam, lParam);
 }
