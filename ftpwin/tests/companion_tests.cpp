@@ -18,6 +18,14 @@ using ftpwin::testing::FtpwinRun;
 
 constexpr char kCaption[] = "Ondrel FTP: ";
 
+// A host folder as the program names it: on drive C:, with backslashes.
+std::string dosName(const std::string& hostFolder) {
+  std::string dos = "C:" + hostFolder;
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
 TEST(FtpwinCompanion, TheFontFileMustBeThereVersionedAndRecentEnough) {
   struct Case {
     const char* what;
@@ -33,9 +41,16 @@ TEST(FtpwinCompanion, TheFontFileMustBeThereVersionedAndRecentEnough) {
       {"just enough", fontStandIn("402"), FTPWIN_EXIT_OK, ""},
       {"newer", fontStandIn("500"), FTPWIN_EXIT_OK, ""},
   };
+  // The real font file is built beside the program and the libraries, where
+  // the module search and the program folder find it; an empty program
+  // folder and a module map without it keep it out of these cases.
+  platform::testing::TempFolder emptyFolder;
+  const std::string emptyDosFolder = dosName(emptyFolder.path());
   for (const Case& c : cases) {
     FtpwinRun program;
     program.useCompanionFont(c.file);
+    program.hooks.programDirectory = emptyDosFolder.c_str();
+    program.mapModule("q_ftp.fon", "");
     if (std::string(c.what) == "not a module at all")
       platform::testing::writeFile(program.home().windowsFile("q_ftp.fon"), std::string(3000, '\x7F') + "ELF");
     program.setInitKey("Socket", "winsock");
@@ -58,14 +73,23 @@ TEST(FtpwinCompanion, TheFontFileBesideTheProgramIsFound) {
   program.useCompanionFont("");
   platform::testing::TempFolder folder;
   std::filesystem::copy_file(fontStandIn("402"), folder.file("q_ftp.fon"));
-  const std::string dosFolder = "C:" + folder.path();
-  std::string dos = dosFolder;
-  for (char& c : dos)
-    if (c == '/') c = '\\';
+  const std::string dos = dosName(folder.path());
   program.hooks.programDirectory = dos.c_str();
+  program.mapModule("q_ftp.fon", "");  // not the built one the module search finds
   program.setInitKey("Socket", "winsock");
   EXPECT_EQ(program.run(), FTPWIN_EXIT_OK);
   EXPECT_TRUE(program.boxes.empty()) << program.boxText();
+}
+
+// The font file the build makes beside the program carries a version the
+// check accepts, so the program starts with nothing but it.
+TEST(FtpwinCompanion, TheBuiltFontFileBesideTheProgramIsAccepted) {
+  FtpwinRun program;
+  program.useCompanionFont("");
+  program.setInitKey("Socket", "winsock");
+  EXPECT_EQ(program.run(), FTPWIN_EXIT_OK);
+  EXPECT_TRUE(program.boxes.empty()) << program.boxText();
+  EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
 }
 
 // Memory for the version resource that cannot be had is said, and the
