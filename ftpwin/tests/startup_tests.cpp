@@ -151,26 +151,42 @@ TEST(FtpwinStartup, AMainWindowThatCannotBeCreatedIsReported) {
   EXPECT_GT(PlatformBeepCount(), beeps);
 }
 
-// Escape in the main window is its Cancel: the window closes. A key that
-// got lost closes it later through a timer, and the test says so.
+// Escape in the main window is its Cancel command (identifier 2), which
+// stops a running command and leaves the window open. A key that got lost
+// never reaches the window: a timer closes it then, and the test says so.
 bool gEscapeLost = false;
+bool gCancelSeen = false;
+WNDPROC gMainWindowProc = nullptr;
 void CALLBACK closeAfterLostKey(HWND window, UINT, UINT id, DWORD) {
   KillTimer(window, id);
   gEscapeLost = true;
   PostMessage(window, WM_CLOSE, 0, 0);
 }
+LRESULT CALLBACK watchForCancel(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProc(gMainWindowProc, window, message, wParam, lParam);
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && !gCancelSeen) {
+    gCancelSeen = true;
+    KillTimer(window, 1);
+    // Still open after its Cancel; the test closes it.
+    if (IsWindowVisible(window)) PostMessage(window, WM_CLOSE, 0, 0);
+  }
+  return result;
+}
 
-TEST(FtpwinStartup, EscapeClosesTheMainWindow) {
+TEST(FtpwinStartup, EscapeInTheMainWindowIsItsCancelCommand) {
   FtpwinRun program;
   program.setInitKey("Socket", "winsock");
   gEscapeLost = false;
+  gCancelSeen = false;
   program.onMainWindow = [](HWND window) {
-    SetFocus(window);  // the plain main window has no control that takes it
+    SetFocus(window);  // the window itself holds the focus, no control of it
+    gMainWindowProc = SetWindowProc(window, watchForCancel);
     SetTimer(window, 1, 3000, closeAfterLostKey);
     PlatformPressKey(VK_ESCAPE, 0);
   };
   EXPECT_EQ(program.run(), FTPWIN_EXIT_OK);
   EXPECT_EQ(program.mainWindowClass, "ftpwinmainwindow");
+  EXPECT_TRUE(gCancelSeen);
   EXPECT_FALSE(gEscapeLost);
 }
 
