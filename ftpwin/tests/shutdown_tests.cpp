@@ -64,6 +64,10 @@ void fetchWhileAskedToClose(HWND window, FTPHANDLE session, FTPSETTINGS* setting
   FTPNOTIFY notify{window, 0, askToCloseOnProgress, 0};
   settings->numbers[FTPNUM_PORT_NUMBER] = t.port;
   settings->enums[FTPE_TRANSFER_METHOD] = 'I';
+  // The test's port and method are not changes to offer for saving: the
+  // offer's default answer would write settings.qfw into the test's folder,
+  // where later runs would read it.
+  FTPREMEMBERSETTINGS(session, settings);
   t.login = FTPLOGIN(session, settings, FTPLOGIN_ALL, nullptr, nullptr, nullptr, "127.0.0.1", "anonymous",
                      "guest@example.invalid", nullptr, nullptr, 0, &notify);
   if (t.login != 0 && t.login != FTPLOGIN_UNKNOWN_TYPE) return;
