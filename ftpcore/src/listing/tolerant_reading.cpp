@@ -18,23 +18,44 @@ using settings::Group;
 
 constexpr int kLongestLine = 0x7FFF;  // as the rules read it
 
-enum class Shape { None, Unix, Dos, Vms };
+enum class Shape { None, Unix, Dos, Vms, Os2, Ibmi, Mvs };
 
-// The shapes a listing style's servers write. Only our own server writes
-// two; a line of another family still gives the rules' -991, which makes
-// retrieval give up a wrongly assumed type and list again.
+// The shapes a listing style's servers write. Our own server writes two,
+// and OS/2 servers of other makes write DOS lines; a line of another family
+// still gives the rules' -991, which makes retrieval give up a wrongly
+// assumed type and list again.
 void shapesOf(WORD type, WORD style, Shape (&shapes)[2]) {
   shapes[0] = shapes[1] = Shape::None;
   if (type == ServerType::Ondrel) shapes[0] = Shape::Unix, shapes[1] = Shape::Dos;
   else if (style == kStyleUnix || style == ServerType::NetWareA || style == ServerType::NetWareB)
     shapes[0] = Shape::Unix;
-  else if (style == kStyleDos || style == ServerType::Os2) shapes[0] = Shape::Dos;
+  else if (type == ServerType::Os2) shapes[0] = Shape::Os2, shapes[1] = Shape::Dos;
+  else if (type == ServerType::As400) shapes[0] = Shape::Ibmi;
+  else if (type == ServerType::IbmMvs) shapes[0] = Shape::Mvs;
+  else if (style == kStyleDos) shapes[0] = Shape::Dos;
   else if (style == kStyleVms) shapes[0] = Shape::Vms;
 }
 
 bool knownType(WORD type) { return type != ServerType::Unknown && type != kTypeSettingUp && type < kServerTypeCount; }
 
-bool readByTokens(const ListingSession& session, const char* line, const char* heldName, TokenEntry& out) {
+bool readShape(Shape shape, const ListingSession& session, const TokenLine& words, const Today& today,
+               const char* heldName, TokenEntry& out) {
+  if (shape == Shape::Vms) return readVmsTokens(words, heldName, session.serverTraits & kTraitVmsBlocks, out);
+  if (heldName) return false;  // only VMS entries go on over two lines
+  switch (shape) {
+    case Shape::Unix: return readUnixTokens(words, today, out);
+    case Shape::Dos: return readDosTokens(words, out);
+    case Shape::Os2: return readOs2Tokens(words, out);
+    case Shape::Ibmi: return readIbmiTokens(words, session.library, out);
+    case Shape::Mvs: return readMvsTokens(words, session.partitionedDataSet, out);
+    case Shape::None:
+    case Shape::Vms: break;
+  }
+  return false;
+}
+
+// The shape that read the line, or Shape::None.
+Shape readByTokens(const ListingSession& session, const char* line, const char* heldName, TokenEntry& out) {
   const char* cr = std::strchr(line, '\r');
   const int length = int(std::min(cr ? size_t(cr - line) : std::strlen(line), size_t(kLongestLine)));
   TokenLine words;
@@ -44,11 +65,9 @@ bool readByTokens(const ListingSession& session, const char* line, const char* h
   shapesOf(session.serverType, session.listingStyle, shapes);
   for (Shape shape : shapes) {
     out = TokenEntry{};
-    if (shape == Shape::Unix && !heldName && readUnixTokens(words, today, out)) return true;
-    if (shape == Shape::Dos && !heldName && readDosTokens(words, out)) return true;
-    if (shape == Shape::Vms && readVmsTokens(words, heldName, session.serverTraits & kTraitVmsBlocks, out)) return true;
+    if (shape != Shape::None && readShape(shape, session, words, today, heldName, out)) return shape;
   }
-  return false;
+  return Shape::None;
 }
 
 const char* skipSpaces(const char* text) {
@@ -78,8 +97,19 @@ bool borrowedHead(const char* rules, const char* words) {
   return rules[0] != ' ';
 }
 
+// What only one shape's columns get wrong: an IBM i object-type column
+// that holds no object type, a data set name with a space in it (z/OS
+// names have none; today's wider dates move the name's column).
+bool shapeMisread(Shape shape, const FTPDIRENTRY& rules, const TokenEntry& words) {
+  if (shape == Shape::Ibmi) return skipSpaces(rules.attributes)[0] != '*' && words.entry.attributes[0] == '*';
+  if (shape == Shape::Mvs) return std::strchr(rules.name, ' ') != nullptr;
+  return false;
+}
+
 // Where the rules' entry is plainly wrong and the words read it better.
-bool plainlyWrong(const FTPDIRENTRY& rules, const FILEDATE& date, bool rulesScanDates, const TokenEntry& words) {
+bool plainlyWrong(const FTPDIRENTRY& rules, const FILEDATE& date, bool rulesScanDates, Shape shape,
+                  const TokenEntry& words) {
+  if (shapeMisread(shape, rules, words)) return true;
   const FTPDIRENTRY& t = words.entry;
   const bool rulesDirectory = rules.flags & FTPDIR_DIRECTORY, wordsDirectory = t.flags & FTPDIR_DIRECTORY;
   if ((rules.flags & FTPDIR_SIZE_VALID) && !rulesDirectory && (t.flags & FTPDIR_SIZE_VALID) &&
@@ -123,10 +153,11 @@ short parseListingLineTolerantly(short previous, WORD serverType, ListingSession
   const bool emptyRefusal = r == kNotEntry && entry.name[0] == '\0';
   if (r != kUnknownFormat && r != kEntry && r != kLink && !emptyRefusal) return r;
   TokenEntry words;
-  if (!readByTokens(session, line, previous == kContinues ? heldName : nullptr, words)) return r;
+  const Shape shape = readByTokens(session, line, previous == kContinues ? heldName : nullptr, words);
+  if (shape == Shape::None) return r;
   if (r == kUnknownFormat || emptyRefusal) return takeTokens(words, settings, session, entry, scanned);
   const bool scansDates = settings::wordValue(settings, Group::Enumeration, FTPE_SERVER_DATE_STYLE) != 0;
-  if (plainlyWrong(entry, date, scansDates, words)) return takeTokens(words, settings, session, entry, scanned);
+  if (plainlyWrong(entry, date, scansDates, shape, words)) return takeTokens(words, settings, session, entry, scanned);
   return r;
 }
 

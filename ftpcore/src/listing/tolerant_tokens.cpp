@@ -87,6 +87,63 @@ int readYear(const char* text, int count) {
   return year >= kFirstYear && year <= kLastYear ? year - kFirstYear : -1;
 }
 
+namespace {
+
+constexpr int kLongestDateWord = 10;  // "2024-06-07"
+constexpr int kMonthsInYear = 12;
+
+bool dateSeparator(char c) { return c == '/' || c == '-' || c == '.'; }
+
+// The digit runs of a date word and the one separator between them.
+struct DateNumbers {
+  int value[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  char separator = 0;
+};
+
+bool splitDateNumbers(const char* t, int count, DateNumbers& out) {
+  if (count < 5 || count > kLongestDateWord) return false;
+  int part = 0, start = 0;
+  for (int i = 0; i <= count; ++i) {
+    if (i < count && digit(t[i])) continue;
+    if (i < count && (!dateSeparator(t[i]) || (out.separator && t[i] != out.separator) || part == 2)) return false;
+    if (i - start < 1 || i - start > 4) return false;
+    if (i < count) out.separator = t[i];
+    out.digits[part] = i - start;
+    out.value[part++] = int(digitValue(t + start, i - start));
+    start = i + 1;
+  }
+  return part == 3;
+}
+
+int yearOf(const DateNumbers& n, int index) {
+  const int v = n.value[index];
+  if (n.digits[index] == 4) return v >= kFirstYear && v <= kLastYear ? v - kFirstYear : -1;
+  return n.digits[index] == 2 ? yearFromTwoDigits(n.value[index]) : -1;
+}
+
+}  // namespace
+
+bool readNumericDate(const char* text, int count, NumericOrder order, FILEDATE& date) {
+  DateNumbers n;
+  if (!splitDateNumbers(text, count, n)) return false;
+  int year = -1, month = 0, day = 0;
+  const bool yearFirst = n.digits[0] == 4 || (n.digits[2] != 4 && order == NumericOrder::YearFirst);
+  if (yearFirst) {
+    if (n.digits[1] > 2 || n.digits[2] > 2) return false;
+    year = yearOf(n, 0), month = n.value[1], day = n.value[2];
+  } else {
+    if (n.digits[0] > 2 || n.digits[1] > 2) return false;
+    const bool dayFirst = n.separator == '.' || (n.value[0] > kMonthsInYear && n.value[1] <= kMonthsInYear);
+    year = yearOf(n, 2);
+    month = dayFirst ? n.value[1] : n.value[0];
+    day = dayFirst ? n.value[0] : n.value[1];
+  }
+  if (year < 0 || !dayInMonth(year, month, day)) return false;
+  date.year = BYTE(year), date.month = BYTE(month), date.day = BYTE(day);
+  return true;
+}
+
 bool dayInMonth(int yearSince1900, int month, int day) {
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
@@ -104,6 +161,14 @@ void copySpan(char* out, size_t capacity, const char* text, int start, int end) 
   const size_t n = std::min(size_t(std::max(end - start, 0)), capacity - 1);
   std::memcpy(out, text + start, n);
   out[n] = '\0';
+}
+
+bool readRestAsName(const TokenLine& line, int index, FTPDIRENTRY& entry) {
+  if (index >= line.count) return false;
+  const int start = line.tokens[index].start;
+  if (line.length - start >= int(sizeof entry.name)) return false;  // a name is never cut
+  copySpan(entry.name, sizeof entry.name, line.text, start, line.length);
+  return std::strcmp(entry.name, ".") != 0 && std::strcmp(entry.name, "..") != 0;
 }
 
 void fillExtension(FTPDIRENTRY& entry, bool vms) {

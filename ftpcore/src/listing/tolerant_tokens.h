@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include <filekit.h>
+#include <ftpcore.h>
 
 namespace ftpcore::listing {
 
@@ -49,10 +49,20 @@ bool allDigits(const char* text, int count);
 uint64_t digitValue(const char* text, int count);
 // 1..12 for an English month abbreviation (any case), else 0.
 int monthNumber(const char* text, int count);
+// 1..12 for a month abbreviation of another language (or English with a
+// closing '.'), in UTF-8 or Latin-1, any case; else 0.
+int localMonthNumber(const char* text, int count);
 // "HH:MM" or "HH:MM:SS" (one-digit hours too) into date; false when it is not.
 bool readClock(const char* text, int count, FILEDATE& date);
 // A four-digit year 1900..2155 as years since 1900; -1 when it is not.
 int readYear(const char* text, int count);
+// How a date of three two-digit numbers is read when nothing in it says.
+enum class NumericOrder { MonthFirst, YearFirst };
+// "06/07/24", "2024/06/07", "06-07-2024", the day-first "07.06.24": three
+// numbers joined by one kind of '/', '-' or '.'. A four-digit year says
+// where the year is; '.' says the day comes first; a first number above
+// 12 in a month-first date is the day. False when it is no date.
+bool readNumericDate(const char* text, int count, NumericOrder order, FILEDATE& date);
 // Whether the day exists in that month of that year.
 bool dayInMonth(int yearSince1900, int month, int day);
 // A date without a year lies within the last year: a month and day after
@@ -72,5 +82,13 @@ bool readUnixTokens(const TokenLine& line, const Today& today, TokenEntry& out);
 bool readDosTokens(const TokenLine& line, TokenEntry& out);
 // heldName is the name a line of its own gave before these details, or null.
 bool readVmsTokens(const TokenLine& line, const char* heldName, bool blocksAsBytes, TokenEntry& out);
+bool readOs2Tokens(const TokenLine& line, TokenEntry& out);
+// library: the listed directory is an IBM i library (its *LIB objects are directories).
+bool readIbmiTokens(const TokenLine& line, bool library, TokenEntry& out);
+// members: the listed directory is a partitioned data set.
+bool readMvsTokens(const TokenLine& line, bool members, TokenEntry& out);
+// The name that runs from token index to the line's end, inner and
+// trailing spaces kept; false when it would not fit whole or is "." or "..".
+bool readRestAsName(const TokenLine& line, int index, FTPDIRENTRY& entry);
 
 }  // namespace ftpcore::listing

@@ -63,13 +63,15 @@ int dayNumber(const TokenLine& line, int index) {
   return int(digitValue(line.at(index), line.size(index)));
 }
 
+using MonthWords = int (*)(const char* text, int count);
+
 // "Jun 07 21:22", "Jun  7  2024" and the day-first "07 Jun 21:22".
-bool monthDate(const TokenLine& line, int index, const Today& today, DateWords& out) {
+bool monthDate(const TokenLine& line, int index, const Today& today, MonthWords months, DateWords& out) {
   if (index + 2 >= line.count) return false;
-  int month = monthNumber(line.at(index), line.size(index)), day = dayNumber(line, index + 1);
+  int month = months(line.at(index), line.size(index)), day = dayNumber(line, index + 1);
   if (month == 0 || day < 0) {
     day = dayNumber(line, index);
-    month = monthNumber(line.at(index + 1), line.size(index + 1));
+    month = months(line.at(index + 1), line.size(index + 1));
   }
   if (month == 0 || day < 0 || !timeOrYear(line, index + 2, today, month, day, out.date)) return false;
   out.first = index;
@@ -106,11 +108,18 @@ bool numericDate(const TokenLine& line, int index, const Today& today, DateWords
   return true;
 }
 
-// The first date after the mode that has a word of digits before it.
+// The first date after the mode. Month names of other languages are
+// looked for only on a line with no date in English or digits, so an
+// owner such as "mai" never moves a date that was read before.
 bool findDate(const TokenLine& line, int from, const Today& today, DateWords& out) {
   for (int i = from; i < line.count; ++i) {
     out = DateWords{};
-    if (monthDate(line, i, today, out) || isoDate(line, i, out) || numericDate(line, i, today, out)) return true;
+    if (monthDate(line, i, today, monthNumber, out) || isoDate(line, i, out) || numericDate(line, i, today, out))
+      return true;
+  }
+  for (int i = from; i < line.count; ++i) {
+    out = DateWords{};
+    if (monthDate(line, i, today, localMonthNumber, out)) return true;
   }
   return false;
 }
