@@ -57,4 +57,38 @@ TEST(ListingTool, TokensShowWhichReadingGaveEachEntry) {
   EXPECT_EQ(run(tool + " --type 10 --version </dev/null 2>&1").rfind("usage:", 0), 0u);
 }
 
+// Each flag chooses what a row reads, as a login and a PWD reply would:
+// the old-version row of a Wollongong server, the members' row inside a
+// partitioned data set, the libraries that are directories in an IBM i
+// library. Each line is read with and without its flag.
+TEST(ListingTool, PathFlagsAndVersionChangeWhatARowReads) {
+  const struct {
+    const char* type;
+    const char* flag;
+    const char* line;
+    const char* without;
+    const char* with;
+  } kCases[] = {
+      {"10", "--version 510", "NOTES.TXT;1               Jul 07 10:30 2003       12", "-991\t\t\t\t\t\t",
+       "0\t0\t12\t2003-07-07 10:30\tNOTES.TXT;1\tTXT\t                     "},
+      {"24", "--pds", "MEMBER1   01.03 97/05/12 97/05/21 12:01    15    10     0 JOE",
+       "0\t0\t\t2005-03-97\t  0 JOE\t\t1 12:01    15    10 ", "0\t0\t\t\tMEMBER1\t\tJOE     "},
+      {"26", "--library", "QPGMR           36864  01/23/94 14:18:56 QGPL                  *LIB",
+       "0\t0\t36864\t1994-01-23 14:18\tQGPL\t*LIB      \t*LIB      ",
+       "0\t1\t36864\t1994-01-23 14:18\tQGPL\t*LIB      \t*LIB      "},
+  };
+  const std::string tool = std::string(FTPTOOL_PATH) + " listing --today 2026-06-15 --type ";
+  const std::string header = "result\tdir\tsize\tdate\tname\ttype\tattributes\n";
+  for (const auto& c : kCases) {
+    const std::string feed = std::string("printf '%s\\n' '") + c.line + "' | ";
+    EXPECT_EQ(run(feed + tool + c.type), header + c.without + "\n") << c.flag;
+    EXPECT_EQ(run(feed + tool + c.type + " " + c.flag), header + c.with + "\n") << c.flag;
+  }
+  // The flags reach the word reading too: a member line of today's z/OS.
+  EXPECT_EQ(run("printf '%s\\n' 'MEMBER2   01.03 2024/05/12 2024/06/07 21:22    15    10     0 JOE' | " + tool +
+                "24 --pds --tokens"),
+            "result\tdir\tsize\tdate\tname\ttype\tattributes\treading\n"
+            "0\t0\t\t2024-06-07 21:22\tMEMBER2\t\tJOE\ttokens\n");
+}
+
 }  // namespace

@@ -122,12 +122,12 @@ int runListing(int argc, char** argv) {
   listing::ListingSession session;
   FTPSETTINGS settings{};
   listing::prepareAfterLogin(WORD(o.type), today, session, settings);
-  if (o.version >= 0) {
-    session.serverVersion = WORD(o.version);
-    listing::applyServerLayout(session, &settings, false, nullptr);
-  }
+  // The version and the data-set flag choose the row: the layout is applied
+  // again once they are set, as the login and the PWD reply do.
   session.partitionedDataSet = o.partitioned;
   session.library = o.library;
+  if (o.version >= 0) session.serverVersion = WORD(o.version);
+  if (o.version >= 0 || o.partitioned) listing::applyServerLayout(session, &settings, false, nullptr);
   if (!o.columns.empty()) describeByHand(o, session, settings);
   settings::setWordValue(settings, Group::Boolean, FTPB_SERVER_DATE_LIKE_CLIENT, o.likeClient ? 1 : 0);
 
