@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <ondrel_version.h>
 
@@ -89,6 +90,37 @@ TEST_F(FtpcmdTest, AScriptSendsAndFetchesAFile) {
   EXPECT_EQ(result.output.find("builder"), std::string::npos);
   EXPECT_NE(result.output.find("sample.bin"), std::string::npos);
   EXPECT_TRUE(errors.empty()) << errors;
+}
+
+// The word reading of listings is a session switch, not a field of the
+// settings record: verify shows it like the record's keywords (alone, by a
+// pattern, as a set command, among the changed ones), set turns it off and
+// on, and a value other than YES or NO is refused and changes nothing.
+TEST_F(FtpcmdTest, TheTokenListingSwitchIsSetAndShownLikeASetting) {
+  std::string errors;
+  servertest::CommandResult result = ftpcmd(
+      "open 127.0.0.1 bob builder\nverify token-listing\nset token-listing no\nverify commands token*\n"
+      "verify changed\nset token-listing maybe\nverify TOKEN-LISTING\nset TOKEN-LISTING Yes\nverify changed\n"
+      "verify t*\nquit\n",
+      &errors);
+  EXPECT_EQ(result.status, 1) << result.output << errors;
+  EXPECT_NE(errors.find("Syntax error."), std::string::npos) << errors;
+  const std::string on = "          TOKEN-LISTING                   YES\n";
+  const std::string off = "          TOKEN-LISTING                   NO\n";
+  // What each verify printed, up to the next command.
+  std::vector<std::string> shown;
+  for (size_t at = result.output.find("ftp> verify"); at != std::string::npos;
+       at = result.output.find("ftp> verify", at + 1)) {
+    const size_t start = result.output.find('\n', at) + 1;
+    shown.push_back(result.output.substr(start, result.output.find("ftp> ", start) - start));
+  }
+  ASSERT_EQ(shown.size(), 6u) << result.output;
+  EXPECT_EQ(shown[0], on);
+  EXPECT_EQ(shown[1], "set       TOKEN-LISTING                   NO\n");
+  EXPECT_NE(shown[2].find(off), std::string::npos) << shown[2];
+  EXPECT_EQ(shown[3], off);
+  EXPECT_EQ(shown[4].find("TOKEN-LISTING"), std::string::npos) << shown[4];
+  EXPECT_NE(shown[5].find(on), std::string::npos) << shown[5];
 }
 
 TEST_F(FtpcmdTest, AFailingCommandMakesTheExitStatusOne) {

@@ -2,6 +2,7 @@
 #include <platform/kernel.h>
 #include <platform/shared/text_case.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <filekit.h>
 
 #include "command/interpreter.h"
+#include "command/session_switches.h"
 #include "command/setting_names.h"
 #include "settings/record_access.h"
 #include "settings/setting_values.h"
@@ -142,10 +144,22 @@ bool wildMatch(const char* pattern, const char* name) {
   return !*pattern;
 }
 
+// A session switch's line as formatSetting shows a keyword; with changedOnly
+// only when it differs from what a new session holds.
+void showSwitch(Command& c, const SessionSwitch& item, bool changedOnly, const char* prefix) {
+  if (changedOnly && FTPGETVALUE(c.handle, &c.settings, item.getId) == item.defaultValue) return;
+  if (!c.notify || !c.notify->callback) return;
+  std::string line = settings::settingLine(prefix ? prefix : "", item.name,
+                                           sessionSwitchValue(c.handle, c.settings, item));
+  c.notify->callback(c.notify->window, 1, c.notify->extra, line.data());
+}
+
 }  // namespace
 
 short runSet(Command& c) {
   if (c.tokens.size() != 3) return kSyntaxError;
+  if (const SessionSwitch* item = findSessionSwitch(c.tokens[1]))
+    return setSessionSwitch(c.handle, c.settings, *item, c.tokens[2]) ? 0 : kSyntaxError;
   FTPSETTINGS before = c.settings;
   switch (settings::setSettingFromText(c.settings, c.tokens[1], c.tokens[2])) {
     case settings::SetResult::Refused: return kSyntaxError;
@@ -169,14 +183,24 @@ short runVerify(Command& c) {
   const char* prefix = commands ? "set" : nullptr;
   std::string pattern = words.empty() ? "*" : words.front();
   if (!hasWildcard(pattern)) {
+    if (const SessionSwitch* item = findSessionSwitch(pattern)) {
+      showSwitch(c, *item, changedOnly, prefix);
+      return 0;
+    }
     int shown = settings::formatSetting(c.settings, compared, prefix, pattern.c_str(), 0, nullptr, c.notify);
     return shown || c.continueMode() ? 0 : kSyntaxError;
   }
   std::vector<std::string> names;
   if (short error = collectNames(&names)) return error;
-  for (const std::string& name : names)
-    if (wildMatch(pattern.c_str(), name.c_str()))
-      settings::formatSetting(c.settings, compared, prefix, name.c_str(), 0, nullptr, c.notify);
+  for (const SessionSwitch& item : sessionSwitches()) names.emplace_back(item.name);
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return platform::compareIgnoreCase(a.c_str(), b.c_str()) < 0;
+  });
+  for (const std::string& name : names) {
+    if (!wildMatch(pattern.c_str(), name.c_str())) continue;
+    if (const SessionSwitch* item = findSessionSwitch(name)) showSwitch(c, *item, changedOnly, prefix);
+    else settings::formatSetting(c.settings, compared, prefix, name.c_str(), 0, nullptr, c.notify);
+  }
   return 0;
 }
 
