@@ -21,6 +21,8 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$ENGINE"/servertypes/server_table.cpp "$ENGINE"/listing/type_rules.cpp "$ENGINE"/listing/unix_format.cpp \
   "$ENGINE"/listing/vms_format.cpp "$ENGINE"/listing/tolerant_reading.cpp "$ENGINE"/listing/tolerant_tokens.cpp \
   "$ENGINE"/listing/tolerant_unix.cpp "$ENGINE"/listing/tolerant_dos.cpp "$ENGINE"/listing/tolerant_vms.cpp \
+  "$ENGINE"/listing/tolerant_os2.cpp "$ENGINE"/listing/tolerant_ibmi.cpp "$ENGINE"/listing/tolerant_mvs.cpp \
+  "$ENGINE"/listing/tolerant_months.cpp \
   "$ENGINE"/settings/record_access.cpp "$ENGINE"/settings/keyword_tables.cpp \
   "$ROOT/platform/kernel/codepages.cpp" -o "$WORK/listing_fuzzer"
 # Seeds: one line of each server family the tests know, once for each

@@ -2,7 +2,9 @@
 // files and directories with both date forms, and a MultiNet VMS listing
 // where every fifth name is too long and continues on a second line; each
 // by the rules alone and with the word reading on as retrieval reads, and
-// a narrow ls-style Unix listing that the words read.
+// the listings the words read: a narrow ls-style Unix listing, one with
+// German month names, and OS/2, IBM i and z/OS listings of today's
+// servers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,6 +48,56 @@ std::vector<std::string> narrowListing() {
     const char* kind = i % 7 == 0 ? "drwxr-xr-x" : "-rw-r--r--+";
     std::snprintf(line, sizeof line, "%s 1 ann ann %d %s %d %02d:%02d file %06d.txt", kind, i * 37, kMonths[i % 12],
                   i % 28 + 1, i % 24, i % 60, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The narrow listing of a server that lists in German: "Mär", "Okt", "Dez".
+std::vector<std::string> germanListing() {
+  static constexpr const char* kGerman[] = {"Jan", "Feb", "M\xc3\xa4r", "Apr", "Mai", "Jun",
+                                            "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
+  std::vector<std::string> lines{"insgesamt 123456"};
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(line, sizeof line, "-rw-r--r-- 1 ann ann %d %s %d %02d:%02d datei_%06d.txt", i * 37, kGerman[i % 12],
+                  i % 28 + 1, i % 24, i % 60, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// "   36611  A  05-23-2024  08:43  read me 000001.txt": four-digit years.
+std::vector<std::string> os2Listing() {
+  std::vector<std::string> lines;
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(line, sizeof line, "%10d  %s  %02d-%02d-%4d  %02d:%02d  read me %06d.txt", i * 37,
+                  i % 7 == 0 ? "DIR" : "A", i % 12 + 1, i % 28 + 1, 1990 + i % 30, i % 24, i % 60, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// "QSYS  77824 02/23/2024 15:09:55 *STMF  report 000001.txt": type first.
+std::vector<std::string> ibmiListing() {
+  std::vector<std::string> lines;
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(line, sizeof line, "QPGMR%06d %12d %02d/%02d/%4d %02d:%02d:%02d %-10s report %06d.txt", i, i * 37,
+                  i % 12 + 1, i % 28 + 1, 1990 + i % 30, i % 24, i % 60, i % 60, i % 7 == 0 ? "*DIR" : "*STMF", i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// z/OS data sets with four-digit years.
+std::vector<std::string> mvsListing() {
+  std::vector<std::string> lines{"Volume Unit    Referred Ext Used Recfm Lrecl BlkSz Dsorg Dsname"};
+  char line[160];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(line, sizeof line, "WORK%02d 3390   %4d/%02d/%02d  1 %4d  FB      80 27920  %s  USER.DATA%06d",
+                  i % 99, 1990 + i % 30, i % 12 + 1, i % 28 + 1, i % 999, i % 7 == 0 ? "PO" : "PS", i);
     lines.push_back(line);
   }
   return lines;
@@ -117,6 +169,26 @@ void BM_VmsListingWithWords(benchmark::State& state) {
   parseAll(state, 7, lines, true);
 }
 
+void BM_GermanUnixListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = germanListing();
+  parseAll(state, 1, lines, true);
+}
+
+void BM_Os2ListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = os2Listing();
+  parseAll(state, 20, lines, true);
+}
+
+void BM_IbmiListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = ibmiListing();
+  parseAll(state, 26, lines, true);
+}
+
+void BM_MvsListingWithWords(benchmark::State& state) {
+  static const std::vector<std::string> lines = mvsListing();
+  parseAll(state, 24, lines, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_UnixListing)->Unit(benchmark::kMillisecond);
@@ -124,4 +196,8 @@ BENCHMARK(BM_VmsListing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnixListingWithWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NarrowUnixListingWithWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VmsListingWithWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GermanUnixListingWithWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Os2ListingWithWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IbmiListingWithWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MvsListingWithWords)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
