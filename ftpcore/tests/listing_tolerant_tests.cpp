@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "listing/server_layout.h"
@@ -368,6 +369,33 @@ TEST(TolerantListingBadInput, AnyBytesGiveNoEntryWithoutAWholeName) {
       // A Unix, DOS or OS/2 name runs to the line's end: never cut to fit.
       if (type != 13 && type != 24 && type != 26 && r == 0) {
         ASSERT_EQ(line.substr(line.size() - std::min(line.size(), name.size())), name) << line;
+      }
+    }
+  }
+}
+
+// Every line of the cases above cut short at each length, as a listing
+// cut by a reset leaves its last line: no reader reads past the cut (the
+// sanitizers watch the copy), and an entry the words give has a name that
+// stands on what is left of the line.
+TEST(TolerantListingBadInput, LinesCutAtEveryLengthGiveNoMadeUpName) {
+  for (const TolerantCase& c : kCases) {
+    for (const std::string& whole : c.lines) {
+      for (size_t length = 0; length < whole.size(); ++length) {
+        Listing listing(c.serverType);
+        listing.session.partitionedDataSet = c.flag == PathFlag::PartitionedDataSet;
+        listing.session.library = c.flag == PathFlag::Library;
+        ftpcore::listing::applyServerLayout(listing.session, &listing.settings, false, nullptr);
+        const std::string line = whole.substr(0, length);
+        auto* cut = new char[line.size() + 1];  // no room after the terminator
+        std::memcpy(cut, line.c_str(), line.size() + 1);
+        FTPDIRENTRY entry{};
+        const short r = ftpcore::listing::parseListingLineTolerantly(0, c.serverType, listing.session, listing.settings,
+                                                                     cut, entry, true);
+        delete[] cut;
+        if ((r != 0 && r != 1) || !(entry.flags2 & FTPDIR2_TOKENS)) continue;
+        ASSERT_NE(entry.name[0], '\0') << c.name << ": " << line;
+        ASSERT_NE(line.find(entry.name), std::string::npos) << c.name << ": " << line;
       }
     }
   }
