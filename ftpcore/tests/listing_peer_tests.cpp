@@ -141,6 +141,34 @@ TEST(PeerListings, VmsFileInformationAsksForANameWithAPeriod) {
   EXPECT_EQ(DWORD(entry.size), 512u);
 }
 
+// A z/OS catalogue of today, whose four-digit years move the name and the
+// organisation: retrieval reads it by its words, so the names are whole
+// and the partitioned data set and the pseudo directory are directories.
+// With the session's switch off the columns alone read it.
+TEST(PeerListings, TodaysZosCatalogueIsReadByItsWordsUnlessTheSwitchIsOff) {
+  const std::string catalogue =
+      "Volume Unit    Referred Ext Used Recfm Lrecl BlkSz Dsorg Dsname\r\n"
+      "WORK01 3390   2024/06/07  1   15  FB      80 27920  PO  SOURCE.CNTL\r\n"
+      "WORK02 3390   2024/06/07  2  150  VB     255 27998  PS  USER.LOG\r\n"
+      "Migrated                                                OLD.DATA\r\n"
+      "Pseudo Directory                                        PROJECT\r\n";
+  for (WORD on : {1, 0}) {
+    PeerListing p(24, catalogue, "'USER.'");
+    FTPSETVALUE(p.f.handle, &p.f.settings, FTPSV_TOKEN_LISTING, on);
+    settings::setWordValue(p.f.settings, settings::Group::Boolean, FTPB_SHOW_SERVER_DATE, 1);
+    ASSERT_EQ(p.list(0x0004), 0) << on;
+    EXPECT_EQ(p.listingCommand(), "LIST");
+    // After the current directory's components, the entries.
+    ASSERT_GE(delivered.size(), 4u);
+    const std::vector<std::string> entries(delivered.end() - 4, delivered.end());
+    if (on)
+      EXPECT_EQ(entries, (std::vector<std::string>{"10:SOURCE.CNTL", "11:USER.LOG", "11:OLD.DATA", "10:PROJECT"}));
+    else
+      EXPECT_EQ(entries,
+                (std::vector<std::string>{"11:  SOURCE.CNTL", "11:  USER.LOG", "11:  OLD.DATA", "11:  PROJECT"}));
+  }
+}
+
 }  // namespace
 
 namespace {
