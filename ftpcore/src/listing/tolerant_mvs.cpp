@@ -25,7 +25,8 @@ constexpr int kLongestDsorg = 4;  // "PS", "PO", "PO-E", "VS", "DA"
 constexpr const char* kPartitioned = "PO";
 constexpr const char* kMigrated = "Migrated";
 constexpr const char* kPseudoDirectory = "Pseudo Directory";
-constexpr int kUsedAfterDate = 2;  // the date, then Ext, then Used
+constexpr int kUsedAfterDate = 2;                   // the date, then Ext, then Used
+constexpr const char* kNationalCharacters = "@#$";  // allowed in names beside capitals and digits
 
 bool capitalOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -103,7 +104,7 @@ bool memberLine(const TokenLine& line, TokenEntry& out) {
   FTPDIRENTRY& e = out.entry;
   if (line.count < 1 || line.size(0) > kLongestMemberName || line.tokens[0].start != 0) return false;
   for (int i = 0; i < line.size(0); ++i)
-    if (!capitalOrDigit(line.at(0)[i]) && !std::strchr("@#$", line.at(0)[i])) return false;
+    if (!capitalOrDigit(line.at(0)[i]) && !std::strchr(kNationalCharacters, line.at(0)[i])) return false;
   copySpan(e.name, sizeof e.name, line.text, line.tokens[0].start, line.tokens[0].end);
   if (line.count == 1) return true;
   constexpr int kChanged = 3;

@@ -89,7 +89,9 @@ int readYear(const char* text, int count) {
 
 namespace {
 
+constexpr int kShortestDateWord = 6;  // "1/2/24"
 constexpr int kLongestDateWord = 10;  // "2024-06-07"
+constexpr int kYearDigits = 4;
 constexpr int kMonthsInYear = 12;
 
 bool dateSeparator(char c) { return c == '/' || c == '-' || c == '.'; }
@@ -102,12 +104,12 @@ struct DateNumbers {
 };
 
 bool splitDateNumbers(const char* t, int count, DateNumbers& out) {
-  if (count < 5 || count > kLongestDateWord) return false;
+  if (count < kShortestDateWord || count > kLongestDateWord) return false;
   int part = 0, start = 0;
   for (int i = 0; i <= count; ++i) {
     if (i < count && digit(t[i])) continue;
     if (i < count && (!dateSeparator(t[i]) || (out.separator && t[i] != out.separator) || part == 2)) return false;
-    if (i - start < 1 || i - start > 4) return false;
+    if (i - start < 1 || i - start > kYearDigits) return false;
     if (i < count) out.separator = t[i];
     out.digits[part] = i - start;
     out.value[part++] = int(digitValue(t + start, i - start));
@@ -118,8 +120,8 @@ bool splitDateNumbers(const char* t, int count, DateNumbers& out) {
 
 int yearOf(const DateNumbers& n, int index) {
   const int v = n.value[index];
-  if (n.digits[index] == 4) return v >= kFirstYear && v <= kLastYear ? v - kFirstYear : -1;
-  return n.digits[index] == 2 ? yearFromTwoDigits(n.value[index]) : -1;
+  if (n.digits[index] == kYearDigits) return v >= kFirstYear && v <= kLastYear ? v - kFirstYear : -1;
+  return n.digits[index] == 2 ? yearFromTwoDigits(v) : -1;
 }
 
 }  // namespace
@@ -128,7 +130,7 @@ bool readNumericDate(const char* text, int count, NumericOrder order, FILEDATE& 
   DateNumbers n;
   if (!splitDateNumbers(text, count, n)) return false;
   int year = -1, month = 0, day = 0;
-  const bool yearFirst = n.digits[0] == 4 || (n.digits[2] != 4 && order == NumericOrder::YearFirst);
+  const bool yearFirst = n.digits[0] == kYearDigits || (n.digits[2] != kYearDigits && order == NumericOrder::YearFirst);
   if (yearFirst) {
     if (n.digits[1] > 2 || n.digits[2] > 2) return false;
     year = yearOf(n, 0), month = n.value[1], day = n.value[2];
