@@ -42,8 +42,20 @@ Socket* lookup(int s, int16_t* error) {
   return found;
 }
 
-using sockets::readAddress;
 using sockets::writeAddress;
+
+// The library's calls carry IPv4 only: an IPv6 record is refused as an
+// unsupported family, so that a caller can say why rather than "bad
+// address".
+int readAddress(const SOCKADDR* address, int length, sockets::Address* out) {
+  switch (sockets::readAddress(address, length, out, false)) {
+    case sockets::ReadAddress::Fault:
+    case sockets::ReadAddress::NoFamily: return sockets::kFault;
+    case sockets::ReadAddress::WrongFamily: return sockets::kFamilyNotSupported;
+    case sockets::ReadAddress::Read: break;
+  }
+  return 0;
+}
 
 // Whether the network software answers: [JSB] Installed in platform.ini,
 // so that its absence can be tested.
@@ -79,6 +91,7 @@ JSB_EXPORT int DEINITSOCKETLIBRARY(void) {
 
 JSB_EXPORT int _SOCKET(int family, int type, int protocol, int16_t* error) {
   if (!networkPresent()) return fail(error, 50);
+  // IPv4 only: the library's address record has no room for IPv6.
   if (family != AF_INET) return fail(error, sockets::kFamilyNotSupported);
   if (type != SOCK_STREAM && type != SOCK_DGRAM) return fail(error, sockets::kSocketTypeNotSupported);
   if (protocol != 0 && protocol != IPPROTO_TCP && protocol != 17) return fail(error, sockets::kProtocolNotSupported);
@@ -100,7 +113,7 @@ JSB_EXPORT int _BIND(int s, const SOCKADDR* address, int length, int16_t* error)
   Socket* socket = lookup(s, error);
   if (!socket) return -1;
   sockets::Address at;
-  if (!readAddress(address, length, &at)) return fail(error, sockets::kFault);
+  if (int refused = readAddress(address, length, &at)) return fail(error, refused);
   return finish(sockets::bindSocket(*socket, at), error);
 }
 
@@ -115,7 +128,7 @@ JSB_EXPORT int _CONNECT(int s, const SOCKADDR* address, int length, int16_t* err
   Socket* socket = lookup(s, error);
   if (!socket) return -1;
   sockets::Address to;
-  if (!readAddress(address, length, &to)) return fail(error, sockets::kFault);
+  if (int refused = readAddress(address, length, &to)) return fail(error, refused);
   Outcome connected = sockets::connectSocket(*socket, to);
   // Berkeley stacks answer "in progress" to the first non-blocking connect.
   if (connected.result < 0 && connected.error == sockets::kWouldBlock) connected.error = sockets::kInProgress;

@@ -45,15 +45,49 @@ Outcome transferFailed(Socket& s) {
   return outcome;
 }
 
-sockaddr_in toHost(Address address) {
-  sockaddr_in host{};
-  host.sin_family = AF_INET;
-  host.sin_port = address.port;
-  host.sin_addr.s_addr = address.address;
+// The host's record for an address, and its length.
+struct HostAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage); }
+};
+
+HostAddress toHost(const Address& address) {
+  HostAddress host;
+  if (address.v6) {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&host.storage);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_port = address.port;
+    in6->sin6_flowinfo = address.flowInfo;
+    std::memcpy(&in6->sin6_addr, address.address6, sizeof address.address6);
+    in6->sin6_scope_id = address.scope;
+    host.length = sizeof(sockaddr_in6);
+  } else {
+    auto* in = reinterpret_cast<sockaddr_in*>(&host.storage);
+    in->sin_family = AF_INET;
+    in->sin_port = address.port;
+    in->sin_addr.s_addr = address.address;
+    host.length = sizeof(sockaddr_in);
+  }
   return host;
 }
 
-Address fromHost(const sockaddr_in& host) { return {host.sin_addr.s_addr, host.sin_port}; }
+Address fromHost(const sockaddr_storage& storage) {
+  Address address;
+  if (storage.ss_family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+    address.v6 = true;
+    address.port = in6->sin6_port;
+    address.flowInfo = in6->sin6_flowinfo;
+    std::memcpy(address.address6, &in6->sin6_addr, sizeof address.address6);
+    address.scope = in6->sin6_scope_id;
+  } else if (storage.ss_family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&storage);
+    address.address = in->sin_addr.s_addr;
+    address.port = in->sin_port;
+  }
+  return address;
+}
 
 int lookupError(int gaiError) {
   switch (gaiError) {
@@ -148,14 +182,15 @@ void SocketTable::erase(int number) {
   if (Socket* s = find(number)) *s = Socket{};
 }
 
-Outcome createSocket(SocketTable& table, Kind kind) {
-  int fd = ::socket(AF_INET, (kind == Kind::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+Outcome createSocket(SocketTable& table, Kind kind, bool v6) {
+  int fd = ::socket(v6 ? AF_INET6 : AF_INET, (kind == Kind::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
   if (fd < 0) return fromErrno();
   int number = table.insert(fd);
   if (number < 0) {
     ::close(fd);
     return failed(kTooManyFiles);
   }
+  table.find(number)->v6 = v6;
   return succeeded(number);
 }
 
@@ -167,14 +202,16 @@ Outcome setNonBlocking(Socket& s, bool on) {
 }
 
 Outcome bindSocket(Socket& s, Address address) {
-  sockaddr_in host = toHost(address);
-  if (::bind(s.fd, reinterpret_cast<sockaddr*>(&host), sizeof host) < 0) return fromErrno();
+  if (address.v6 != s.v6) return failed(kFamilyNotSupported);
+  HostAddress host = toHost(address);
+  if (::bind(s.fd, host.get(), host.length) < 0) return fromErrno();
   return succeeded();
 }
 
 Outcome connectSocket(Socket& s, Address address) {
-  sockaddr_in host = toHost(address);
-  if (::connect(s.fd, reinterpret_cast<sockaddr*>(&host), sizeof host) == 0) return succeeded();
+  if (address.v6 != s.v6) return failed(kFamilyNotSupported);
+  HostAddress host = toHost(address);
+  if (::connect(s.fd, host.get(), host.length) == 0) return succeeded();
   if (errno == EINPROGRESS || errno == EALREADY) {
     bool first = errno == EINPROGRESS;
     s.connecting = true;
@@ -196,7 +233,7 @@ Outcome listenSocket(Socket& s, int backlog) {
 }
 
 Outcome acceptSocket(SocketTable& table, Socket& s, Address* peer) {
-  sockaddr_in host{};
+  sockaddr_storage host{};
   socklen_t length = sizeof host;
   int fd = ::accept4(s.fd, reinterpret_cast<sockaddr*>(&host), &length, SOCK_CLOEXEC);
   if (fd < 0) {
@@ -211,6 +248,7 @@ Outcome acceptSocket(SocketTable& table, Socket& s, Address* peer) {
     ::close(fd);
     return failed(kTooManyFiles);
   }
+  table.find(number)->v6 = s.v6;
   if (peer) *peer = fromHost(host);
   return succeeded(number);
 }
@@ -244,7 +282,7 @@ Outcome sendBytes(Socket& s, const char* buffer, int length, bool outOfBand) {
 }
 
 Outcome socketName(Socket& s, Address* address, bool peer) {
-  sockaddr_in host{};
+  sockaddr_storage host{};
   socklen_t length = sizeof host;
   int rc = peer ? ::getpeername(s.fd, reinterpret_cast<sockaddr*>(&host), &length)
                 : ::getsockname(s.fd, reinterpret_cast<sockaddr*>(&host), &length);
@@ -265,6 +303,11 @@ Outcome setOption(Socket& s, Option option, int value) {
     case Option::NoDelay:
       level = IPPROTO_TCP;
       name = TCP_NODELAY;
+      break;
+    case Option::V6Only:
+      if (!s.v6) return failed(kInvalid);
+      level = IPPROTO_IPV6;
+      name = IPV6_V6ONLY;
       break;
     case Option::Ignored: return succeeded();
   }

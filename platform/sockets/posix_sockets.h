@@ -37,13 +37,19 @@ constexpr int kTryAgain = 1002;
 constexpr int kNoRecovery = 1003;
 constexpr int kNoData = 1004;
 
-// IPv4 address and port, both in network order.
+// An IPv4 or IPv6 address and port, all in network order. The IPv4 fields
+// come first so that the 16-bit callers' brace form {address, port} keeps
+// meaning IPv4.
 struct Address {
   DWORD address = 0;
   WORD port = 0;
+  bool v6 = false;
+  BYTE address6[16] = {};
+  DWORD flowInfo = 0;
+  DWORD scope = 0;
 };
 
-enum class Option { ReuseAddress, KeepAlive, OutOfBandInline, SendBuffer, ReceiveBuffer, NoDelay, Ignored };
+enum class Option { ReuseAddress, KeepAlive, OutOfBandInline, SendBuffer, ReceiveBuffer, NoDelay, V6Only, Ignored };
 
 enum class Kind { Stream, Datagram };
 
@@ -55,6 +61,7 @@ struct Outcome {
 
 struct Socket {
   int fd = -1;
+  bool v6 = false;  // made for IPv6 addresses
   bool nonBlocking = false;
   bool listening = false;
   // Asynchronous selection (Windows Sockets only).
@@ -91,7 +98,7 @@ class SocketTable {
 
 int berkeleyError(int hostErrno);
 
-Outcome createSocket(SocketTable& table, Kind kind);
+Outcome createSocket(SocketTable& table, Kind kind, bool v6 = false);
 Outcome setNonBlocking(Socket& s, bool on);
 Outcome bindSocket(Socket& s, Address address);
 Outcome connectSocket(Socket& s, Address address);
@@ -125,6 +132,41 @@ struct HostAnswer {
 int lookupName(const char* name, HostAnswer* answer);  // 0 or a lookup error
 int lookupAddress(DWORD address, HostAnswer* answer);
 int hostName(char* buffer, int capacity);  // 0 or a Berkeley error
+
+// Lookups of either family (the later socket API's getaddrinfo and
+// getnameinfo). Names under "localhost" answer the loopback addresses
+// without asking the resolver, IPv6 first, so that no resolver can send
+// a local connection elsewhere.
+enum class Family { Any, V4, V6 };
+struct ResolveQuery {
+  Family family = Family::Any;
+  bool datagram = false;
+  bool passive = false;      // no node: the wildcard address, else loopback
+  bool numericHost = false;  // no lookup: the node must be an address literal
+  bool numericService = false;
+  bool canonicalName = false;
+};
+struct Resolved {
+  std::vector<Address> addresses;  // in the order to be tried
+  std::string canonicalName;
+};
+// 0, or a lookup error (kHostNotFound.., kFamilyNotSupported, kInvalid for
+// bad flags, kServiceNotFound, kNoBuffers).
+constexpr int kServiceNotFound = 109;
+constexpr size_t kMaxResolved = 16;
+int resolve(const char* node, const char* service, const ResolveQuery& query, Resolved* out);
+struct NameQuery {
+  bool numericHost = false;
+  bool numericService = false;
+  bool nameRequired = false;
+  bool datagram = false;
+};
+int nameOf(const Address& address, const NameQuery& query, std::string* host, std::string* service);
+
+// Address literals of either family: 1 parsed, 0 malformed.
+int parseLiteral(bool v6, const char* text, BYTE* address);
+// The text form, or false when the capacity (with its null) is too small.
+bool formatLiteral(bool v6, const BYTE* address, char* buffer, size_t capacity);
 
 // The dotted forms a.b.c.d, a.b.c, a.b and a with decimal, octal and hex
 // parts, as inet_addr takes them; INADDR_NONE (all ones) when malformed.

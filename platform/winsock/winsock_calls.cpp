@@ -27,8 +27,22 @@ Socket* lookup(SOCKET s) {
   return found;
 }
 
-using sockets::readAddress;
 using sockets::writeAddress;
+
+// The caller's address record, or the call's error (the record too short
+// or of no family, or of the other family than the socket).
+int readAddress(const Socket& socket, const SOCKADDR* address, int length, sockets::Address* out) {
+  switch (sockets::readAddress(address, length, out, true)) {
+    case sockets::ReadAddress::Fault:
+    case sockets::ReadAddress::NoFamily: return sockets::kFault;
+    case sockets::ReadAddress::WrongFamily: return sockets::kFamilyNotSupported;
+    case sockets::ReadAddress::Read: break;
+  }
+  return out->v6 == socket.v6 ? 0 : sockets::kFamilyNotSupported;
+}
+
+// Whether the caller's record has room for an address of the socket.
+bool roomFor(const Socket& socket, const int* length) { return length && *length >= sockets::addressLength(socket.v6); }
 
 sockets::Option optionFor(int level, int option) {
   if (level == IPPROTO_TCP) return option == 1 ? sockets::Option::NoDelay : sockets::Option::Ignored;
@@ -74,12 +88,13 @@ extern "C" __attribute__((visibility("default"))) SOCKET winsockSocket(int famil
                                                                        int protocol) __asm__("SOCKET");
 SOCKET winsockSocket(int family, int type, int protocol) {
   if (!winsock::started()) return SOCKET(winsock::failWith(WSANOTINITIALISED - 10000));
-  if (family != AF_INET) return SOCKET(winsock::failWith(sockets::kFamilyNotSupported));
+  if (family != AF_INET && family != AF_INET6) return SOCKET(winsock::failWith(sockets::kFamilyNotSupported));
   if (type != SOCK_STREAM && type != SOCK_DGRAM) return SOCKET(winsock::failWith(sockets::kSocketTypeNotSupported));
   if (protocol != 0 && protocol != IPPROTO_TCP && protocol != 17)
     return SOCKET(winsock::failWith(sockets::kProtocolNotSupported));
   Outcome made = sockets::createSocket(winsock::table(),
-                                       type == SOCK_STREAM ? sockets::Kind::Stream : sockets::Kind::Datagram);
+                                       type == SOCK_STREAM ? sockets::Kind::Stream : sockets::Kind::Datagram,
+                                       family == AF_INET6);
   if (made.result < 0) return SOCKET(winsock::failWith(made.error));
   return SOCKET(made.result);
 }
@@ -87,7 +102,7 @@ SOCKET winsockSocket(int family, int type, int protocol) {
 WINSOCK_EXPORT SOCKET ACCEPT(SOCKET s, SOCKADDR* address, int* length) {
   Socket* socket = lookup(s);
   if (!socket) return INVALID_SOCKET;
-  if (address && (!length || *length < int(sizeof(SOCKADDR_IN)))) return SOCKET(winsock::failWith(sockets::kFault));
+  if (address && !roomFor(*socket, length)) return SOCKET(winsock::failWith(sockets::kFault));
   sockets::Address peer;
   Outcome accepted = sockets::acceptSocket(winsock::table(), *socket, &peer);
   socket = winsock::table().find(s);  // the table may have grown
@@ -109,7 +124,7 @@ WINSOCK_EXPORT int BIND(SOCKET s, const SOCKADDR* address, int length) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
   sockets::Address at;
-  if (!readAddress(address, length, &at)) return winsock::failWith(sockets::kFault);
+  if (int error = readAddress(*socket, address, length, &at)) return winsock::failWith(error);
   return finish(sockets::bindSocket(*socket, at));
 }
 
@@ -123,7 +138,7 @@ WINSOCK_EXPORT int CONNECT(SOCKET s, const SOCKADDR* address, int length) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
   sockets::Address to;
-  if (!readAddress(address, length, &to)) return winsock::failWith(sockets::kFault);
+  if (int error = readAddress(*socket, address, length, &to)) return winsock::failWith(error);
   return finish(sockets::connectSocket(*socket, to));
 }
 
@@ -148,7 +163,7 @@ WINSOCK_EXPORT int IOCTLSOCKET(SOCKET s, LONG command, DWORD* argument) {
 WINSOCK_EXPORT int GETSOCKNAME(SOCKET s, SOCKADDR* address, int* length) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
-  if (!address || !length || *length < int(sizeof(SOCKADDR_IN))) return winsock::failWith(sockets::kFault);
+  if (!address || !roomFor(*socket, length)) return winsock::failWith(sockets::kFault);
   sockets::Address at;
   Outcome named = sockets::socketName(*socket, &at, false);
   if (named.result < 0) return winsock::failWith(named.error);
@@ -159,7 +174,7 @@ WINSOCK_EXPORT int GETSOCKNAME(SOCKET s, SOCKADDR* address, int* length) {
 WINSOCK_EXPORT int GETPEERNAME(SOCKET s, SOCKADDR* address, int* length) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
-  if (!address || !length || *length < int(sizeof(SOCKADDR_IN))) return winsock::failWith(sockets::kFault);
+  if (!address || !roomFor(*socket, length)) return winsock::failWith(sockets::kFault);
   sockets::Address at;
   Outcome named = sockets::socketName(*socket, &at, true);
   if (named.result < 0) return winsock::failWith(named.error);
@@ -209,6 +224,11 @@ WINSOCK_EXPORT int SEND(SOCKET s, const char* buffer, int length, int flags) {
 WINSOCK_EXPORT int SETSOCKOPT(SOCKET s, int level, int option, const char* value, int length) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
+  if (level == IPPROTO_IPV6) {
+    if (option != IPV6_V6ONLY) return winsock::failWith(sockets::kNoProtocolOption);
+    if (!value || length < int(sizeof(int16_t))) return winsock::failWith(sockets::kFault);
+    return finish(sockets::setOption(*socket, sockets::Option::V6Only, readOptionValue(value, length)));
+  }
   if (level != SOL_SOCKET && level != IPPROTO_TCP) return winsock::failWith(sockets::kNoProtocolOption);
   if (level == SOL_SOCKET && option == SO_LINGER) {
     if (!value || length < int(sizeof(LINGER))) return winsock::failWith(sockets::kFault);

@@ -21,6 +21,9 @@
 #define JSB_ECONNRESET 54
 #define JSB_ENOBUFS 55
 #define JSB_ECONNREFUSED 61
+// The library carries IPv4 only: a socket or an address of another family
+// (AF_INET6 included) is refused with this number.
+#define JSB_EAFNOSUPPORT 47
 // Name lookups report these (they share texts with the 11001.. numbers).
 #define JSB_HOST_NOT_FOUND 1001
 #define JSB_TRY_AGAIN 1002

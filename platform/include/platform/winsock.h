@@ -169,3 +169,5 @@ typedef int (*WSA_WSACANCELASYNCREQUEST)(HANDLE request);
 typedef int (*WSA_WSASTARTUP)(WORD version, WSADATA* data);
 typedef int (*WSA_WSACLEANUP)(void);
 typedef int (*WSA_GETPEERNAME)(SOCKET s, SOCKADDR* address, int* length);
+
+#include <platform/winsock6.h>
