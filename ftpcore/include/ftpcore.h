@@ -320,7 +320,9 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPGV_ATTR_SORTABLE 17
 #define FTPGV_DAY_FIRST_DATES 18  // the listing showed a day-first date
 #define FTPGV_PRESERVE_NAMES 20
-#define FTPGV_TOKEN_LISTING 23  // lines the layout cannot read are read by words (default 1)
+#define FTPGV_TOKEN_LISTING 23    // lines the layout cannot read are read by words (default 1)
+#define FTPGV_ASK_FEATURES 24     // FEAT is sent after login (default 1)
+#define FTPGV_SERVER_FEATURES 25  // what the server's FEAT listed: FTPFEAT_ bits, 0 for none
 // FTPSETVALUE ids; any other id is ignored.
 #define FTPSV_CANCEL 3               // cancel the operation in progress
 #define FTPSV_HOLD_OUTPUT 8          // non-zero holds text output back
@@ -329,6 +331,18 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPSV_LOOKUP_DONE 21         // the result of FTPMSG_LOOKUP_DONE
 #define FTPSV_DIALOG_SYSTEM_FONT 22  // library-wide; handle and settings unused
 #define FTPSV_TOKEN_LISTING 23       // 0 reads listings by the layout's columns only
+#define FTPSV_ASK_FEATURES 24        // 0 never sends FEAT: nothing beyond the basic commands is used
+// FTPGV_SERVER_FEATURES bits.
+#define FTPFEAT_EPSV 0x0001
+#define FTPFEAT_EPRT 0x0002
+#define FTPFEAT_SIZE 0x0004
+#define FTPFEAT_MDTM 0x0008
+#define FTPFEAT_REST_STREAM 0x0010
+#define FTPFEAT_MLST 0x0020
+#define FTPFEAT_UTF8 0x0040
+#define FTPFEAT_AUTH_TLS 0x0080
+#define FTPFEAT_PBSZ 0x0100
+#define FTPFEAT_PROT 0x0200
 // FTPGETSTRING ids; any other id gives a null pointer.
 #define FTPGS_GREETING 1
 #define FTPGS_REPLY_LINE 2

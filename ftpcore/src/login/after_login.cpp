@@ -8,6 +8,7 @@
 #include <ftpcore_strings.h>
 
 #include "control/control_channel.h"
+#include "control/feature_request.h"
 #include "control/reply_code.h"
 #include "listing/listing_session.h"
 #include "login/host_fields.h"
@@ -52,6 +53,7 @@ class Identification {
     resetSession();
     stampLogin();
     askSystem();
+    askFeatures();
     short result = askDirectory();
     if (result != kOk) return failAfterLogin(result);
     decideType();
@@ -108,6 +110,14 @@ class Identification {
     if (exchange("SYST\r", quiet.notify()) != kOk) return;
     systReply_ = s_.replyLine;
     identifySystReply(s_, systReply_.c_str());
+  }
+
+  // What the server offers beyond the basic commands. A server that does
+  // not know FEAT answers 500 and offers nothing; a lost connection shows
+  // in PWD's answer.
+  void askFeatures() {
+    Withheld quiet(s_, set_);
+    askServerFeatures(s_, &set_, quiet.notify());
   }
 
   short askDirectory() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "servertypes/server_types.h"
+#include "session/server_features.h"
 
 namespace ftpcore {
 
@@ -202,8 +203,10 @@ struct Session {
   SOCKADDR_IN jsbDataAddress;
   WORD nextDataPort;
   FARPROC jsbEntries[kJsbEntryCount];
-  BYTE passiveData;     // the data connection is being or was connected by this side
-  BYTE passiveRefused;  // the server refused PASV; PORT for the rest of the connection
+  BYTE passiveData;         // the data connection is being or was connected by this side
+  BYTE passiveRefused;      // the server refused PASV; PORT for the rest of the connection
+  ServerFeatures features;  // the answer to FEAT after this connection's login
+  BYTE featuresOff;         // FTPSV_ASK_FEATURES 0: FEAT is never sent
 };
 
 // The record behind a handle, or null for a stale or invented handle.

@@ -142,6 +142,8 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
     case FTPGV_DAY_FIRST_DATES: return (s->detectedColumns & kColumnsDayFirst) ? 1 : 0;
     case FTPGV_PRESERVE_NAMES: return (s->serverTraits & kTraitPreserveNames) ? 1 : 0;
     case FTPGV_TOKEN_LISTING: return s->tokenListingOff ? 0 : 1;
+    case FTPGV_ASK_FEATURES: return s->featuresOff ? 0 : 1;
+    case FTPGV_SERVER_FEATURES: return s->features.offers;
     default: return 0;
   }
 }
@@ -167,6 +169,7 @@ FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value
     case FTPSV_FILE_ERROR: s->fileError = value; break;
     case FTPSV_LOOKUP_DONE: s->asyncStatus = int16_t(value); break;
     case FTPSV_TOKEN_LISTING: s->tokenListingOff = value == 0; break;
+    case FTPSV_ASK_FEATURES: s->featuresOff = value == 0; break;
     default: break;
   }
 }

@@ -171,7 +171,8 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
   bool dotted = std::isdigit(static_cast<unsigned char>(server[0])) != 0;
   s.receiveCount = 0;
   s.pendingReplyCode[0] = 0;
-  s.passiveRefused = 0;  // a new server may well accept PASV
+  s.passiveRefused = 0;           // a new server may well accept PASV
+  s.features = ServerFeatures{};  // nor is the last server's feature list this one's
   if (!dotted) {
     sendNotify(s, FTPN_ENDED, nullptr);
     statusText(s, kStrResolving);
@@ -189,6 +190,7 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
 }
 
 short closeConnections(Session& s, FTPSETTINGS* settings, bool forced) {
+  s.features = ServerFeatures{};  // what a server offered ends with its connection
   if (s.stackKind == kStackDos) return closeDosControl(s, settings, forced);
   if (!isSocketStack(s)) return kStackNotSupported;
   closeDataConnection(s, nullptr, forced ? kCloseHard : kCloseAtOnce);

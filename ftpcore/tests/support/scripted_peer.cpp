@@ -99,15 +99,27 @@ void ScriptedPeer::run() {
   changed_.notify_all();
 }
 
+namespace {
+
+// PASV and FEAT come unasked from a client that tries what a server may
+// offer; a script that does not name them plays a server without them.
+bool unscripted(const std::string& line, const std::string& expected) {
+  for (const char* optional : {"PASV", "FEAT"})
+    if (line == optional && expected.rfind(optional, 0) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
 bool ScriptedPeer::runStep(const Step& step) {
   switch (step.kind) {
     case Step::Send: return writeAll(step.text.data(), step.text.size());
     case Step::Expect: {
       std::string line;
       if (!readLine(&line)) return false;
-      while (line == "PASV" && step.text.rfind("PASV", 0) != 0) {
-        static const char kNoPassive[] = "502 Command not implemented.\r\n";
-        if (!writeAll(kNoPassive, sizeof kNoPassive - 1) || !readLine(&line)) return false;
+      while (unscripted(line, step.text)) {
+        static const char kNotImplemented[] = "502 Command not implemented.\r\n";
+        if (!writeAll(kNotImplemented, sizeof kNotImplemented - 1) || !readLine(&line)) return false;
       }
       std::lock_guard lock(mutex_);
       received_.push_back(line);

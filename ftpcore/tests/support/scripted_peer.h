@@ -34,8 +34,9 @@ class ScriptedPeer {
   };
 
   static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
-  // A PASV line met while another command is expected is answered 502, as
-  // a server without passive mode does, and is not among received().
+  // A PASV or FEAT line met while another command is expected is answered
+  // 502, as a server without passive mode or FEAT does, and is not among
+  // received().
   static Step expect(std::string start) { return {Step::Expect, std::move(start)}; }
   // Listens for a data connection on 127.0.0.1 and answers "227 ... (" +
   // `reply` + ",p1,p2)" with that listener's port: `reply` is the host part
