@@ -148,11 +148,17 @@ for p in ['..', '../secret', 'link', 'C:\\secret']:
 for p in ['../secret', 'link']:
     try: f.rmd(p); print('REMOVED', p)
     except ftplib.error_perm as e: print('refused', str(e)[:3])
+for p in ['../secret/s.txt', 'C:\\secret\\s.txt', 'link/o.txt', 'link', '../secret', '..']:
+    for verb in ['SIZE', 'MDTM', 'MLST']:
+        try: print('FACTS', verb, p, f.sendcmd(verb + ' ' + p))
+        except ftplib.error_perm as e: print('refused', str(e)[:3])
+    try: got = list(f.mlsd(p)); print('LISTED', p, got)
+    except ftplib.error_perm as e: print('refused', str(e)[:3])
 f.quit()
 )PY";
   CommandResult r = runPython(script, server->port());
   ASSERT_EQ(r.status, 0) << r.output;
-  for (const char* word : {"ENTERED", "READ", "WROTE", "DELETED", "LISTED", "REMOVED"})
+  for (const char* word : {"ENTERED", "READ", "WROTE", "DELETED", "LISTED", "REMOVED", "FACTS"})
     EXPECT_EQ(r.output.find(word), std::string::npos) << r.output;
   EXPECT_EQ(readFile(server->rootFile("secret/s.txt")), "top secret\n");
   EXPECT_EQ(readFile(outside.file("o.txt")), "outside\n");

@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
   RunSettings runOnly;
   if (!options.address.empty()) runOnly.set("LISTEN-ADDRESS", options.address);
   if (!options.port.empty()) runOnly.set("LISTEN-PORT", options.port);
+  if (!options.passiveAddress.empty()) runOnly.set("PASSIVE-ADDRESS", options.passiveAddress);
+  if (!options.passivePorts.empty()) runOnly.set("PASSIVE-PORTS", options.passivePorts);
   loop.server = listening ? FTPSERVERSTART(listening, window, &loop.sink, &error, &socket) : 0;
   // The engine has read the address and port; the files keep their own.
   std::string address = options.address, port = options.port;

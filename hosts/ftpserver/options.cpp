@@ -11,7 +11,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] [--screenshot DIR]\n"
+    "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N]\n"
+    "                 [--passive-address A] [--passive-ports FIRST-LAST] [--screenshot DIR]\n"
     "       ftpserver --help | --version\n"
     "\n"
     "Serves FTP clients from the folders mapped as DOS drives. The settings are\n"
@@ -23,10 +24,18 @@ const char* const kUsage =
     "  --address A       the IPv4 address or host name to listen on, for this run\n"
     "                    (default LISTEN-ADDRESS, else every address)\n"
     "  --port N          the port to listen on, for this run (default LISTEN-PORT, else 21)\n"
+    "  --passive-address A\n"
+    "                    the IPv4 address PASV replies name, for this run (default\n"
+    "                    PASSIVE-ADDRESS, else the address the client connected to)\n"
+    "  --passive-ports FIRST-LAST\n"
+    "                    the ports PASV and EPSV listen on, 1024 to 65535, for this run\n"
+    "                    (default PASSIVE-PORTS, else any free port)\n"
     "  --screenshot DIR  writes the status window to DIR as PNG pictures\n"
     "\n"
     "SIGINT and SIGTERM stop the server; SIGHUP reopens the log file (users are\n"
     "read from their file at each login).\n";
+
+constexpr long kFirstUnprivilegedPort = 1024;
 
 bool validPort(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
@@ -67,6 +76,15 @@ bool listenAddress(const std::string& given, std::string* dotted, std::string* w
   return true;
 }
 
+// FIRST-LAST of unprivileged ports, FIRST no larger than LAST.
+bool validPortRange(const std::string& text) {
+  size_t dash = text.find('-');
+  if (dash == std::string::npos) return false;
+  std::string first = text.substr(0, dash), last = text.substr(dash + 1);
+  return validPort(first) && validPort(last) && std::atol(first.c_str()) >= kFirstUnprivilegedPort &&
+         std::atol(first.c_str()) <= std::atol(last.c_str());
+}
+
 ParseOutcome refuse(const std::string& why) {
   std::fprintf(stderr, "ftpserver: %s\n", why.c_str());
   printUsage(stderr);
@@ -90,7 +108,7 @@ ParseOutcome parseOptions(int argc, char** argv, Options* options) {
     if (arg == "--help" || arg == "-h") return ParseOutcome::help;
     if (arg == "--version") return ParseOutcome::version;
     bool wantsValue = arg == "--home" || arg == "--drive" || arg == "--address" || arg == "--port" ||
-                      arg == "--screenshot";
+                      arg == "--screenshot" || arg == "--passive-address" || arg == "--passive-ports";
     if (wantsValue && !hasValue) return refuse(arg + " needs a value");
     if (arg == "--home") {
       options->home = absolute(argv[++i]);
@@ -106,6 +124,15 @@ ParseOutcome parseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--port") {
       if (!validPort(argv[++i])) return refuse(std::string("--port wants a number from 1 to 65535, not ") + argv[i]);
       options->port = argv[i];
+    } else if (arg == "--passive-address") {
+      in_addr parsed{};
+      if (inet_pton(AF_INET, argv[++i], &parsed) != 1)
+        return refuse(std::string("--passive-address wants an IPv4 address such as 203.0.113.5, not ") + argv[i]);
+      options->passiveAddress = argv[i];
+    } else if (arg == "--passive-ports") {
+      if (!validPortRange(argv[++i]))
+        return refuse(std::string("--passive-ports wants FIRST-LAST between 1024 and 65535, not ") + argv[i]);
+      options->passivePorts = argv[i];
     } else if (arg == "--screenshot") {
       options->screenshotDir = absolute(argv[++i]);
     } else {

@@ -1,4 +1,5 @@
-// The command line: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N] [--screenshot DIR]
+// The command line: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N]
+//   [--passive-address A] [--passive-ports FIRST-LAST] [--screenshot DIR]
 #pragma once
 
 #include <cstdio>
@@ -13,6 +14,9 @@ struct Options {
   // empty for the settings' LISTEN-ADDRESS.
   std::string address;
   std::string port;
+  // PASSIVE-ADDRESS and PASSIVE-PORTS for this run; empty: the settings'.
+  std::string passiveAddress;
+  std::string passivePorts;
   // Where the status window is written as a PNG after each change; it also
   // asks for the window where no display shows it.
   std::string screenshotDir;

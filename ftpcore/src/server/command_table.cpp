@@ -1,4 +1,4 @@
-// The 35 commands with their rules, and dispatching a command line.
+// The commands with their rules, and dispatching a command line.
 #include "server/command_table.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <ftpcore_strings.h>
 
 #include "server/engine.h"
+#include "server/wire_names.h"
 
 namespace ftpcore::server {
 
@@ -26,38 +27,47 @@ constexpr ServerCommand kCommands[] = {
     {"ABOR", kAnyState, kArgUnused, kFlagRunsDuringTransfer, commandAbor},
     {"ACCT", kAnyState, kArgRequired, 0, commandAcct},
     {"ALLO", kLoggedIn, kArgRequired, 0, commandAllo},
-    {"APPE", kLoggedIn, kArgRequired, 0, commandAppe},
+    {"APPE", kLoggedIn, kArgRequired, kFlagNameArgument, commandAppe},
     {"CDUP", kLoggedIn, kArgUnused, 0, commandCdup},
-    {"CWD", kLoggedIn, kArgOptional, 0, commandCwd},
-    {"DELE", kLoggedIn, kArgRequired, 0, commandDele},
+    {"CWD", kLoggedIn, kArgOptional, kFlagNameArgument, commandCwd},
+    {"DELE", kLoggedIn, kArgRequired, kFlagNameArgument, commandDele},
+    {"EPRT", kLoggedIn, kArgRequired, 0, commandEprt},
+    {"EPSV", kLoggedIn, kArgOptional, 0, commandEpsv},
+    {"FEAT", kAnyState, kArgUnused, 0, commandFeat},
     {"HELP", kAnyState, kArgOptional, 0, commandHelp},
-    {"LIST", kLoggedIn, kArgOptional, 0, commandList},
-    {"MKD", kLoggedIn, kArgRequired, 0, commandMkd},
+    {"LIST", kLoggedIn, kArgOptional, kFlagNameArgument, commandList},
+    {"MDTM", kLoggedIn, kArgRequired, kFlagNameArgument, commandMdtm},
+    {"MKD", kLoggedIn, kArgRequired, kFlagNameArgument, commandMkd},
+    {"MLSD", kLoggedIn, kArgOptional, kFlagNameArgument, commandMlsd},
+    {"MLST", kLoggedIn, kArgOptional, kFlagNameArgument, commandMlst},
     {"MODE", kAnyState, kArgOptional, 0, commandMode},
-    {"NLST", kLoggedIn, kArgOptional, 0, commandNlst},
+    {"NLST", kLoggedIn, kArgOptional, kFlagNameArgument, commandNlst},
     {"NOOP", kAnyState, kArgUnused, 0, commandNoop},
+    {"OPTS", kAnyState, kArgRequired, 0, commandOpts},
     {"PASS", kExpectingPass, kArgOptional, kFlagSecretArgument, commandPass},
     {"PASV", kLoggedIn, kArgOptional, 0, commandPasv},
     {"PORT", kLoggedIn, kArgRequired, 0, commandPort},
     {"PWD", kLoggedIn, kArgUnused, 0, commandPwd},
     {"QUIT", kAnyState, kArgUnused, 0, commandQuit},
     {"REIN", kAnyState, kArgUnused, 0, commandRein},
-    {"RETR", kLoggedIn, kArgRequired, 0, commandRetr},
-    {"RMD", kLoggedIn, kArgRequired, 0, commandRmd},
-    {"RNFR", kLoggedIn, kArgRequired, 0, commandRnfr},
-    {"RNTO", kLoggedIn, kArgRequired, kFlagTakesRename, commandRnto},
+    {"REST", kLoggedIn, kArgRequired, 0, commandRest},
+    {"RETR", kLoggedIn, kArgRequired, kFlagNameArgument, commandRetr},
+    {"RMD", kLoggedIn, kArgRequired, kFlagNameArgument, commandRmd},
+    {"RNFR", kLoggedIn, kArgRequired, kFlagNameArgument, commandRnfr},
+    {"RNTO", kLoggedIn, kArgRequired, kFlagTakesRename | kFlagNameArgument, commandRnto},
     {"SITE", kLoggedIn, kArgRequired, 0, commandSite},
-    {"STAT", kAnyState, kArgOptional, kFlagProgressDuringTransfer, commandStat},
-    {"STOR", kLoggedIn, kArgRequired, 0, commandStor},
+    {"SIZE", kLoggedIn, kArgRequired, kFlagNameArgument, commandSize},
+    {"STAT", kAnyState, kArgOptional, kFlagProgressDuringTransfer | kFlagNameArgument, commandStat},
+    {"STOR", kLoggedIn, kArgRequired, kFlagNameArgument, commandStor},
     {"STRU", kAnyState, kArgOptional, 0, commandStru},
     {"SYST", kAnyState, kArgUnused, 0, commandSyst},
     {"TYPE", kAnyState, kArgOptional, 0, commandType},
     {"USER", kExpectingUser, kArgRequired, 0, commandUser},
     {"XCUP", kLoggedIn, kArgUnused, 0, commandCdup},
-    {"XCWD", kLoggedIn, kArgOptional, 0, commandCwd},
-    {"XMKD", kLoggedIn, kArgRequired, 0, commandMkd},
+    {"XCWD", kLoggedIn, kArgOptional, kFlagNameArgument, commandCwd},
+    {"XMKD", kLoggedIn, kArgRequired, kFlagNameArgument, commandMkd},
     {"XPWD", kLoggedIn, kArgUnused, 0, commandPwd},
-    {"XRMD", kLoggedIn, kArgRequired, 0, commandRmd},
+    {"XRMD", kLoggedIn, kArgRequired, kFlagNameArgument, commandRmd},
 };
 static_assert(std::size(kCommands) == kCommandCount);
 
@@ -131,6 +141,13 @@ void dispatch(ServerSession& s) {
     return reply(s, kReplyNotLoggedIn);
   }
   if (command->argument == ArgumentRule::required && arg.empty()) return reply(s, kReplyArgumentMissing, command->verb);
+  if (command->flags & kFlagNameArgument) {
+    std::string name;
+    WireName taken = nameFromWire(s, arg, &name);
+    if (taken == WireName::notUtf8) return reply(s, kReplyNameNotUtf8);
+    if (taken == WireName::notAnsi) return reply(s, kReplyNameNotAnsi);
+    arg = name;
+  }
   if (s.loggedIn) std::snprintf(s.status, sizeof s.status, "%s", command->verb);
   command->run(s, arg);
 }

@@ -1,4 +1,4 @@
-// The server's 35 commands: verbs in table order, the login state and
+// The server's commands: verbs in table order, the login state and
 // argument each needs, how a running transfer and the command log treat
 // it, and the function that runs it.
 #pragma once
@@ -25,6 +25,9 @@ inline constexpr WORD kFlagRunsDuringTransfer = 0x0002;
 inline constexpr WORD kFlagSecretArgument = 0x0004;
 // A pending RNFR waits for this command; every other line cancels it.
 inline constexpr WORD kFlagTakesRename = 0x0008;
+// The argument names a file or directory: after OPTS UTF8 ON it arrives in
+// UTF-8 and is taken in its ANSI form, or refused.
+inline constexpr WORD kFlagNameArgument = 0x0010;
 
 using CommandHandler = void (*)(ServerSession& s, const std::string& arg);
 

@@ -190,6 +190,7 @@ void forgetLogin(ServerSession& s) {
   if (s.user.directories) GlobalFree(s.user.directories);
   std::memset(&s.user, 0, sizeof s.user);
   s.directories.clear();
+  s.restartAt = 0;
   s.account.clear();
   s.email.clear();
   std::strcpy(s.status, "[no user]");

@@ -28,6 +28,17 @@ inline constexpr size_t kPasswordSplit = 7;
 // one client would refuse them.
 inline constexpr const char* kMaxPerAddressKey = "MAX-SESSIONS-PER-ADDRESS";
 inline constexpr WORD kMaxPerAddressDefault = 0;
+// PASSIVE-ADDRESS: the IPv4 address PASV names, for a server behind NAT
+// whose clients reach it by another address than its own; empty, the
+// default, names the control connection's local address.
+inline constexpr const char* kPassiveAddressKey = "PASSIVE-ADDRESS";
+// PASSIVE-PORTS: "FIRST-LAST", the ports PASV and EPSV listen on (what a
+// firewall lets through); empty, the default, takes any free port.
+inline constexpr const char* kPassivePortsKey = "PASSIVE-PORTS";
+// UTF8-NAMES: 1 (the default) offers UTF8 in FEAT and takes OPTS UTF8 ON;
+// 0 keeps every name on the wire in the ANSI code page.
+inline constexpr const char* kUtf8NamesKey = "UTF8-NAMES";
+inline constexpr WORD kUtf8NamesDefault = 1;
 
 const char* globalProfile();
 const char* userProfile();

@@ -87,9 +87,30 @@ void connected(ServerSession& s, int socket, DWORD now) {
     selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_READ | FD_WRITE | FD_CLOSE);
   s.carried += s.boost;
   s.stallDeadline = now + s.sessionTimeout;
-  s.state = (s.pending == Pending::stor || s.pending == Pending::appe)   ? DataState::receiveFile
-            : (s.pending == Pending::list || s.pending == Pending::nlst) ? DataState::listing
-                                                                         : DataState::sendFile;
+  s.state = (s.pending == Pending::stor || s.pending == Pending::appe) ? DataState::receiveFile
+            : (s.pending == Pending::list || s.pending == Pending::nlst || s.pending == Pending::mlsd)
+                ? DataState::listing
+                : DataState::sendFile;
+}
+
+// The control connection's local address and a port of PASSIVE-PORTS
+// (any port without a range). Each try starts one past the last port
+// given out, so that sessions spread over the range.
+StackResult bindPassivePort(ServerSession& s, int socket) {
+  Session& stack = stackOf(s);
+  ServerRecord& server = *s.server;
+  DWORD address = networkAddress(s.serverAddress);
+  if (!server.passiveFirst) return bindTo(stack, socket, address, 0);
+  DWORD count = DWORD(server.passiveLast - server.passiveFirst) + 1;
+  StackResult step{};
+  for (DWORD tried = 0; tried < count; ++tried) {
+    server.passiveNext = WORD(server.passiveNext >= server.passiveFirst && server.passiveNext < server.passiveLast
+                                  ? server.passiveNext + 1
+                                  : server.passiveFirst);
+    step = bindTo(stack, socket, address, server.passiveNext);
+    if (!step.failed()) return step;
+  }
+  return step;
 }
 
 }  // namespace
@@ -102,7 +123,19 @@ void closeData(ServerSession& s) {
   s.bufferFill = s.bufferSent = 0;
 }
 
+bool takeActiveTarget(ServerSession& s, const BYTE address[4], long port) {
+  // Data goes only back to the client itself, and never to a privileged
+  // port: anything else would let a client aim this server at others.
+  if (std::memcmp(address, s.clientAddress, 4) != 0 || port < kFirstUnprivilegedPort || port > 0xFFFF) return false;
+  closeData(s);
+  std::memcpy(s.portAddress, address, 4);
+  s.portNumber = WORD(port);
+  s.dataMode = DataMode::active;
+  return true;
+}
+
 void commandPort(ServerSession& s, const std::string& arg) {
+  if (s.extendedPassiveOnly) return reply(s, kReplyOnlyExtendedPassive, "PORT");
   long numbers[6];
   size_t at = 0;
   for (int i = 0; i < 6; ++i) {
@@ -112,41 +145,44 @@ void commandPort(ServerSession& s, const std::string& arg) {
     at = comma + 1;
   }
   BYTE address[4] = {BYTE(numbers[0]), BYTE(numbers[1]), BYTE(numbers[2]), BYTE(numbers[3])};
-  WORD port = WORD(numbers[4] * 256 + numbers[5]);
-  // Data goes only back to the client itself, and never to a privileged
-  // port: anything else would let a client aim this server at others.
-  if (std::memcmp(address, s.clientAddress, 4) != 0 || port < kFirstUnprivilegedPort)
-    return reply(s, kReplyBadParameters, "PORT");
-  closeData(s);
-  std::memcpy(s.portAddress, address, 4);
-  s.portNumber = port;
-  s.dataMode = DataMode::active;
+  if (!takeActiveTarget(s, address, numbers[4] * 256 + numbers[5])) return reply(s, kReplyBadParameters, "PORT");
   reply(s, kReplyCommandAccepted, "PORT");
 }
 
-void commandPasv(ServerSession& s, const std::string&) {
+bool openPassiveSocket(ServerSession& s, WORD* port) {
   Session& stack = stackOf(s);
   closeData(s);
-  if (!ensureBuffer(s)) return reply(s, kReplyCannotOpenData);
+  if (!ensureBuffer(s)) {
+    reply(s, kReplyCannotOpenData);
+    return false;
+  }
   StackResult made = stackSocket(stack);
   int socket = made.value;
   StackResult step = made;
   if (!step.failed()) step = stackNonBlocking(stack, socket, true);
   if (!step.failed()) step = stackReuseAddress(stack, socket);
-  if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
+  if (!step.failed()) step = bindPassivePort(s, socket);
   if (!step.failed()) applyVendorBuffers(s, socket);
   if (!step.failed()) step = listenWith(stack, socket, 1);
   BYTE address[4] = {};
-  WORD port = 0;
-  if (!step.failed()) step = localAddress(stack, socket, address, &port);
+  if (!step.failed()) step = localAddress(stack, socket, address, port);
   if (step.failed()) {
     if (socket >= 0) stackClose(stack, socket);
     logError(s, foldError(stack, step.error));
-    return reply(s, kReplyCannotOpenData);
+    reply(s, kReplyCannotOpenData);
+    return false;
   }
   s.listenSocket = socket;
   s.dataMode = DataMode::passive;
-  const BYTE* a = s.serverAddress;
+  return true;
+}
+
+void commandPasv(ServerSession& s, const std::string&) {
+  if (s.extendedPassiveOnly) return reply(s, kReplyOnlyExtendedPassive, "PASV");
+  WORD port = 0;
+  if (!openPassiveSocket(s, &port)) return;
+  // Behind NAT the client must be told the address it reaches us by.
+  const BYTE* a = s.server->announceSet ? s.server->announceAddress : s.serverAddress;
   reply(s, kReplyPassive, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3]), LONG(port >> 8), LONG(port & 0xFF));
 }
 

@@ -101,12 +101,54 @@ void commandSyst(ServerSession& s, const std::string& arg);
 // ---- data connections, transfers and listings ----
 void commandPort(ServerSession& s, const std::string& arg);
 void commandPasv(ServerSession& s, const std::string& arg);
+void commandEpsv(ServerSession& s, const std::string& arg);
+void commandEprt(ServerSession& s, const std::string& arg);
+// PORT's rule for an active data connection: only back to the client
+// itself and to an unprivileged port; false when refused (no reply sent).
+bool takeActiveTarget(ServerSession& s, const BYTE address[4], long port);
+// Opens the passive listening socket (in the PASSIVE-PORTS range when one
+// is set); false with the 425 reply sent.
+bool openPassiveSocket(ServerSession& s, WORD* port);
 void commandRetr(ServerSession& s, const std::string& arg);
 void commandStor(ServerSession& s, const std::string& arg);
 void commandAppe(ServerSession& s, const std::string& arg);
 void commandList(ServerSession& s, const std::string& arg);
 void commandNlst(ServerSession& s, const std::string& arg);
 void statListing(ServerSession& s, const std::string& arg);
+void commandMlsd(ServerSession& s, const std::string& arg);
+void commandMlst(ServerSession& s, const std::string& arg);
+// Starts the entry search a listing reads; false with the reply sent.
+bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::string* directory);
+// The next entry of the search, "." and ".." and what the listing leaves
+// out skipped; counted into the listing's totals.
+bool nextEntry(ServerSession& s, std::string* name, FILEMATCHINFO* info);
+// The facts of the entry at `path` as the session picked them, ending in
+// the space before the name ("type=file;size=3;perm=r; "); `type` names
+// cdir or pdir in place of dir.
+std::string machineFacts(ServerSession& s, const std::string& path, const FILEMATCHINFO& info, const char* type);
+// A directory's path with one more component.
+std::string childPath(const std::string& directory, const std::string& name);
+
+// ---- features, sizes, dates and restarts (commands_features.cpp) ----
+void commandFeat(ServerSession& s, const std::string& arg);
+void commandOpts(ServerSession& s, const std::string& arg);
+void commandSize(ServerSession& s, const std::string& arg);
+void commandMdtm(ServerSession& s, const std::string& arg);
+void commandRest(ServerSession& s, const std::string& arg);
+// The one entry a path names (no wildcards): its DOS name and facts, the
+// hidden ones only where listings show them.
+bool entryOf(ServerSession& s, const std::string& path, std::string* name, FILEMATCHINFO* info);
+// The restart offset (from REST) a RETR or STOR takes with its file of
+// `size` bytes: false (with 554 sent, the file closed) when it lies past
+// the end.
+bool takeRestart(ServerSession& s, const std::string& path, DWORD size, uint64_t offset);
+// One turn of reading the file up to the restart point; a file that ends
+// before it fails the transfer.
+void skipToRestart(ServerSession& s, DWORD now);
+// YYYYMMDDHHMMSS in UTC from a DOS entry's local date.
+std::string utcStamp(const FILEDATE& date);
+// Reads PASSIVE-ADDRESS, PASSIVE-PORTS and UTF8-NAMES as the server starts.
+void readExtensionSettings(ServerRecord& server);
 // Starts the data connection for the pending transfer or listing.
 void openDataConnection(ServerSession& s);
 // One turn of the data states; false when nothing moved.

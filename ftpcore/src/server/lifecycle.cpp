@@ -157,6 +157,7 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
   server->window = window;
   SERVERREADGLOBAL(&server->global, 0);
   server->maxPerAddress = profileNumber(kGlobalSection, kMaxPerAddressKey, kMaxPerAddressDefault, globalProfile());
+  readExtensionSettings(*server);
   WORD port = profileNumber(kGlobalSection, "LISTEN-PORT", kDefaultPort, globalProfile());
   DWORD address = configuredAddress(*stack);
   StackResult made = stackSocket(*stack);

@@ -8,6 +8,7 @@
 #include <ftpcore_strings.h>
 
 #include "server/engine.h"
+#include "server/wire_names.h"
 
 namespace ftpcore::server {
 
@@ -123,8 +124,12 @@ bool listingTarget(ServerSession& s, std::string arg, std::string* pattern, std:
   return true;
 }
 
+}  // namespace
+
 bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::string* directory) {
   std::string pattern;
+  // Nothing of a listing that ended early may open the next one.
+  s.listText.clear();
   if (!listingTarget(s, arg, &pattern, directory)) {
     reply(s, kReplyDirectoryError);
     return false;
@@ -148,30 +153,43 @@ bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::s
   return true;
 }
 
-// The next entry's line, or false at the end.
-bool nextLine(ServerSession& s, bool namesOnly, std::string* line) {
+bool nextEntry(ServerSession& s, std::string* name, FILEMATCHINFO* info) {
   char found[QFILE_MATCH_BUFFER];
-  FILEMATCHINFO info{};
-  while (s.match && QFILEGETMATCHEXTENDED(s.match, found, &info)) {
-    std::string name = found;
-    size_t cut = name.find_last_of("\\:");
-    if (cut != std::string::npos) name = name.substr(cut + 1);
-    if (name == "." || name == "..") continue;
-    bool directory = info.flags & QFILE_MATCH_DIRECTORY;
+  while (s.match && QFILEGETMATCHEXTENDED(s.match, found, info)) {
+    *name = found;
+    size_t cut = name->find_last_of("\\:");
+    if (cut != std::string::npos) *name = name->substr(cut + 1);
+    if (*name == "." || *name == "..") continue;
+    bool directory = info->flags & QFILE_MATCH_DIRECTORY;
     if (directory && !s.listDirectories) continue;
-    name = shown(s, name);
     if (directory) ++s.listDirs;
-    else ++s.listFiles, s.listBytes += LONG(info.size);
-    if (namesOnly) *line = name;
-    else *line = s.user.values[SERVERU_UNIX_STYLE] ? unixLine(s, name, info) : dosLine(s, name, info);
+    else ++s.listFiles, s.listBytes += LONG(info->size);
     return true;
   }
   return false;
 }
 
+namespace {
+
+// The next entry's line, or false at the end.
+bool nextLine(ServerSession& s, bool namesOnly, std::string* line) {
+  std::string name;
+  FILEMATCHINFO info{};
+  if (!nextEntry(s, &name, &info)) return false;
+  if (s.pending == Pending::mlsd) {
+    *line = machineFacts(s, childPath(s.listDirectory, name), info, nullptr) + shown(s, name);
+    return true;
+  }
+  name = shown(s, name);
+  if (namesOnly) *line = name;
+  else *line = s.user.values[SERVERU_UNIX_STYLE] ? unixLine(s, name, info) : dosLine(s, name, info);
+  return true;
+}
+
 void listDirectory(ServerSession& s, const std::string& arg, bool namesOnly) {
   std::string directory;
   if (!startMatch(s, arg, namesOnly, &directory)) return;
+  s.restartAt = 0;
   s.pending = namesOnly ? Pending::nlst : Pending::list;
   reply(s, DataState::waitData, kMaskNormal, kReplyListingStarted, shown(s, directory).c_str());
   openDataConnection(s);
@@ -192,7 +210,7 @@ bool fillListing(ServerSession& s) {
         s.listEnded = true;
         break;
       }
-      s.listText = line + "\r\n";
+      s.listText = textToWire(s, line) + "\r\n";
     }
     DWORD room = s.bufferSize - s.bufferFill;
     if (s.listText.size() > room) {
@@ -214,7 +232,7 @@ void statListing(ServerSession& s, const std::string& arg) {
   queueLine(s, kMaskNormal, formatText(kReplyDirectoryStatusHeader, shown(s, directory).c_str()));
   std::string line;
   while (nextLine(s, false, &line))
-    s.output += formatText(kReplyDirectoryStatusLine, line.c_str()).substr(0, kReplyLimit) + "\r\n";
+    s.output += textToWire(s, formatText(kReplyDirectoryStatusLine, line.c_str()).substr(0, kReplyLimit)) + "\r\n";
   if (s.match) QFILEDONEMATCH(s.match);
   s.match = 0;
   reply(s, kReplyDirectoryStatusEnd, LONG(s.listDirs), LONG(s.listFiles), LONG(s.listBytes));

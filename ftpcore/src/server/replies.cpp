@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "server/engine.h"
+#include "server/wire_names.h"
 
 namespace ftpcore::server {
 
@@ -41,7 +42,7 @@ void setCurrentSink(FTPNOTIFY* sink) { gSink = sink; }
 void queueLine(ServerSession& s, WORD mask, std::string text) {
   text = cleaned(std::move(text));
   if (mask & s.filter) logLine(s, FTPSRVN_REPLY, text);
-  s.output += text;
+  s.output += textToWire(s, text);
   s.output += "\r\n";
 }
 

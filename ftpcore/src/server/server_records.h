@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/machine_facts.h"
 #include "session/session.h"
 
 namespace ftpcore::server {
@@ -21,7 +22,7 @@ inline constexpr size_t kLineLimit = kReceiveSize;
 inline constexpr int kReplyLimit = 255;
 // Command indexes run through the command table; a line that names no
 // command has the index past its end.
-inline constexpr int kCommandCount = 35;
+inline constexpr int kCommandCount = 44;
 inline constexpr int kUnknownCommand = kCommandCount;
 
 // One directory entry of a user: the rights byte and the DOS path as
@@ -50,7 +51,7 @@ enum class LoginState : char { expectingUser = 'u', expectingPass = 'p', expecti
 
 enum class DataMode { none, active, passive };
 enum class Lookup { none, clientName, email };
-enum class Pending { none, list, nlst, retr, stor, appe };
+enum class Pending { none, list, nlst, mlsd, retr, stor, appe };
 
 struct ServerRecord;
 
@@ -100,9 +101,16 @@ struct ServerSession {
   WORD inUse = 0;
   std::string renameFrom;
   bool renamePending = false;
+  // OPTS UTF8 ON: names and replies on the wire are UTF-8, the engine's
+  // own text stays ANSI.
+  bool utf8Names = false;
+  // The facts MLSD and MLST give (kFact* bits, OPTS MLST chooses them).
+  WORD machineFacts = kAllFacts;
 
   // Data connections and transfers.
   DataMode dataMode = DataMode::none;
+  // EPSV ALL: the client takes only extended passive mode from now on.
+  bool extendedPassiveOnly = false;
   BYTE portAddress[4] = {};
   WORD portNumber = 0;
   int dataSocket = -1;
@@ -119,6 +127,11 @@ struct ServerSession {
   DWORD fileSize = 0;
   DWORD allocated = 0;
   DWORD transferred = 0;
+  // REST: where the next RETR or STOR starts; the file is read up to it
+  // (restartSkip bytes still to pass) before any data moves.
+  uint64_t restartAt = 0;
+  DWORD restartSkip = 0;
+  bool restartTruncate = false;  // a STOR from inside the file cuts it there
   bool sending = false;
   bool receiving = false;
   // A STOR over an existing file empties it only once the upload has
@@ -130,7 +143,8 @@ struct ServerSession {
   bool listDirectories = true;
   BYTE listRights = 0;
   LONG listFiles = 0, listDirs = 0, listBytes = 0;
-  std::string listText;  // lines not yet sent
+  std::string listDirectory;  // the directory an MLSD lists
+  std::string listText;       // lines not yet sent
   bool listEnded = false;
 
   // Addresses.
@@ -188,6 +202,13 @@ struct ServerRecord {
   char reply[256] = "";
   char startText[64] = "";
   std::string protectedPath;
+  // Passive mode: the address to announce (announceSet false: the control
+  // connection's local address) and the ports to listen on (0, 0: any).
+  bool announceSet = false;
+  BYTE announceAddress[4] = {};
+  WORD passiveFirst = 0, passiveLast = 0;
+  WORD passiveNext = 0;     // the port last given out
+  bool utf8Offered = true;  // UTF8-NAMES
   SERVERGLOBAL global{};
 };
 

@@ -3,6 +3,7 @@
 #include <platform/kernel.h>
 
 #include <cstring>
+#include <utility>
 
 #include <ftpcore_strings.h>
 
@@ -68,11 +69,15 @@ void closeFileAndMatch(ServerSession& s) {
   s.match = 0;
   s.sending = s.receiving = false;
   s.truncatePending = false;
+  s.restartSkip = 0;
+  s.restartTruncate = false;
   s.fileName.clear();
   s.pending = Pending::none;
 }
 
 void commandRetr(ServerSession& s, const std::string& arg) {
+  // The restart point goes with this RETR, whether it runs or not.
+  uint64_t restart = std::exchange(s.restartAt, 0);
   std::string path = resolvePath(s, arg);
   if (path.empty()) return reply(s, kReplyCannotOpenFile, arg.c_str());
   std::string parent = parentOf(path);
@@ -87,45 +92,75 @@ void commandRetr(ServerSession& s, const std::string& arg) {
   s.file = file;
   s.fileName = key;
   s.fileSize = QFILEGETSIZE(file);
+  if (!takeRestart(s, path, s.fileSize, restart)) return;
   s.transferred = 0;
   s.sending = true;
   s.pending = Pending::retr;
   s.shownName = nameShown(s, path);
-  reply(s, DataState::waitData, kMaskNormal, kReplySendingFile, shown(s, path).c_str(), LONG(s.fileSize));
+  // A restarted transfer announces the bytes it will send.
+  reply(s, DataState::waitData, kMaskNormal, kReplySendingFile, shown(s, path).c_str(),
+        LONG(s.fileSize - s.restartSkip));
   openDataConnection(s);
 }
 
 namespace {
 
+// The size of the file a restarted STOR writes into (0 when it is not
+// there); false with 554 sent when the restart lies past its end.
+bool restartSize(ServerSession& s, const std::string& path, bool exists, uint64_t restart, DWORD* size) {
+  std::string name;
+  FILEMATCHINFO info{};
+  *size = exists && entryOf(s, path, &name, &info) ? info.size : 0;
+  return takeRestart(s, path, *size, restart);
+}
+
 void storeFile(ServerSession& s, const std::string& arg, bool append) {
+  // The restart point goes with this STOR, whether it runs or not; it
+  // means nothing to APPE, which always writes at the end.
+  uint64_t restart = std::exchange(s.restartAt, 0);
+  if (append) restart = 0;
   std::string path = resolvePath(s, arg);
   if (path.empty()) return reply(s, kReplyCannotOpenFile, arg.c_str());
   std::string parent = parentOf(path);
   BYTE rights = rightsOf(s, parent);
   bool exists = QFILEEXISTS(path.c_str());
-  // Replacing an existing file needs the delete right as well.
-  if (exists && !append && !(rights & kDelete)) rights = 0;
+  DWORD size = 0;
+  bool restarted = restart > 0;
+  // The file's size is told (in a refused restart) only to a user who may write it.
+  if (restarted && !(rights & kWrite)) return reply(s, kReplyNoPutAccess, shown(s, parent).c_str());
+  if (restarted && !restartSize(s, path, exists, restart, &size)) return;
+  DWORD skip = std::exchange(s.restartSkip, 0);
+  // Writing from the end of the file is appending; replacing an existing
+  // file, or rewriting it from inside, needs the delete right as well.
+  bool atEnd = append || (restarted && skip == size);
+  if (exists && !atEnd && !(rights & kDelete)) rights = 0;
   if (!(rights & kWrite)) return reply(s, kReplyNoPutAccess, shown(s, parent).c_str());
   std::string key = qualified(path);
   if (inUse(s, key, true)) return reply(s, kReplyFileInUse, shown(s, path).c_str());
   if (isProtected(s, path) || isDirectory(path)) return reply(s, kReplyCannotOpenFile, shown(s, path).c_str());
   QFILEERRORCLEAR();
   QFILEHANDLE file = 0;
-  if (append) {
-    file = QFILEAPPEND2(path.c_str(), 0, 1, 2);  // read and write: appending seeks the end
+  if (atEnd) {
+    file = QFILEAPPEND2(path.c_str(), 0, 1, QFILE_OPEN_READ_WRITE);  // appending seeks the end
+  } else if (restarted) {
+    file = QFILEOPEN(path.c_str(), QFILE_OPEN_READ_WRITE);  // read up to the restart point, then cut
   } else if (exists) {
-    file = QFILEOPEN(path.c_str(), 1);
+    file = QFILEOPEN(path.c_str(), QFILE_OPEN_WRITE);
   } else {
     file = QFILECREATE(path.c_str(), 0);
   }
   if (!file) return refuseOpen(s, path);
+  s.restartSkip = atEnd ? 0 : skip;
   s.file = file;
   s.fileName = qualified(path);
   s.fileSize = s.allocated;
   s.allocated = 0;
   s.transferred = 0;
   s.receiving = true;
-  s.truncatePending = exists && !append;
+  // From inside the file, the cut at the restart point waits for the
+  // reading up to it.
+  s.restartTruncate = restarted && !atEnd;
+  s.truncatePending = exists && !atEnd && !restarted;
   s.pending = append ? Pending::appe : Pending::stor;
   s.shownName = nameShown(s, path);
   reply(s, DataState::waitData, kMaskNormal, kReplyReceivingFile, shown(s, path).c_str());
@@ -141,6 +176,10 @@ void commandAppe(ServerSession& s, const std::string& arg) { storeFile(s, arg, t
 // listing first; false when nothing could move this turn.
 bool runSendData(ServerSession& s, DWORD now) {
   Session& stack = stackOf(s);
+  if (s.restartSkip && s.pending == Pending::retr) {
+    skipToRestart(s, now);
+    return true;
+  }
   if (s.bufferSent == s.bufferFill) {
     s.bufferSent = s.bufferFill = 0;
     if (s.pending == Pending::retr) {
@@ -188,6 +227,11 @@ bool runSendData(ServerSession& s, DWORD now) {
 
 bool runReceiveFile(ServerSession& s, DWORD now) {
   Session& stack = stackOf(s);
+  if (s.restartSkip) {
+    skipToRestart(s, now);
+    if (!s.restartSkip && s.file) s.truncatePending = s.restartTruncate;
+    return true;
+  }
   int want = int(std::min<DWORD>(s.bufferSize, 0xFFFF));
   StackResult got = stackReceive(stack, s.dataSocket, reinterpret_cast<char*>(s.buffer), want);
   if (got.failed()) {
@@ -212,7 +256,7 @@ bool runReceiveFile(ServerSession& s, DWORD now) {
 }
 
 void finishTransfer(ServerSession& s) {
-  bool listing = s.pending == Pending::list || s.pending == Pending::nlst;
+  bool listing = s.pending == Pending::list || s.pending == Pending::nlst || s.pending == Pending::mlsd;
   bool names = s.pending == Pending::nlst;
   bool writing = s.receiving;
   bool closedCleanly = true;
