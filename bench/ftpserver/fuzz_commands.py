@@ -41,8 +41,9 @@ SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"runtim
 VERBS = ["ABOR", "ACCT", "ALLO", "APPE", "CDUP", "CWD", "DELE", "HELP", "LIST", "MKD", "MODE", "NLST",
          "NOOP", "PASS", "PASV", "PORT", "PWD", "QUIT", "REIN", "RETR", "RMD", "RNFR", "RNTO", "SITE",
          "STAT", "STOR", "STRU", "SYST", "TYPE", "USER", "XCUP", "XCWD", "XMKD", "XPWD", "XRMD",
+         "EPSV", "EPRT", "FEAT", "OPTS", "SIZE", "MDTM", "MLSD", "MLST", "REST",
          # verbs this server does not know
-         "EPSV", "EPRT", "FEAT", "OPTS", "SIZE", "MDTM", "MLSD", "AUTH", "REST", "XXXX", ""]
+         "AUTH", "XXXX", ""]
 # Commands that would end the session or the test set-up are sent less.
 RARE_VERBS = {"QUIT", "REIN"}
 LINE_ENDS = [b"\r\n"] * 6 + [b"\n", b"\r", b"", b"\r\r\n", b"\n\r", b"\r\n\r\n"]
@@ -294,6 +295,16 @@ class Fuzzer:
             return rng.choice(["S", "B", "C", "F", "R", "P", "", "s", "f", "SS"])
         if verb == "PORT":
             return self.hostile_port(rng)
+        if verb == "REST":
+            return rng.choice(["0", "1", "-1", "+5", "99999999999999999999", "18446744073709551615", "abc", "1 2", ""])
+        if verb == "EPRT":
+            return rng.choice(["|1|127.0.0.1|%d|" % rng.randint(0, 70000), "|2|::1|5000|", "|1|10.1.2.3|5000|",
+                               "||||", "|1|127.0.0.1|", "|" * 300, "1127.0.0.115000", "|1|127.0.0.1|5000|x|"])
+        if verb == "EPSV":
+            return rng.choice(["", "1", "2", "ALL", "x", "1 2"])
+        if verb == "OPTS":
+            return rng.choice(["UTF8 ON", "UTF8 OFF", "UTF8", "MLST type;size;", "MLST " + ";" * 200, "MLST",
+                               "x" * 300, ""])
         if verb == "SITE":
             return rng.choice(["UNIXSTYLE", "DOSSTYLE", "QAMODE", "LISTUSERS", "STOPUSER 1", "USERMODE",
                                "PASSTHRUMODE A", "HELP", "CHMOD 777 x", "QNAPPSDIR", "", "x" * 300])

@@ -172,6 +172,21 @@ TEST_F(Extensions, CurlAndLftpResumeCutTransfers) {
   EXPECT_TRUE(readFile(local.file("curl.bin")) == content) << "curl's resumed download differs";
   EXPECT_TRUE(has(server->logText(), "REST 524288")) << "curl did not resume";
 
+  // A download whose client is killed half way (SIGKILL: no ABOR, no
+  // goodbye) resumes to the whole file.
+  python(session() + "import os, signal\nout = open('" + local.file("killed.bin") +
+         "', 'wb')\nf.voidcmd('TYPE I')\nconn = f.transfercmd('RETR big.bin')\n"
+         "while out.tell() < 524288: out.write(conn.recv(65536))\n"
+         "out.flush(); os.kill(os.getpid(), signal.SIGKILL)\n");
+  size_t cut = readFile(local.file("killed.bin")).size();
+  ASSERT_GT(cut, 0u);
+  ASSERT_LT(cut, content.size());
+  CommandResult resumed = run("curl -sS -C - -o " + local.file("killed.bin") + " '" +
+                              server->url("alice", "wonder", "big.bin") + "'");
+  ASSERT_EQ(resumed.status, 0) << resumed.output;
+  EXPECT_TRUE(readFile(local.file("killed.bin")) == content) << "the download resumed after a kill differs";
+  EXPECT_TRUE(has(server->logText(), "REST " + std::to_string(cut))) << "curl did not resume at " << cut;
+
   writeFile(pub("up.bin"), content.substr(0, 300001));
   writeFile(local.file("up.bin"), content);
   CommandResult up = run("curl -sS -C - -T " + local.file("up.bin") + " '" + server->url("alice", "wonder", "up.bin") +

@@ -128,8 +128,6 @@ bool listingTarget(ServerSession& s, std::string arg, std::string* pattern, std:
 
 bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::string* directory) {
   std::string pattern;
-  // Nothing of a listing that ended early may open the next one.
-  s.listText.clear();
   if (!listingTarget(s, arg, &pattern, directory)) {
     reply(s, kReplyDirectoryError);
     return false;
