@@ -122,7 +122,8 @@ bool startMatch(ServerSession& s, const std::string& arg, bool namesOnly, std::s
 // The next entry of the search, "." and ".." and what the listing leaves
 // out skipped; counted into the listing's totals.
 bool nextEntry(ServerSession& s, std::string* name, FILEMATCHINFO* info);
-// The facts of the entry at `path` as the session picked them, ending in
+// The facts of the entry at `path` (in the DOS layer's spelling, see
+// qualified) as the session picked them, ending in
 // the space before the name ("type=file;size=3;perm=r; "); `type` names
 // cdir or pdir in place of dir.
 std::string machineFacts(ServerSession& s, const std::string& path, const FILEMATCHINFO& info, const char* type);

@@ -4,6 +4,7 @@
 // and what it may do without guessing columns.
 #include <cstdio>
 #include <platform/kernel.h>
+#include <platform/shared/text_case.h>
 
 #include <cstdint>
 #include <string>
@@ -52,10 +53,12 @@ std::string permissions(ServerSession& s, const std::string& path, bool director
   return letters;
 }
 
-// The same for every spelling of one entry: a hash of its qualified name.
-std::string uniqueOf(const std::string& path) {
+// The same for every spelling of one entry: a hash of its qualified name
+// (the callers pass paths in the DOS layer's spelling, so that a large
+// directory costs no lookup per entry).
+std::string uniqueOf(const std::string& qualifiedPath) {
   uint64_t hash = kHashStart;
-  for (unsigned char c : qualified(path)) hash = (hash ^ c) * kHashPrime;
+  for (unsigned char c : qualifiedPath) hash = (hash ^ platform::upperAscii(char(c))) * kHashPrime;
   char text[24];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -111,9 +114,10 @@ void commandMlsd(ServerSession& s, const std::string& arg) {
     return reply(s, kReplyDirectoryNotFound, shown(s, path.empty() ? arg : path).c_str());
   std::string directory;
   if (!startMatch(s, path, false, &directory)) return;
-  s.listDirectory = directory;
+  // Entries are named from the directory's DOS spelling, as their facts are.
+  s.listDirectory = qualified(directory);
   s.pending = Pending::mlsd;
-  s.listText = openingLines(s, directory);
+  s.listText = openingLines(s, s.listDirectory);
   reply(s, DataState::waitData, kMaskNormal, kReplyListingStarted, shown(s, directory).c_str());
   openDataConnection(s);
 }
@@ -132,7 +136,7 @@ void commandMlst(ServerSession& s, const std::string& arg) {
   bool visible = (rightsOf(s, parentOf(path)) & kList) || (directory && (rightsOf(s, path) & kList));
   if (!found || !visible) return reply(s, kReplyCannotOpenFile, shown(s, path).c_str());
   queueLine(s, kMaskNormal, formatText(kReplyMachineHeader, shown(s, path).c_str()));
-  queueLine(s, kMaskNormal, " " + machineFacts(s, path, info, nullptr) + shown(s, path));
+  queueLine(s, kMaskNormal, " " + machineFacts(s, qualified(path), info, nullptr) + shown(s, path));
   reply(s, kReplyMachineEnd);
 }
 
