@@ -272,6 +272,7 @@ TEST_F(Extensions, MachineListingsGiveExactFactsInEitherStyle) {
       CommandResult r = python(session(c.user, c.password) + R"PY(
 for name, facts in sorted(f.mlsd()): print('entry', name, facts['type'], facts.get('size'), facts.get('modify'), facts['perm'], len(facts['unique']))
 print(f.sendcmd('MLST data.bin').split('\n')[1])
+print('same unique', dict(f.mlsd())['data.bin']['unique'] == f.sendcmd('MLST DATA.BIN').split('unique=')[1].split(';')[0])
 if 'r' in dict(f.mlsd())['data.bin']['perm']:
     b = io.BytesIO(); f.retrbinary('RETR data.bin', b.write); print('read', len(b.getvalue()))
 print(f.sendcmd('OPTS MLST type;size;'))
@@ -282,6 +283,7 @@ print(list(f.mlsd()))
                   has(r.output, std::string(" ") + c.cdirPerm + " 16\n"))
           << r.output;
       EXPECT_EQ(has(r.output, "read 4321\n"), has(c.filePerm, "r")) << r.output;
+      EXPECT_TRUE(has(r.output, "same unique True")) << r.output;
       EXPECT_TRUE(has(r.output, std::string("entry data.bin file 4321 20210203094758 ") + c.filePerm + " 16\n"))
           << r.output;
       EXPECT_TRUE(has(r.output, std::string("entry sub dir None ")) &&
