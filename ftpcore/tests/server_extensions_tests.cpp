@@ -219,6 +219,48 @@ TEST_F(Extensions, RestartedRetrAndStorMoveTheRightBytes) {
     ASSERT_EQ(r.status, 0) << r.output.substr(0, 300);
     EXPECT_TRUE(r.output == content.substr(offset)) << r.output.size();
   }
+  // Offsets that are no number, or past the end, are refused; nothing is
+  // sent or written, and the file keeps its bytes.
+  CommandResult refused = python(session() + R"PY(
+f.voidcmd('TYPE I')
+for rest in ['-1', '+5', '1e3', '12 34', '0x10', '99999999999999999999', '']:
+    try: print('REST', repr(rest), f.sendcmd('REST ' + rest))
+    except ftplib.error_perm as e: print('REST', repr(rest), e)
+for verb in ['RETR', 'STOR']:
+    for rest in ['200001', '18446744073709551615']:
+        f.sendcmd('REST ' + rest)
+        try: f.sendcmd('EPSV'); print(verb, rest, f.sendcmd(verb + ' r.bin'))
+        except ftplib.error_perm as e: print(verb, rest, e)
+b = io.BytesIO(); f.retrbinary('RETR r.bin', b.write); print('after', len(b.getvalue()))
+)PY");
+  for (const char* rest : {"'-1'", "'+5'", "'1e3'", "'12 34'", "'0x10'", "'99999999999999999999'"})
+    EXPECT_TRUE(has(refused.output, std::string("REST ") + rest + " 501 REST wants a byte offset")) << rest;
+  EXPECT_TRUE(has(refused.output, "REST '' 501 Argument missing")) << refused.output;
+  for (const char* verb : {"RETR", "STOR"}) {
+    EXPECT_TRUE(has(refused.output, std::string(verb) +
+                                        " 200001 554 Restart at 200001 is past the end of file \"c:\\pub\\r.bin\" "
+                                        "(200000 bytes)"))
+        << refused.output;
+    EXPECT_TRUE(has(refused.output, std::string(verb) + " 18446744073709551615 554 ")) << refused.output;
+  }
+  EXPECT_TRUE(has(refused.output, "after 200000\n")) << "a refused REST was kept for the next RETR";
+  EXPECT_TRUE(readFile(pub("r.bin")) == content);
+
+  // A file that became shorter than the restart point after RETR took it
+  // ends in 426, never in a 226 for what was not sent.
+  writeFile(pub("shrinks.bin"), content);
+  CommandResult shrunk = python(session() +
+                                "f.voidcmd('TYPE I')\nport = int(f.sendcmd('EPSV').split('|')[3])\n"
+                                "print(f.sendcmd('REST 150000'))\nf.putcmd('RETR shrinks.bin'); print(f.getline())\n"
+                                "open('" +
+                                pub("shrinks.bin") +
+                                "', 'r+b').truncate(1000)\n"
+                                "d = socket.create_connection(('127.0.0.1', port)); got = d.recv(100000)\n"
+                                "print('data', len(got)); print(f.getline())\n");
+  EXPECT_TRUE(has(shrunk.output, "350 Restarting at 150000")) << shrunk.output;
+  EXPECT_TRUE(has(shrunk.output, "(50000 bytes)")) << shrunk.output;
+  EXPECT_TRUE(has(shrunk.output, "data 0\n426 ")) << shrunk.output;
+
   struct StoreCase {
     const char* user;
     const char* password;

@@ -17,15 +17,19 @@ namespace ftpcore::server {
 
 namespace {
 
-// Enough digits for any 64-bit offset; more can only be noise.
-constexpr size_t kLongestOffset = 19;
+// Digits of the largest 64-bit offset; more can only be noise.
+constexpr size_t kLongestOffset = 20;
+constexpr uint64_t kLargestOffset = UINT64_MAX;
 
+// Digits only, and no more than 64 bits hold.
 bool parseOffset(const std::string& text, uint64_t* value) {
   if (text.empty() || text.size() > kLongestOffset) return false;
   uint64_t result = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    result = result * 10 + uint64_t(c - '0');
+    uint64_t digit = uint64_t(c - '0');
+    if (result > (kLargestOffset - digit) / 10) return false;
+    result = result * 10 + digit;
   }
   *value = result;
   return true;
