@@ -35,6 +35,22 @@ int freePort() {
   return port;
 }
 
+// A free port on ::1, or 0 where the machine has no IPv6 loopback.
+int freePort6() {
+  int fd = socket(AF_INET6, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in6 at{};
+  at.sin6_family = AF_INET6;
+  at.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof at;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length) == 0)
+    port = ntohs(at.sin6_port);
+  close(fd);
+  return port;
+}
+
 std::string serverProgram() {
   const char* top = std::getenv("ONDREL_BINARY_DIR");
   return std::string(top ? top : ".") + "/bin/ftpserver";
@@ -65,14 +81,16 @@ bool waitForListening(int fd, std::string* rest) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& users, const std::string& globalKeys,
-                             const std::vector<std::string>& extraArguments) {
+                             const std::vector<std::string>& extraArguments, const std::string& address)
+    : address_(address) {
   std::filesystem::create_directories(home_.path() + "/windows");
   writeFile(home_.path() + "/windows/QFTPUSER.INI", users);
   writeFile(home_.path() + "/windows/QNAPPS.INI",
             "[FTP Server Global Data]\nLOG-TO-DISK=1\nLOGGING-FILTER=255\nTIMEOUT-SESSION=5\n"
             "TCP-WINDOW-SIZE=65535\n" +
                 globalKeys);
-  port_ = freePort();
+  port_ = address.find(':') == std::string::npos ? freePort() : freePort6();
+  if (port_ == 0) return;
   int out[2];
   if (pipe(out) != 0) return;
   pid_ = fork();
@@ -82,8 +100,8 @@ ServerProcess::ServerProcess(const std::string& users, const std::string& global
     std::string drive = "C=" + root_.path();
     std::string port = std::to_string(port_);
     std::string program = serverProgram();
-    std::vector<std::string> arguments = {program,     "--home",    home_.path(), "--drive", drive,
-                                          "--address", "127.0.0.1", "--port",     port};
+    std::vector<std::string> arguments = {program,     "--home", home_.path(), "--drive", drive,
+                                          "--address", address_, "--port",     port};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -143,7 +161,7 @@ ServerProcess::~ServerProcess() {
 }
 
 std::string ServerProcess::url(const std::string& user, const std::string& password, const std::string& path) const {
-  return "ftp://" + user + ":" + password + "@127.0.0.1:" + std::to_string(port_) + "/" + path;
+  return "ftp://" + user + ":" + password + "@" + host() + ":" + std::to_string(port_) + "/" + path;
 }
 
 std::string ServerProcess::logText() const {

@@ -26,8 +26,10 @@ struct CommandResult {
 class ServerProcess {
  public:
   // Users and extra global keys are profile text appended to the files.
+  // `address` is the one to listen on: 127.0.0.1, or ::1 for IPv6 (the
+  // free port is then found on ::1).
   ServerProcess(const std::string& users, const std::string& globalKeys = "",
-                const std::vector<std::string>& extraArguments = {});
+                const std::vector<std::string>& extraArguments = {}, const std::string& address = "127.0.0.1");
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -35,6 +37,8 @@ class ServerProcess {
   bool started() const { return pid_ > 0 && port_ > 0; }
   pid_t pid() const { return pid_; }
   int port() const { return port_; }
+  // The address as a URL's host: "127.0.0.1" or "[::1]".
+  std::string host() const { return address_.find(':') == std::string::npos ? address_ : "[" + address_ + "]"; }
   std::string url(const std::string& user, const std::string& password, const std::string& path) const;
   // The served drive C: and files in it.
   std::string root() const { return root_.path(); }
@@ -58,6 +62,7 @@ class ServerProcess {
   platform::testing::TempFolder root_;
   bool nextLine(std::string* line, int seconds);
   pid_t pid_ = -1;
+  std::string address_;
   int port_ = 0;
   int output_ = -1;
   std::string pendingOutput_;

@@ -59,7 +59,9 @@ TEST(ServerProgram, RefusesAddressesItCannotServe) {
     const char* address;
     const char* reason;
   };
-  const Case cases[] = {{"::1", "IPv6 addresses cannot be served yet"},
+  const Case cases[] = {{"[::1]", "not an IPv6 address"},
+                        {"fe80::1%lo", "not an IPv6 address"},
+                        {"1::2::3", "not an IPv6 address"},
                         {"300.1.2.3", "not an IPv4 address"},
                         {"no-such-host.invalid", "not an IPv4 address"}};
   for (const Case& c : cases) {

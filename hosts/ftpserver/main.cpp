@@ -146,7 +146,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ftpserver: cannot start the server (error %d)\n", error);
     status = 1;
   } else {
-    std::printf("listening on %s:%s\n", address.c_str(), port.c_str());
+    // An IPv6 address is bracketed, as in a URL, so that its port stands apart.
+    bool v6 = address.find(':') != std::string::npos;
+    std::printf("listening on %s%s%s:%s\n", v6 ? "[" : "", address.c_str(), v6 ? "]" : "", port.c_str());
     std::fflush(stdout);
     StatusView view(loop, options.screenshotDir);
     runServerLoop(loop);

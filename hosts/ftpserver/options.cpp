@@ -21,8 +21,10 @@ const char* const kUsage =
     "\n"
     "  --home DIR        the platform home (default $ONDREL_HOME, else ~/.config/ondrel)\n"
     "  --drive C=DIR     serves host folder DIR as drive C: (repeatable)\n"
-    "  --address A       the IPv4 address or host name to listen on, for this run\n"
-    "                    (default LISTEN-ADDRESS, else every address)\n"
+    "  --address A       the address or host name to listen on, for this run\n"
+    "                    (default LISTEN-ADDRESS, else every IPv4 address); an\n"
+    "                    IPv6 address such as ::1 listens on IPv6 only, and ::\n"
+    "                    on every IPv6 and IPv4 address\n"
     "  --port N          the port to listen on, for this run (default LISTEN-PORT, else 21)\n"
     "  --passive-address A\n"
     "                    the IPv4 address PASV replies name, for this run (default\n"
@@ -45,8 +47,8 @@ bool validPort(const std::string& text) {
   return value >= 1 && value <= 65535;
 }
 
-// What the engine can bind: an IPv4 address in its dotted form, "*" for
-// every address, or a name with an IPv4 address (taken once, now).
+// What the engine can bind: an IPv4 or IPv6 address in its text form, "*"
+// for every IPv4 address, or a name with an IPv4 address (taken once, now).
 bool listenAddress(const std::string& given, std::string* dotted, std::string* why) {
   in_addr parsed{};
   if (given == "*") {
@@ -59,7 +61,13 @@ bool listenAddress(const std::string& given, std::string* dotted, std::string* w
   }
   in6_addr six{};
   if (inet_pton(AF_INET6, given.c_str(), &six) == 1) {
-    *why = "IPv6 addresses cannot be served yet; give an IPv4 address such as 127.0.0.1";
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET6, &six, text, sizeof text);
+    *dotted = text;
+    return true;
+  }
+  if (given.find(':') != std::string::npos || given.find('%') != std::string::npos) {
+    *why = "not an IPv6 address (give it without brackets or zone, as in ::1)";
     return false;
   }
   addrinfo hints{};

@@ -30,9 +30,10 @@ void failLogin(ServerSession& s) {
   std::string name = userName(s);
   s.loginState = LoginState::expectingUser;
   std::strcpy(s.status, "[no user]");
-  if (countFailedLogin(s.clientAddress, s.global) && (s.filter & 0x10)) {
+  if (countFailedLogin(s.client, s.clientAddress, s.global) && (s.filter & 0x10)) {
     const BYTE* a = s.clientAddress;
-    logLine(s, FTPSRVN_INFO, formatText(kLogRejected, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
+    if (s.client.v6) logLine(s, FTPSRVN_INFO, formatText(kLogRejectedText, addressText(s.client).c_str()));
+    else logLine(s, FTPSRVN_INFO, formatText(kLogRejected, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
   }
   answerWrongPassword(s, name);
 }

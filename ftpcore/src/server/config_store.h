@@ -75,6 +75,10 @@ DirectoryEntry parseDirectory(const std::string& value, bool defaultEntry);
 bool addressAllowed(const BYTE address[4]);
 // One more failed login from the address; true when it was just rejected.
 bool countFailedLogin(const BYTE address[4], const SERVERGLOBAL& global);
+// The same for a peer of either family (address_lists6.cpp): an IPv6 peer
+// is checked against IPv6 entries only and counted by its own address.
+bool addressAllowed6(const NetAddress& peer);
+bool countFailedLogin(const NetAddress& peer, const BYTE address4[4], const SERVERGLOBAL& global);
 
 // Logged-in statistics added at logout.
 void addStatistics(const char* user, DWORD seconds, DWORD cpuMilliseconds);

@@ -12,6 +12,7 @@
 #include "server/server_sockets.h"
 #include "session/result_codes.h"
 #include "transport/block_sizes.h"
+#include "transport/stack_calls6.h"
 
 namespace ftpcore::server {
 
@@ -22,12 +23,6 @@ constexpr WORD kFirstUnprivilegedPort = 1024;
 constexpr int kSmallestVendorBuffer = 2048;
 
 Session& stackOf(ServerSession& s) { return *s.server->stack; }
-
-DWORD networkAddress(const BYTE a[4]) {
-  DWORD value = 0;
-  std::memcpy(&value, a, 4);
-  return value;
-}
 
 bool parseNumber(const std::string& field, long* value) {
   if (field.empty() || field.size() > 5) return false;
@@ -96,18 +91,19 @@ void connected(ServerSession& s, int socket, DWORD now) {
 // The control connection's local address and a port of PASSIVE-PORTS
 // (any port without a range). Each try starts one past the last port
 // given out, so that sessions spread over the range.
-StackResult bindPassivePort(ServerSession& s, int socket) {
+StackResult bindPassivePort(ServerSession& s, int socket, NetAddress own) {
   Session& stack = stackOf(s);
   ServerRecord& server = *s.server;
-  DWORD address = networkAddress(s.serverAddress);
-  if (!server.passiveFirst) return bindTo(stack, socket, address, 0);
+  own.port = 0;
+  if (!server.passiveFirst) return stackBindAddress(stack, socket, own);
   DWORD count = DWORD(server.passiveLast - server.passiveFirst) + 1;
   StackResult step{};
   for (DWORD tried = 0; tried < count; ++tried) {
     server.passiveNext = WORD(server.passiveNext >= server.passiveFirst && server.passiveNext < server.passiveLast
                                   ? server.passiveNext + 1
                                   : server.passiveFirst);
-    step = bindTo(stack, socket, address, server.passiveNext);
+    own.port = server.passiveNext;
+    step = stackBindAddress(stack, socket, own);
     if (!step.failed()) return step;
   }
   return step;
@@ -130,12 +126,26 @@ bool takeActiveTarget(ServerSession& s, const BYTE address[4], long port) {
   closeData(s);
   std::memcpy(s.portAddress, address, 4);
   s.portNumber = WORD(port);
+  s.activeTarget = NetAddress{};
+  std::memcpy(s.activeTarget.bytes, address, 4);
+  s.activeTarget.port = WORD(port);
+  s.dataMode = DataMode::active;
+  return true;
+}
+
+bool takeActiveTarget6(ServerSession& s, const NetAddress& address, long port) {
+  if (!address.v6 || !sameHost(address, s.client) || port < kFirstUnprivilegedPort || port > 0xFFFF) return false;
+  closeData(s);
+  s.activeTarget = address;
+  s.activeTarget.port = WORD(port);
+  s.activeTarget.scope = s.client.scope;
   s.dataMode = DataMode::active;
   return true;
 }
 
 void commandPort(ServerSession& s, const std::string& arg) {
   if (s.extendedPassiveOnly) return reply(s, kReplyOnlyExtendedPassive, "PORT");
+  if (s.client.v6) return reply(s, kReplyPortNeedsIpv4);
   long numbers[6];
   size_t at = 0;
   for (int i = 0; i < 6; ++i) {
@@ -156,16 +166,18 @@ bool openPassiveSocket(ServerSession& s, WORD* port) {
     reply(s, kReplyCannotOpenData);
     return false;
   }
-  StackResult made = stackSocket(stack);
+  NetAddress own = s.local;
+  own.port = 0;
+  StackResult made = stackSocketFor(stack, own.v6);
   int socket = made.value;
   StackResult step = made;
   if (!step.failed()) step = stackNonBlocking(stack, socket, true);
   if (!step.failed()) step = stackReuseAddress(stack, socket);
-  if (!step.failed()) step = bindPassivePort(s, socket);
+  if (!step.failed()) step = bindPassivePort(s, socket, own);
   if (!step.failed()) applyVendorBuffers(s, socket);
   if (!step.failed()) step = listenWith(stack, socket, 1);
-  BYTE address[4] = {};
-  if (!step.failed()) step = localAddress(stack, socket, address, port);
+  NetAddress bound;
+  if (!step.failed()) step = stackLocalNameOf(stack, socket, own.v6, &bound);
   if (step.failed()) {
     if (socket >= 0) stackClose(stack, socket);
     logError(s, foldError(stack, step.error));
@@ -174,11 +186,14 @@ bool openPassiveSocket(ServerSession& s, WORD* port) {
   }
   s.listenSocket = socket;
   s.dataMode = DataMode::passive;
+  *port = bound.port;
   return true;
 }
 
 void commandPasv(ServerSession& s, const std::string&) {
   if (s.extendedPassiveOnly) return reply(s, kReplyOnlyExtendedPassive, "PASV");
+  // Its reply has room for an IPv4 address only.
+  if (s.client.v6) return reply(s, kReplyPassiveNeedsIpv4);
   WORD port = 0;
   if (!openPassiveSocket(s, &port)) return;
   // Behind NAT the client must be told the address it reaches us by.
@@ -203,19 +218,19 @@ void openDataConnection(ServerSession& s) {
     // Before any PORT the client's control port is the data port (RFC 959).
     return failData(s, 0);
   }
-  StackResult made = stackSocket(stack);
+  // PORT names an IPv4 target; EPRT one of the control connection's family.
+  NetAddress to = s.activeTarget;
+  NetAddress own = s.local;
+  own.port = 0;
+  StackResult made = stackSocketFor(stack, to.v6);
   int socket = made.value;
   StackResult step = made;
   if (!step.failed()) step = stackReuseAddress(stack, socket);
-  if (!step.failed()) step = bindTo(stack, socket, networkAddress(s.serverAddress), 0);
+  if (!step.failed()) step = stackBindAddress(stack, socket, own);
   if (!step.failed()) applyVendorBuffers(s, socket);
   if (!step.failed()) step = stackNonBlocking(stack, socket, true);
   if (!step.failed() && s.server->eventDriven) selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_CONNECT);
-  SOCKADDR_IN to{};
-  to.sin_family = AF_INET;
-  to.sin_addr = networkAddress(s.portAddress);
-  to.sin_port = stackHtons(stack, s.portNumber);
-  if (!step.failed()) step = stackConnect(stack, socket, to);
+  if (!step.failed()) step = stackConnectAddress(stack, socket, to);
   if (step.failed() && !wouldBlock(stack, step.error)) {
     if (socket >= 0) stackClose(stack, socket);
     return failData(s, foldError(stack, step.error));
@@ -228,11 +243,11 @@ void openDataConnection(ServerSession& s) {
 bool runWaitData(ServerSession& s, DWORD now) {
   Session& stack = stackOf(s);
   if (s.dataMode == DataMode::passive) {
-    BYTE peer[4] = {};
-    StackResult accepted = acceptFrom(stack, s.listenSocket, peer);
+    NetAddress peer;
+    StackResult accepted = stackAcceptPeer(stack, s.listenSocket, s.local.v6, &peer);
     if (!accepted.failed()) {
       // Only the client itself may connect to its passive port.
-      if (std::memcmp(peer, s.clientAddress, 4) != 0) {
+      if (!sameHost(peer, s.client)) {
         stackClose(stack, accepted.value);
         return false;
       }

@@ -1,5 +1,6 @@
 // EPSV and EPRT: passive and active data connections named by port alone
-// or by address family. IPv4 is the one family served.
+// or by address family, the family of the control connection: IPv4 (1),
+// or IPv6 (2), where PASV and PORT cannot serve.
 #include <cstdio>
 #include <platform/kernel.h>
 #include <platform/shared/text_case.h>
@@ -19,6 +20,13 @@ constexpr const char* kFamilyIpv4 = "1";
 constexpr const char* kFamilyIpv6 = "2";
 constexpr size_t kEprtFields = 3;  // family, address, port
 constexpr char kFirstDelimiter = 33, kLastDelimiter = 126;
+
+// The control connection's family, the only one its data connections take.
+const char* familyOf(const ServerSession& s) { return s.client.v6 ? kFamilyIpv6 : kFamilyIpv4; }
+
+unsigned unsupportedReply(const ServerSession& s) {
+  return s.client.v6 ? kReplyUnsupportedFamilyIpv6 : kReplyUnsupportedFamily;
+}
 
 bool digitsOnly(const std::string& text, size_t longest) {
   if (text.empty() || text.size() > longest) return false;
@@ -65,8 +73,8 @@ void commandEpsv(ServerSession& s, const std::string& arg) {
     s.extendedPassiveOnly = true;
     return reply(s, kReplyCommandAccepted, "EPSV ALL");
   }
-  if (arg == kFamilyIpv6) return reply(s, kReplyUnsupportedFamily);
-  if (!arg.empty() && arg != kFamilyIpv4) return reply(s, kReplyBadParameters, "EPSV");
+  if (!arg.empty() && arg != kFamilyIpv4 && arg != kFamilyIpv6) return reply(s, kReplyBadParameters, "EPSV");
+  if (!arg.empty() && arg != familyOf(s)) return reply(s, unsupportedReply(s));
   WORD port = 0;
   if (!openPassiveSocket(s, &port)) return;
   reply(s, kReplyExtendedPassive, LONG(port));
@@ -76,9 +84,18 @@ void commandEprt(ServerSession& s, const std::string& arg) {
   if (s.extendedPassiveOnly) return reply(s, kReplyOnlyExtendedPassive, "EPRT");
   std::vector<std::string> fields;
   if (!splitEprt(arg, &fields)) return reply(s, kReplyBadParameters, "EPRT");
-  if (fields[0] != kFamilyIpv4) {
-    if (digitsOnly(fields[0], 3)) return reply(s, kReplyUnsupportedFamily);
+  if (fields[0] != familyOf(s)) {
+    if (digitsOnly(fields[0], 3)) return reply(s, unsupportedReply(s));
     return reply(s, kReplyBadParameters, "EPRT");
+  }
+  if (s.client.v6) {
+    // The address in its own form: a mapped IPv4 address names an IPv4
+    // host and is refused with any other that is not the client.
+    NetAddress target;
+    if (!parseLiteral(fields[1], &target) || !digitsOnly(fields[2], 5) ||
+        !takeActiveTarget6(s, target, std::stol(fields[2])))
+      return reply(s, kReplyBadParameters, "EPRT");
+    return reply(s, kReplyCommandAccepted, "EPRT");
   }
   BYTE address[4] = {};
   if (!parseIpv4(fields[1], address) || !digitsOnly(fields[2], 5)) return reply(s, kReplyBadParameters, "EPRT");

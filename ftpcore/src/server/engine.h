@@ -106,6 +106,8 @@ void commandEprt(ServerSession& s, const std::string& arg);
 // PORT's rule for an active data connection: only back to the client
 // itself and to an unprivileged port; false when refused (no reply sent).
 bool takeActiveTarget(ServerSession& s, const BYTE address[4], long port);
+// The same for an IPv6 client's EPRT: only back to its own address.
+bool takeActiveTarget6(ServerSession& s, const NetAddress& address, long port);
 // Opens the passive listening socket (in the PASSIVE-PORTS range when one
 // is set); false with the 425 reply sent.
 bool openPassiveSocket(ServerSession& s, WORD* port);

@@ -14,6 +14,7 @@
 #include "server/engine.h"
 #include "server/server_sockets.h"
 #include "session/result_codes.h"
+#include "transport/stack_calls6.h"
 
 namespace ftpcore::server {
 
@@ -48,10 +49,21 @@ std::string dateText(const PLATFORMTIME& t) {
 
 // LISTEN-ADDRESS and LISTEN-PORT of the global profile; every local
 // address and port 21 when they are absent.
-DWORD configuredAddress(Session& stack) {
+// An IPv6 address listens on IPv6 only, except "::", which takes IPv4
+// peers too where the host lets an IPv6 socket do so.
+NetAddress configuredAddress(Session& stack, bool* bothFamilies) {
+  *bothFamilies = false;
+  NetAddress address;
   std::string text = profileString(kGlobalSection, "LISTEN-ADDRESS", "", globalProfile());
-  if (text.empty() || text == "*") return INADDR_ANY;
-  return stackInetAddr(stack, text.c_str());
+  if (text.empty() || text == "*") return address;
+  if (parseLiteral(text, &address)) {
+    static constexpr BYTE kAny[16] = {};
+    *bothFamilies = address.v6 && std::memcmp(address.bytes, kAny, 16) == 0;
+    return address;
+  }
+  DWORD dotted = stackInetAddr(stack, text.c_str());
+  std::memcpy(address.bytes, &dotted, 4);
+  return address;
 }
 
 void freeSession(ServerSession* s) {
@@ -103,10 +115,10 @@ void refuseAddress(ServerSession& s) {
   queueReply(s, DataState::close, kMaskNormal, "530 " + lines.back());
 }
 
-int sessionsFrom(const ServerRecord& server, const BYTE address[4]) {
+int sessionsFrom(const ServerRecord& server, const NetAddress& address) {
   int count = 0;
   for (const ServerSession* s : server.slots)
-    if (s && std::memcmp(s->clientAddress, address, 4) == 0) ++count;
+    if (s && sameHost(s->client, address)) ++count;
   return count;
 }
 
@@ -159,12 +171,15 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
   server->maxPerAddress = profileNumber(kGlobalSection, kMaxPerAddressKey, kMaxPerAddressDefault, globalProfile());
   readExtensionSettings(*server);
   WORD port = profileNumber(kGlobalSection, "LISTEN-PORT", kDefaultPort, globalProfile());
-  DWORD address = configuredAddress(*stack);
-  StackResult made = stackSocket(*stack);
+  bool bothFamilies = false;
+  NetAddress address = configuredAddress(*stack, &bothFamilies);
+  address.port = port;
+  StackResult made = stackSocketFor(*stack, address.v6);
   int socket = made.value;
   StackResult step = made;
   if (!step.failed()) step = stackReuseAddress(*stack, socket);
-  if (!step.failed()) step = bindTo(*stack, socket, address, port);
+  if (!step.failed() && address.v6) step = stackV6Only(*stack, socket, !bothFamilies);
+  if (!step.failed()) step = stackBindAddress(*stack, socket, address);
   if (!step.failed()) step = stackNonBlocking(*stack, socket, true);
   if (!step.failed()) keepAlive(*stack, socket);
   if (!step.failed()) step = listenWith(*stack, socket, kListenBacklog);
@@ -178,6 +193,7 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
     return 0;
   }
   server->listenSocket = socket;
+  server->listenV6 = address.v6;
   if (stack->stackKind == kStackWinsock && server->global.values[SERVERG_EVENT_DRIVEN]) {
     StackResult async = selectAsync(*stack, socket, window, FTPSRVMSG_ACCEPT, FD_ACCEPT);
     server->eventDriven = !async.failed();
@@ -208,9 +224,13 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   }
   setCurrentSink(sink);
   Session& stack = *server->stack;
-  BYTE peer[4] = {};
-  StackResult accepted = acceptFrom(stack, server->listenSocket, peer);
+  NetAddress from;
+  StackResult accepted = stackAcceptPeer(stack, server->listenSocket, server->listenV6, &from);
   if (accepted.failed()) return 0;
+  // An IPv6 peer has no four-byte address: its 0.0.0.0 matches no IPv4
+  // rule and no IPv4 data connection.
+  BYTE peer[4] = {};
+  if (!from.v6) std::memcpy(peer, from.bytes, 4);
   int socket = accepted.value;
   // A taken slot (the server program has none free) or a client address at
   // its limit refuses the connection with a reply; nothing else changes.
@@ -219,7 +239,7 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
     *error = kRefused;
     return 0;
   }
-  int fromPeer = sessionsFrom(*server, peer);
+  int fromPeer = sessionsFrom(*server, from);
   if (server->maxPerAddress && fromPeer >= server->maxPerAddress) {
     refuseConnection(*server, socket, fromPeer);
     *error = kRefused;
@@ -235,8 +255,9 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   s->handle = registerServerSession(s);
   s->controlSocket = socket;
   std::memcpy(s->clientAddress, peer, 4);
-  WORD ownPort = 0;
-  localAddress(stack, socket, s->serverAddress, &ownPort);
+  s->client = from;
+  stackLocalNameOf(stack, socket, server->listenV6, &s->local);
+  if (!s->local.v6) std::memcpy(s->serverAddress, s->local.bytes, 4);
   stackNonBlocking(stack, socket, true);
   keepAlive(stack, socket);
   if (server->eventDriven) selectAsync(stack, socket, server->window, FTPSRVMSG_CONTROL, FD_READ | FD_WRITE | FD_CLOSE);
@@ -252,11 +273,15 @@ FTPCORE_API FTPSERVERSESSION FTPSERVERLISTEN(FTPSERVERHANDLE handle, WORD slot, 
   std::strcpy(s->status, "[no user]");
   s->connectTime = s->lastCommand = s->loggingInSince = GetTickCount();
   PlatformGetLocalTime(&s->connectedAt);
-  if (s->filter & 0x10)
+  if ((s->filter & 0x10) && !from.v6)
     logLine(*s, FTPSRVN_INFO,
             formatText(peer[0] == 127 ? kLogLoopbackConnection : kLogConnection, LONG(peer[0]), LONG(peer[1]),
                        LONG(peer[2]), LONG(peer[3]), LONG(s->processId)));
-  if (!addressAllowed(peer)) {
+  else if (s->filter & 0x10)
+    logLine(*s, FTPSRVN_INFO,
+            formatText(isLoopback(from) ? kLogLoopbackConnectionText : kLogConnectionText, addressText(from).c_str(),
+                       LONG(s->processId)));
+  if (from.v6 ? !addressAllowed6(from) : !addressAllowed(peer)) {
     refuseAddress(*s);
   } else {
     sendBanner(*s);

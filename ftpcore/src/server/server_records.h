@@ -11,6 +11,7 @@
 
 #include "server/machine_facts.h"
 #include "session/session.h"
+#include "transport/net_address.h"
 
 namespace ftpcore::server {
 
@@ -150,6 +151,11 @@ struct ServerSession {
   // Addresses.
   BYTE clientAddress[4] = {};
   BYTE serverAddress[4] = {};
+  // The control connection's ends of either family; for an IPv6 peer the
+  // four-byte fields stay 0.0.0.0 and every IPv4-only command is refused.
+  NetAddress client;
+  NetAddress local;
+  NetAddress activeTarget;  // EPRT's address and port
   char clientName[64] = "";
   // The asynchronous name lookup under way (the client's name or an
   // e-mail host) and the record its answer is written to; the socket
@@ -185,6 +191,7 @@ struct ServerRecord {
   FTPHANDLE listening = 0;
   Session* stack = nullptr;
   int listenSocket = -1;
+  bool listenV6 = false;  // the listener is IPv6 (with "::", IPv4 peers too)
   int sessions = 0;
   int loggedIn = 0;
   int anonymous = 0;

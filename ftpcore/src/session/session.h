@@ -68,6 +68,10 @@ enum WinsockEntry {
   kWinsockEntryCount
 };
 
+// The IPv6 entries of later socket modules, bound when the module has them
+// (a module without them carries IPv4 only, as JSB does).
+enum Winsock6Entry { ws6GetAddrInfo, ws6FreeAddrInfo, ws6InetPton, ws6InetNtop, kWinsock6EntryCount };
+
 // JSB entries in binding order.
 enum JsbEntry {
   jsbAccept,
@@ -207,6 +211,12 @@ struct Session {
   BYTE passiveRefused;      // the server refused PASV; PORT for the rest of the connection
   ServerFeatures features;  // the answer to FEAT after this connection's login
   BYTE featuresOff;         // FTPSV_ASK_FEATURES 0: FEAT is never sent
+  FARPROC winsock6Entries[kWinsock6EntryCount];
+  // The control connection is IPv6: its peer and local address, for EPSV,
+  // EPRT and the connection's information.
+  BYTE controlV6;
+  SOCKADDR_IN6 controlAddress6;
+  SOCKADDR_IN6 localAddress6;
 };
 
 // The record behind a handle, or null for a stale or invented handle.

@@ -14,6 +14,7 @@
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
 #include "transport/stack_binding.h"
+#include "transport/stack_calls6.h"
 
 namespace ftpcore {
 
@@ -78,6 +79,7 @@ bool bindSocketStack(Session& s, HINSTANCE module, const char* description, cons
     s.stackVendor = winsockVendor(description);
     if (!(s.options & (kOptionAsync | kOptionAsyncOff)) && s.stackVendor != 12) s.options |= kOptionAsync;
     const char* missing = bindWinsockEntries(s, module);
+    bindWinsock6Entries(s, module);
     if (missing) showEngineMessage(kStrMissingWinsockEntry, kStrMessageCaption, missing, libraryName);
     return !missing;
   }
