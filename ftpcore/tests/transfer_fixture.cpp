@@ -93,7 +93,7 @@ void TransferTest::SetUp() {
   ASSERT_EQ(DosSetDrive(3), DOSERR_NONE);
   f.setPort(server.port());
   f.session->notify = &f.notify;
-  ASSERT_EQ(ftpcore::openControlConnection(s(), &f.settings, "127.0.0.1", &f.notify), 0);
+  ASSERT_EQ(ftpcore::openControlConnection(s(), &f.settings, host(), &f.notify), 0);
   char line[132];
   int length = 0;
   short got;

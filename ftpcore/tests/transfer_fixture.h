@@ -49,6 +49,8 @@ class TransferTest : public ::testing::Test {
   explicit TransferTest(unsigned maxRate = 0, Stack stack = Stack::Winsock, const std::string& serverLines = "")
       : server(maxRate, serverLines), f(stack) {}
   void SetUp() override;
+  // The host the control connection is opened to.
+  virtual const char* host() const { return "127.0.0.1"; }
   void TearDown() override;
 
   // The file on drive D: and on the server.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "control/control_channel.h"
+#include "control/data_steps6.h"
 #include "control/reply_code.h"
 #include "servertypes/server_table.h"
 #include "session/bracket.h"
@@ -80,6 +81,15 @@ short announcePort(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
 }  // namespace
 
 short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  // PASV and PORT have no room for an IPv6 address.
+  if (s.controlV6) {
+    bool extendedPassive = settings && !settingBool(*settings, FTPB_ACTIVE_MODE) && !s.passiveRefused;
+    if (extendedPassive) {
+      short tried = tryExtendedPassive(s, settings, notify);
+      if (tried != kFallBackToExtendedPort) return tried;
+    }
+    return announceExtendedPort(s, settings, notify);
+  }
   // The DOS-resident stack's requests have no outgoing data connection yet.
   bool passive = settings && isSocketStack(s) && !settingBool(*settings, FTPB_ACTIVE_MODE) && !s.passiveRefused;
   if (passive) {

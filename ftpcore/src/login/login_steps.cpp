@@ -145,8 +145,12 @@ class LoginRun {
     if (settings::isOn(set_, FTPB_DISPLAY_USER_COMMANDS))
       textOutput(s_, &set_, FTPN_COMMAND_ECHO, ("PASS " + std::string(t.text.size(), '*')).c_str());
     std::string command = "PASS ";
+    // The scrambled block has room for an IPv4 address only; on an IPv6
+    // connection it says it has none (the server's greeting clock still
+    // ties it to this connection).
+    static constexpr BYTE kNoAddress[4] = {};
     if (s_.serverClockValid && t.text.size() <= kScrambledPasswordMax)
-      command += scramblePassword(s_.localAddress, s_.serverClock, t.text);
+      command += scramblePassword(s_.controlV6 ? kNoAddress : s_.localAddress, s_.serverClock, t.text);
     else command += t.text;
     FTPNOTIFY silent{};
     s_.notify = &silent;

@@ -12,10 +12,13 @@
 #include "session/result_codes.h"
 #include "session/wait_loop.h"
 #include "settings/setting_access.h"
+#include "transport/control_connect6.h"
 #include "transport/data_connection.h"
 #include "transport/dos_connection.h"
 #include "transport/dos_requests.h"
+#include "transport/host_text.h"
 #include "transport/stack_calls.h"
+#include "transport/stack_calls6.h"
 
 namespace ftpcore {
 
@@ -104,7 +107,12 @@ void closeQuietly(Session& s) {
 // Connect, then poll a pending connect until it is writable (connected) or
 // shows an exception (refused).
 short connectSocket(Session& s, WaitLoop& wait, const SOCKADDR_IN& to) {
-  StackResult connected = stackConnect(s, s.controlSocket, to);
+  return finishControlConnect(s, wait, stackConnect(s, s.controlSocket, to));
+}
+
+}  // namespace
+
+short finishControlConnect(Session& s, WaitLoop& wait, StackResult connected) {
   if (!connected.failed()) return kOk;
   bool pending = wouldBlock(s, connected.error) ||
                  connected.error == (s.stackKind == kStackJsb ? JSB_EINPROGRESS : WSAEINPROGRESS);
@@ -123,6 +131,8 @@ short connectSocket(Session& s, WaitLoop& wait, const SOCKADDR_IN& to) {
     wait.pause();
   }
 }
+
+namespace {
 
 short openSocketConnection(Session& s, FTPSETTINGS* settings, WaitLoop& wait, const char* server, bool dotted) {
   StackResult made = stackSocket(s);
@@ -168,6 +178,9 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
   if (notify) s.notify = notify;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_CONNECT);
   if (!server) server = "";
+  s.controlV6 = 0;
+  HostText typed;
+  if (readHostText(server, &typed) != HostTextFault::None) return kCannotResolve;
   bool dotted = std::isdigit(static_cast<unsigned char>(server[0])) != 0;
   s.receiveCount = 0;
   s.pendingReplyCode[0] = 0;
@@ -181,7 +194,12 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
   }
   if (s.stackKind == kStackDos) return openDosControl(s, settings, wait, server, dotted);
   if (!isSocketStack(s)) return kStackNotSupported;
-  short result = openSocketConnection(s, settings, wait, server, dotted);
+  // IPv6 literals, and names where the module can answer them with IPv6
+  // addresses, are tried address by address; the rest as before.
+  bool byAddresses = (typed.literal && (typed.address.v6 || !dotted)) || typed.port ||
+                     (!dotted && !typed.literal && stackCarriesIpv6(s));
+  short result = byAddresses ? openByAddresses(s, settings, wait, server, typed)
+                             : openSocketConnection(s, settings, wait, server, dotted);
   if (result != kOk) {
     if (s.stackKind == kStackJsb) closeConnections(s, nullptr, true);
     else closeQuietly(s);

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "session/session.h"
+#include "session/wait_loop.h"
+#include "transport/stack_calls.h"
 
 namespace ftpcore {
 
 short openControlConnection(Session& s, FTPSETTINGS* settings, const char* server, FTPNOTIFY* notify);
 short closeConnections(Session& s, FTPSETTINGS* settings, bool forced);
+// After the control socket's connect call: waits for a pending connect to
+// finish (kOk), be refused, time out or be cancelled.
+short finishControlConnect(Session& s, WaitLoop& wait, StackResult connected);
 WORD queryConnectionState(Session& s);
 
 // One read step into receiveBuffer. Returns 0 with `got` set (0 = nothing

@@ -19,6 +19,11 @@ F jsb(Session& s, JsbEntry e) {
 
 bool isJsb(const Session& s) { return s.stackKind == kStackJsb; }
 
+// A client session's sockets follow its control connection's family: on
+// an IPv6 connection every data socket is IPv6 as well (only a module with
+// the IPv6 entries makes one).
+bool onIpv6(const Session& s) { return s.controlV6 && !isJsb(s); }
+
 // A Windows Sockets call's outcome, with its error read right after it.
 StackResult wsResult(Session& s, int value) {
   if (value != SOCKET_ERROR) return {value, 0};
@@ -51,7 +56,7 @@ StackResult stackSocket(Session& s) {
     int protocol = (s.stackVendor == 7 || s.stackVendor == 8) ? 0 : IPPROTO_TCP;
     return jsbCall(jsb<JSB_SOCKET>(s, jsbSocket), AF_INET, SOCK_STREAM, protocol);
   }
-  SOCKET made = ws<WSA_SOCKET>(s, wsSocket)(AF_INET, SOCK_STREAM, 0);
+  SOCKET made = ws<WSA_SOCKET>(s, wsSocket)(onIpv6(s) ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
   return wsResult(s, made == INVALID_SOCKET ? SOCKET_ERROR : int(made));
 }
 
@@ -61,6 +66,12 @@ StackResult stackReuseAddress(Session& s, int socket) {
 }
 
 StackResult stackBind(Session& s, int socket, WORD portNetwork) {
+  if (onIpv6(s)) {
+    SOCKADDR_IN6 any6{};
+    any6.sin6_family = AF_INET6;
+    any6.sin6_port = portNetwork;
+    return wsResult(s, ws<WSA_BIND>(s, wsBind)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(&any6), sizeof any6));
+  }
   SOCKADDR_IN any{};
   any.sin_family = AF_INET;
   any.sin_port = portNetwork;
@@ -93,6 +104,12 @@ StackResult stackListen(Session& s, int socket) {
 }
 
 StackResult stackAccept(Session& s, int socket) {
+  if (onIpv6(s)) {
+    SOCKADDR_IN6 peer6{};
+    int length6 = sizeof peer6;
+    SOCKET made = ws<WSA_ACCEPT>(s, wsAccept)(SOCKET(socket), reinterpret_cast<SOCKADDR*>(&peer6), &length6);
+    return wsResult(s, made == INVALID_SOCKET ? SOCKET_ERROR : int(made));
+  }
   SOCKADDR_IN peer{};
   int length = sizeof peer;
   if (isJsb(s)) {
@@ -105,6 +122,16 @@ StackResult stackAccept(Session& s, int socket) {
 StackResult stackLocalName(Session& s, int socket, SOCKADDR_IN* name) {
   int length = sizeof *name;
   std::memset(name, 0, sizeof *name);
+  if (onIpv6(s)) {
+    // Only the port has room in the IPv4 record; the address stays 0.
+    SOCKADDR_IN6 name6{};
+    int length6 = sizeof name6;
+    StackResult r = wsResult(s, ws<WSA_GETSOCKNAME>(s, wsGetSockName)(SOCKET(socket),
+                                                                      reinterpret_cast<SOCKADDR*>(&name6), &length6));
+    name->sin_family = AF_INET;
+    name->sin_port = name6.sin6_port;
+    return r;
+  }
   if (isJsb(s)) {
     return jsbCall(jsb<JSB_GETSOCKNAME>(s, jsbGetSockName), socket, reinterpret_cast<SOCKADDR*>(name), &length);
   }

@@ -33,15 +33,39 @@ unsigned short freeLoopbackPort() {
   return ntohs(a.sin_port);
 }
 
+unsigned short freeLoopbackPort6() {
+  int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof a;
+  unsigned short port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+    port = ntohs(a.sin6_port);
+  ::close(fd);
+  return port;
+}
+
 namespace {
 
-bool accepting(unsigned short port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+bool accepting(unsigned short port, bool v6) {
+  int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+  bool ok;
+  if (v6) {
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(port);
+    a.sin6_addr = in6addr_loopback;
+    ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  } else {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
   ::close(fd);
   return ok;
 }
@@ -67,8 +91,13 @@ pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string
   std::string empty = folder.file("empty");
   ::mkdir(empty.c_str(), 0755);
   ::chmod(folder.path().c_str(), 0755);
-  unsigned short wanted = freeLoopbackPort();
-  std::string config = "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(wanted) +
+  // The IPv6 peer listens on ::1 alone (listen_ipv6 and listen exclude
+  // each other, so its lines replace the IPv4 ones).
+  bool v6 = extraLines.find(kVsftpdOnIpv6) != std::string::npos;
+  unsigned short wanted = v6 ? freeLoopbackPort6() : freeLoopbackPort();
+  if (!wanted) return -1;
+  std::string listenLines = v6 ? std::string("listen=NO\n") : "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n";
+  std::string config = listenLines + "listen_port=" + std::to_string(wanted) +
                        "\nbackground=NO\nanonymous_enable=YES\nanon_root=" + root +
                        "\nno_anon_password=NO\nlocal_enable=NO\nport_enable=YES\npasv_enable=NO\n"
                        "connect_from_port_20=NO\nsecure_chroot_dir=" +
@@ -85,8 +114,8 @@ pid_t startVsftpd(const platform::testing::TempFolder& folder, const std::string
     return -1;
   }
   // Bounded wait for the listener, sleeping between attempts.
-  for (int attempt = 0; attempt < 200 && !accepting(wanted); ++attempt) ::poll(nullptr, 0, 10);
-  if (accepting(wanted)) *port = wanted;
+  for (int attempt = 0; attempt < 200 && !accepting(wanted, v6); ++attempt) ::poll(nullptr, 0, 10);
+  if (accepting(wanted, v6)) *port = wanted;
   return pid;
 }
 

@@ -26,6 +26,10 @@ class VsftpdServer {
 };
 
 unsigned short freeLoopbackPort();
+// A free port on ::1, or 0 where the machine has no IPv6 loopback.
+unsigned short freeLoopbackPort6();
+// Extra lines holding this start vsftpd on ::1 instead of 127.0.0.1.
+inline constexpr const char* kVsftpdOnIpv6 = "listen_ipv6=YES\nlisten_address6=::1\n";
 
 // Starts vsftpd in the foreground on 127.0.0.1 and a free port, serving
 // `root` anonymously with active data connections, with the settings every
