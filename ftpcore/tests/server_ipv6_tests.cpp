@@ -74,6 +74,7 @@ class RawClient {
       while ((end = pending_.find("\r\n")) != std::string::npos) {
         std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 2);
+        text_ += line + "\n";
         if (line.size() >= 4 && line[3] == ' ') return line;
       }
       pollfd p{fd_, POLLIN, 0};
@@ -88,6 +89,8 @@ class RawClient {
     }
     return "";
   }
+  // Every line of the replies read so far.
+  const std::string& text() const { return text_; }
   std::string command(const std::string& line) {
     std::string text = line + "\r\n";
     send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
@@ -97,6 +100,7 @@ class RawClient {
  private:
   int fd_ = -1;
   std::string pending_;
+  std::string text_;
 };
 
 class ServerIpv6 : public ::testing::Test {
@@ -206,6 +210,9 @@ TEST_F(ServerIpv6, CommandsThatCannotServeTheConnectionAreRefused) {
       {"NOOP", "200"},
   };
   for (const Case& c : cases) EXPECT_EQ(client.command(c.line).substr(0, 3), c.code) << c.line;
+  // STAT names the IPv6 peer.
+  EXPECT_EQ(client.command("STAT").substr(0, 3), "211");
+  EXPECT_NE(client.text().find("211-   Connected to ::1"), std::string::npos) << client.text();
 }
 
 TEST_F(ServerIpv6, AddressListsMatchAPeerOnlyByItsOwnFamily) {

@@ -26,7 +26,11 @@ void statusLines(ServerSession& s) {
   char hostName[64] = "";
   FTPSERVERGETSTRING(s.server->handle, s.handle, 9, hostName, sizeof hostName);
   queueLine(s, 9, formatText(kReplyStatusHeader, hostName));
-  if (s.clientName[0])
+  std::string peer = addressText(s.client);
+  if (s.client.v6 && s.clientName[0])
+    queueLine(s, 9, formatText(kReplyStatusConnectedNamedText, s.clientName, peer.c_str()));
+  else if (s.client.v6) queueLine(s, 9, formatText(kReplyStatusConnectedText, peer.c_str()));
+  else if (s.clientName[0])
     queueLine(s, 9,
               formatText(kReplyStatusConnectedNamed, s.clientName, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));
   else queueLine(s, 9, formatText(kReplyStatusConnected, LONG(a[0]), LONG(a[1]), LONG(a[2]), LONG(a[3])));

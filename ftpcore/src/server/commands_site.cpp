@@ -38,9 +38,10 @@ void listUsers(ServerSession& s) {
     if (!other) continue;
     char line[100];
     std::string name(other->user.name, strnlen(other->user.name, 31));
-    char address[20];
+    char address[48];
     const BYTE* a = other->clientAddress;
-    std::snprintf(address, sizeof address, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+    if (other->client.v6) std::snprintf(address, sizeof address, "%s", addressText(other->client).c_str());
+    else std::snprintf(address, sizeof address, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
     std::snprintf(line, sizeof line, "211- %c%c %-15.15s %-25.25s ", other == &s ? '*' : ' ',
                   isOwner(*other)       ? 'o'
                   : isAnonymous(*other) ? 'a'

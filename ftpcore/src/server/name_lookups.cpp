@@ -77,6 +77,9 @@ bool firstHostAddress(const char* answer, BYTE address[4]) {
 }
 
 void startClientNameLookup(ServerSession& s) {
+  // The module's reverse lookup takes IPv4 addresses only: an IPv6 client
+  // stays without a name (and a user who needs one is refused).
+  if (s.client.v6) return;
   if (!canLookUp(s) || !stackOf(s).winsockEntries[wsAsyncGetHostByAddr]) return;
   auto start = reinterpret_cast<WSA_WSAASYNCGETHOSTBYADDR>(stackOf(s).winsockEntries[wsAsyncGetHostByAddr]);
   HANDLE request = start(s.server->window, FTPSRVMSG_CLIENT_NAME, reinterpret_cast<const char*>(s.clientAddress), 4,

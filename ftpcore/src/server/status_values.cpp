@@ -49,7 +49,7 @@ std::string textOf(ServerSession& s, WORD type) {
       return name.empty() ? textOf(s, FTPSRVS_HOST_NAME) : name;
     }
     case FTPSRVS_HOST_NAME: return s.clientName[0] ? std::string(s.clientName) : textOf(s, FTPSRVS_ADDRESS);
-    case FTPSRVS_ADDRESS: return addressText(s.clientAddress);
+    case FTPSRVS_ADDRESS: return s.client.v6 ? ftpcore::addressText(s.client) : addressText(s.clientAddress);
     case FTPSRVS_ACTIVITY: return s.status;
     case FTPSRVS_DIRECTORY: return shown(s, s.currentDirectory);
     case FTPSRVS_FILE: return s.shownName;
