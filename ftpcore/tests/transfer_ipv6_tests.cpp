@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "support/session_fixture.h"
 #include "support/vsftpd_server.h"
 #include "transfer_fixture.h"
 #include "transport/control_connection.h"
@@ -72,6 +73,22 @@ TEST_F(Localhost4, ReachesAnIpv4OnlyServerAfterIpv6IsRefused) {
   writeHostFile(local("out.bin"), "four\n");
   ASSERT_EQ(send("OUT.BIN", "four.txt"), 0);
   EXPECT_EQ(hostFileText(remote("four.txt")), "four\n");
+}
+
+// JSB's calls carry IPv4 only: an IPv6 host is refused with the library's
+// "address family not supported", and no socket is left open.
+TEST(JsbIpv6, AnIpv6HostIsRefusedAsAFamilyTheLibraryCannotCarry) {
+  SessionFixture f(Stack::Jsb);
+  f.session->notify = &f.notify;
+  for (const char* host : {"::1", "[::1]:2121"}) {
+    SCOPED_TRACE(host);
+    short result = ftpcore::openControlConnection(*f.session, &f.settings, host, &f.notify);
+    EXPECT_EQ(result, JSB_EAFNOSUPPORT + FTPERR_JSB_BIAS);
+    EXPECT_EQ(f.session->controlSocket, -1);
+    char text[256] = "";
+    FTPGETERRORSTRING(f.handle, result, text, sizeof text);
+    EXPECT_NE(std::string(text).find("family not supported"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
