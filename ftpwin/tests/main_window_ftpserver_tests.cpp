@@ -66,6 +66,8 @@ TEST_F(FtpserverWindow, AUserLogsInMovesFilesWithOddNamesAndLogsOut) {
   EXPECT_TRUE(readFile(server->rootFile("pub/sub/up&%.dat")) == readFile(client.file("up&%.dat")));
   EXPECT_TRUE(driver->lists(kIdServerList, "up&%.dat"));
 
+  // The typed login changed the settings: Close offers them for saving.
+  driver->answer = [](const std::string& text) { return text.find("Save changes") != std::string::npos ? IDNO : IDOK; };
   driver->chooseMenu(kCmdClose);
   EXPECT_FALSE(driver->settings().connected);
   EXPECT_TRUE(IsWindowVisible(driver->control(kIdServerName)));

@@ -85,6 +85,8 @@ TEST_F(VsftpdWindow, AnonymousLoginFillsTheServerPaneAndCloseEmptiesIt) {
   EXPECT_FALSE(IsWindowEnabled(driver->control(kIdOpen)));
   EXPECT_TRUE(IsWindowEnabled(driver->control(kIdClose)));
 
+  // The typed login changed the settings: Close offers them for saving.
+  driver->answer = [](const std::string& text) { return text.find("Save changes") != std::string::npos ? IDNO : IDOK; };
   driver->click(kIdClose);
   EXPECT_FALSE(driver->settings().connected);
   EXPECT_TRUE(IsWindowVisible(driver->control(kIdServerName)));

@@ -241,7 +241,7 @@ bool controlNotice(MainWindow& w, int id, HWND control, int code) {
       if (w.loginInProgress) {
         cancel(w);
         SetFocus(GetDlgItem(w.window, kIdServerName));
-      } else closeConnection(w, true);
+      } else closeCommand(w, true);
       return true;
     default: return false;
   }
@@ -272,12 +272,6 @@ void handleCommand(MainWindow& w, int id, HWND control, int code) {
     case kCmdViewCommand: switchView(w, kViewCommand); break;
     case kCmdViewSplit: switchView(w, kViewSplit); break;
     case kCmdConnect: openConnection(w); break;
-    case kCmdClose:
-      if (w.busy == 0) closeConnection(w, true);
-      break;
-    case kCmdDisconnect:
-      if (w.busy == 0) closeConnection(w, false);
-      break;
     case kCmdPassthrough:
       w.settings->booleans[FTPB_USE_PASSTHROUGH_SERVER] = !w.settings->booleans[FTPB_USE_PASSTHROUGH_SERVER];
       refreshLoginFields(w);

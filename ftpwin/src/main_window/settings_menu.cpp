@@ -354,6 +354,15 @@ std::string clientHelpFile(const MainWindow& w) {
   return name;
 }
 
+void closeCommand(MainWindow& w, bool logOut) {
+  if (w.busy) return;
+  clearStatusLine(w);
+  // The changes are offered while the connection still stands, so Cancel
+  // keeps both.
+  if (!offerToSaveChanges(w)) return;
+  closeConnection(w, logOut);
+}
+
 void refreshRecentMenu(MainWindow& w) {
   if (HMENU menu = fileMenu(w)) settings::rebuildRecentMenu(menu);
   DrawMenuBar(w.window);
@@ -394,6 +403,8 @@ bool settingsCommand(MainWindow& w, int id) {
     case kCmdOpenSettings: openFile(w); return true;
     case kCmdSave: saveFile(w); return true;
     case kCmdSaveAs: saveFileAs(w); return true;
+    case kCmdClose: closeCommand(w, true); return true;
+    case kCmdDisconnect: closeCommand(w, false); return true;
     case kCmdConnectionInfo: connectionInformation(w); return true;
     case kCmdConnectionSettings: optionPage(w, dialogs::kPageConnection); return true;
     case kCmdDisplayOptions: optionPage(w, dialogs::kPageDisplay); return true;
