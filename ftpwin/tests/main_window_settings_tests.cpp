@@ -208,6 +208,74 @@ TEST_F(SettingsMenu, ChangedSettingsAreOfferedBeforeNewAndCancelKeepsThem) {
   EXPECT_STREQ(driver.settings().texts[FTPS_SERVERNAME], "");
 }
 
+// F1 in each of the program's dialogs, and its Help button where it has
+// one, opens the help file at the dialog's own topic.
+TEST_F(SettingsMenu, HelpInsideEachDialogOpensItsTopic) {
+  struct Case {
+    int command;
+    const char* topic;  // the title of the topic shown
+    bool helpButton;
+  };
+  const Case cases[] = {
+      {kCmdConnectionSettings, "Connection Settings", true},
+      {kCmdDisplayOptions, "Display Options", true},
+      {kCmdPreferences, "Preferences", true},
+      {kCmdTranslation, "Character Translation Options", true},
+      {kCmdServerFormat, "Server Directory Format", true},
+      {kCmdConnectionInfo, "Connection Information", false},
+      {kCmdModuleVersions, "Module Versions", false},
+      {kCmdAbout, "Module Versions", false},
+      {kIdAnonymousList, "Open Anonymous Server", true},
+      {kCmdNew, "Saving changed settings", false},  // the Save changes? question
+  };
+  {
+    FILE* list = std::fopen(work.file("servers.qfa").c_str(), "wb");
+    ASSERT_NE(list, nullptr);
+    std::fputs("ftp.example.org Example archive\r\n", list);
+    std::fclose(list);
+  }
+  driver.settings().enums[FTPE_SAVE_SETTINGS_ON_CLOSE] = 2;
+  driver.type(kIdServerName, "delta.example");  // a change to be offered
+  const std::string help = clientHelpFile(*mainWindow());
+  auto topicShown = [&] {
+    DWORD context = 0;
+    char title[128] = "";
+    HWND viewer = PlatformHelpViewer(help.c_str());
+    if (!viewer || !PlatformHelpTopic(viewer, &context, title, sizeof title)) return std::string("no viewer");
+    return std::string(title);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic);
+    std::string byKey, byButton, dialogTitle;
+    onDialog = [&](HWND dialog) {
+      dialogTitle = captionOf(dialog);
+      SetFocus(GetNextDlgTabItem(dialog, 0, FALSE));
+      PlatformPressKey(VK_F1, 0);
+      driver.pump();
+      byKey = topicShown();
+      // The viewer would cover the dialog's buttons: it goes before each click.
+      WINHELPQUIT(0, help.c_str());
+      if (HWND button = GetDlgItem(dialog, FTPHELP_COMMAND)) {
+        PlatformClick(button);
+        driver.pump();
+        byButton = topicShown();
+        WINHELPQUIT(0, help.c_str());
+      }
+    };
+    if (c.command == kIdAnonymousList) typedNames = {file("servers.qfa")};
+    nextAnswer = IDCANCEL;
+    if (c.command == kIdAnonymousList) {
+      // The button is shown for anonymous logins.
+      if (IsDlgButtonChecked(driver.window(), kIdAnonymous) != BST_CHECKED) driver.click(kIdAnonymous);
+      driver.click(kIdAnonymousList);
+    } else driver.chooseMenu(c.command);
+    EXPECT_EQ(byKey, c.topic) << dialogTitle;
+    EXPECT_EQ(byButton, c.helpButton ? c.topic : "") << dialogTitle;
+  }
+  onDialog = nullptr;
+  EXPECT_STREQ(driver.settings().texts[FTPS_SERVERNAME], "delta.example") << "Cancel after help still stops New";
+}
+
 TEST_F(SettingsMenu, HelpOpensTheContextOfTheView) {
   struct Case {
     int viewCommand;  // by the menu: the viewer may cover the toolbar

@@ -9,6 +9,7 @@
 
 #include "../resources.h"
 #include "../settings_resources.h"
+#include "dialogs/dialog_help.h"
 #include "settings/anonymous_list.h"
 
 namespace ftpwin::dialogs {
@@ -83,6 +84,8 @@ BOOL CALLBACK anonymousProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   else if (id == IDCANCEL) {
     requests().erase(dialog);
     EndDialog(dialog, IDCANCEL);
+  } else if (id == FTPHELP_COMMAND) {
+    showDialogHelp(dialog);
   } else if (id == IDC_ANONYMOUS_LIST && code == LBN_SELCHANGE) {
     lineChosen(dialog);
   } else if (id == IDC_ANONYMOUS_LIST && code == LBN_DBLCLK) {

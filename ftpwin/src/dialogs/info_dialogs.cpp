@@ -17,6 +17,7 @@
 
 #include "../resources.h"
 #include "../settings_resources.h"
+#include "dialogs/dialog_help.h"
 
 namespace ftpwin::dialogs {
 
@@ -50,6 +51,17 @@ std::string loaded(UINT id) {
 
 // ---- Connection Information ----
 
+// OK and Cancel close an information dialog; Help (F1) shows its topic.
+BOOL closeOrHelp(HWND dialog, WORD id) {
+  if (id == FTPHELP_COMMAND) {
+    showDialogHelp(dialog);
+    return TRUE;
+  }
+  if (id != IDOK && id != IDCANCEL) return FALSE;
+  EndDialog(dialog, id);
+  return TRUE;
+}
+
 BOOL CALLBACK connectionInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto& r = *reinterpret_cast<ConnectionInfoRequest*>(lParam);
@@ -73,10 +85,7 @@ BOOL CALLBACK connectionInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     QCENTERDIALOG(dialog, GetParent(dialog));
     return TRUE;
   }
-  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-    EndDialog(dialog, LOWORD(wParam));
-    return TRUE;
-  }
+  if (message == WM_COMMAND) return closeOrHelp(dialog, LOWORD(wParam));
   return FALSE;
 }
 
@@ -142,12 +151,8 @@ BOOL CALLBACK moduleVersionsProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     showModule(dialog, *moduleLists()[dialog]);
     return TRUE;
   }
-  if (id == IDOK || id == IDCANCEL) {
-    moduleLists().erase(dialog);
-    EndDialog(dialog, id);
-    return TRUE;
-  }
-  return FALSE;
+  if (id == IDOK || id == IDCANCEL) moduleLists().erase(dialog);
+  return closeOrHelp(dialog, id);
 }
 
 // ---- About ----
@@ -203,18 +208,15 @@ BOOL CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     QCENTERDIALOG(dialog, GetParent(dialog));
     return TRUE;
   }
-  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-    EndDialog(dialog, LOWORD(wParam));
-    return TRUE;
-  }
+  if (message == WM_COMMAND) return closeOrHelp(dialog, LOWORD(wParam));
   return FALSE;
 }
 
 }  // namespace
 
 void showConnectionInfo(HWND owner, ConnectionInfoRequest& request) {
-  DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_CONNECTION_INFO), owner, connectionInfoProc,
-                 reinterpret_cast<LPARAM>(&request));
+  HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_CONNECTION_INFO), owner, connectionInfoProc,
+                     reinterpret_cast<LPARAM>(&request));
 }
 
 std::vector<ModuleName> programModules(WORD stackKind, const std::string& socketLibrary) {
@@ -255,13 +257,13 @@ ModuleVersion moduleVersion(const ModuleName& module, FTPHANDLE handle) {
 }
 
 void showModuleVersions(HWND owner, const std::vector<ModuleName>& modules) {
-  DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_MODULE_VERSIONS), owner, moduleVersionsProc,
-                 reinterpret_cast<LPARAM>(&modules));
+  HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_MODULE_VERSIONS), owner, moduleVersionsProc,
+                     reinterpret_cast<LPARAM>(&modules));
 }
 
 void showAbout(HWND owner, AboutRequest& request) {
-  DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_ABOUT), owner, aboutProc,
-                 reinterpret_cast<LPARAM>(&request));
+  HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_ABOUT), owner, aboutProc,
+                     reinterpret_cast<LPARAM>(&request));
 }
 
 }  // namespace ftpwin::dialogs

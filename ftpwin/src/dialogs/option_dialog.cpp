@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../settings_resources.h"
+#include "dialogs/dialog_help.h"
 #include "settings/settings_record.h"
 
 namespace ftpwin::dialogs {
@@ -225,6 +226,10 @@ BOOL command(HWND dialog, WORD id, WORD code) {
   if (id == IDCANCEL) {
     forms().erase(dialog);
     EndDialog(dialog, 0);
+    return TRUE;
+  }
+  if (id == FTPHELP_COMMAND) {
+    showDialogHelp(dialog);
     return TRUE;
   }
   if (id > IDC_NUMBER_FIRST && id < IDC_CHOICE_FIRST && code == EN_CHANGE) {

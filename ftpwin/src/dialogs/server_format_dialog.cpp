@@ -11,6 +11,7 @@
 
 #include "../resources.h"
 #include "../settings_resources.h"
+#include "dialogs/dialog_help.h"
 #include "dialogs/option_pages.h"
 #include "settings/settings_record.h"
 
@@ -270,6 +271,10 @@ BOOL command(HWND dialog, FormatState& st, WORD id, WORD code) {
   }
   if (id == IDC_NEW_SAMPLE) {
     newSample(dialog, st);
+    return TRUE;
+  }
+  if (id == FTPHELP_COMMAND) {
+    showDialogHelp(dialog);
     return TRUE;
   }
   if (id >= numberControl(FTPNUM_SERVER_NAME_COLUMN) && id <= numberControl(FTPNUM_SERVER_ATTR_LENGTH) &&

@@ -8,6 +8,7 @@
 
 #include "../resources.h"
 #include "../settings_resources.h"
+#include "dialogs/dialog_help.h"
 #include "settings/settings_record.h"
 
 namespace ftpwin::settings {
@@ -19,6 +20,8 @@ constexpr WORD kErrorTextSize = 256;
 constexpr DWORD kNoticeStyle = QMB_OK | QMB_ICONEXCLAMATION | QMB_NOHELP;
 constexpr DWORD kChangesStyle = QMB_OK | QMB_ICONINFORMATION | QMB_NOHELP | QMB_LEFT;
 constexpr char kAnonymousUser[] = "anonymous";
+// The question's title is the program's name; its topic is named here.
+constexpr char kSaveChangesTopic[] = "Save changes";
 
 struct Question {
   std::string target;
@@ -46,6 +49,10 @@ BOOL CALLBACK saveChangesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     // The list of changes is shown, and the question stays.
     _QMESSAGEBOXF(dialog, PlatformModuleInstance(), kChangesStyle, 0, IDS_CAPTION, IDS_CHANGED_SETTINGS,
                   questions()[dialog]->changes.c_str());
+    return TRUE;
+  }
+  if (id == FTPHELP_COMMAND) {
+    dialogs::showHelpTopic(dialog, kSaveChangesTopic);
     return TRUE;
   }
   if (id == IDYES || id == IDNO || id == IDCANCEL) {
@@ -92,8 +99,8 @@ SaveOutcome offerToSave(FTPHANDLE handle, FTPSETTINGS* settings, SettingsFileSta
   }
   if (rule == kSaveConfirm) {
     Question q{target.path, changed};
-    int answer = DialogBoxParam(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_SAVE_CHANGES), owner, saveChangesProc,
-                                reinterpret_cast<LPARAM>(&q));
+    int answer = HELPDIALOGBOXPARAM(PlatformModuleInstance(), MAKEINTRESOURCE(IDD_SAVE_CHANGES), owner, saveChangesProc,
+                                    reinterpret_cast<LPARAM>(&q));
     if (answer == IDNO) {
       FTPREMEMBERSETTINGS(handle, settings);
       return SaveOutcome::NotSaved;
