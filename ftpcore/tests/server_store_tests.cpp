@@ -223,6 +223,36 @@ TEST_F(ServerStore, StatisticsAddUpInTheUsersSection) {
   }
 }
 
+// Key lists far longer than one read of the profile service: nothing at the
+// end is cut or lost. A client banned after thousands of others stays
+// banned, and a user whose marker comes after many long keys is a user.
+TEST_F(ServerStore, KeyListsOfAnyLengthAreReadWhole) {
+  constexpr int kBanned = 1700;  // about 34,000 bytes of keys: past the old fixed read
+  std::string invalid = "[FTP Server Invalid Clients]\n";
+  for (int i = 0; i < kBanned; ++i)
+    invalid += "DISALLOW-10-" + std::to_string(i / 250) + "-" + std::to_string(i % 250) + "-1=\n";
+  invalid += "DISALLOW-192-168-77-5=\n";
+  std::string users = "[FTP Server Users]\nalice=1\n\n[alice]\n";
+  constexpr int kLongKeys = 400;  // about 50,000 bytes of keys
+  for (int i = 0; i < kLongKeys; ++i) users += "NOTE-" + std::to_string(i) + "-" + std::string(120, 'n') + "=x\n";
+  users += "Ondrel FTP=\nOWNER=1\n";
+  files(invalid, users);
+
+  struct AddressCase {
+    BYTE address[4];
+    bool allowed;
+  };
+  const AddressCase addresses[] = {{{192, 168, 77, 5}, false}, {{10, 0, 0, 1}, false}, {{192, 168, 77, 6}, true}};
+  for (const AddressCase& c : addresses) {
+    SCOPED_TRACE(int(c.address[3]));
+    EXPECT_EQ(ftpcore::server::addressAllowed(c.address), c.allowed);
+  }
+
+  SERVERGLOBAL global{};
+  SERVERREADGLOBAL(&global, 0);
+  EXPECT_EQ(SERVERREADUSERVALUE("alice", &global, SERVERU_OWNER), 1) << "the marker after the long keys counts";
+}
+
 TEST_F(ServerStore, AddressRangesAreStoredWithDashesAndReadBackByKind) {
   files("", "");
   ASSERT_EQ(SERVERWRITETCPRANGE(1, "10.1.*.*", nullptr), 0);

@@ -48,6 +48,7 @@ std::string profileString(const char* section, const char* key, const char* fall
 // Decimal digits up to the first other character; the default when the key is missing.
 WORD profileNumber(const char* section, const char* key, WORD fallback, const char* file);
 bool writeProfile(const char* section, const char* key, const char* value, const char* file);
+// Every key of a section, however many and however long.
 std::vector<std::string> profileKeys(const char* section, const char* file);
 
 // Keyword tables.

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "server/config_store.h"
+#include "settings/profile_keys.h"
 
 namespace ftpcore::server {
 
 namespace {
 
 constexpr int kValueCapacity = 1024;
-constexpr int kKeyListCapacity = 32000;
 
 }  // namespace
 
@@ -51,14 +51,9 @@ bool writeProfile(const char* section, const char* key, const char* value, const
 }
 
 std::vector<std::string> profileKeys(const char* section, const char* file) {
-  std::vector<char> buffer(kKeyListCapacity, 0);
-  int used = GetPrivateProfileString(section, nullptr, "", buffer.data(), int(buffer.size()), file);
-  std::vector<std::string> keys;
-  for (int at = 0; at < used && buffer[size_t(at)];) {
-    keys.emplace_back(&buffer[size_t(at)]);
-    at += int(keys.back().size()) + 1;
-  }
-  return keys;
+  // The settings' reader grows its buffer until the whole list fits: a
+  // long list of users or addresses loses no key and cuts none.
+  return settings::profileKeyNames(section, file);
 }
 
 }  // namespace ftpcore::server
