@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "../settings_resources.h"
 #include "main_window/main_window_ids.h"
 #include "main_window/settings_menu.h"
 #include "server_process.h"
@@ -127,6 +128,93 @@ TEST_F(LoggedInSettings, UnchangedSettingsCloseWithoutAQuestion) {
   EXPECT_FALSE(asked());
   EXPECT_FALSE(driver->settings().connected);
   EXPECT_EQ(savedFiles(), 0u);
+}
+
+// Display Options and Server Directory Format list the server directory
+// again when what they changed alters the listing, and only then; a file
+// that came after the login shows whether the list was read again.
+TEST_F(LoggedInSettings, FormatPagesListTheServerAgainWhenTheirChangeAltersTheListing) {
+  struct Case {
+    const char* what;
+    int command;
+    int box;          // the check box clicked on the page; 0 none
+    bool autoUpdate;  // AUTO-SERVER-UPDATE
+    bool autoDetect;  // AUTO-DETECT-SERVER: OK sets the detected type's fields anew
+    bool listedAgain;
+  };
+  const Case cases[] = {
+      {"dates like the PC's", kCmdDisplayOptions, IDC_SWITCH_FIRST + FTPB_SERVER_DATE_LIKE_CLIENT, true, true, true},
+      {"display unchanged", kCmdDisplayOptions, 0, true, true, false},
+      {"names only", kCmdServerFormat, IDC_SWITCH_FIRST + FTPB_FILENAMES_ONLY, true, true, true},
+      {"names only, no updates", kCmdServerFormat, IDC_SWITCH_FIRST + FTPB_FILENAMES_ONLY, false, true, false},
+      {"12-hour times", kCmdServerFormat, IDC_SWITCH_FIRST + FTPB_SERVER_DATE_AM_PM, true, false, true},
+      // The server's detected date style is one the page's list does not
+      // name: an unchanged page keeps it, and the listing with it.
+      {"format unchanged", kCmdServerFormat, 0, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    driver->settings().booleans[FTPB_AUTO_SERVER_UPDATE] = c.autoUpdate;
+    driver->settings().booleans[FTPB_AUTO_DETECT_SERVER] = c.autoDetect;
+    char type[256] = "";
+    FTPHOSTNAME(driver->session(), &driver->settings(), type, sizeof type);
+    ASSERT_TRUE(driver->lists(kIdServerList, "first.txt"));
+    writeFile(server->rootFile("pub/later.txt"), "two\n");
+    std::string caption;
+    driver->onBox = [&](HWND dialog) {
+      char text[256] = "";
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      if (c.box) PlatformClick(GetDlgItem(dialog, c.box));
+      driver->pump();
+      // A number the page found beyond its range is put at the nearer end
+      // by the first OK, which keeps the page open: OK again.
+      for (int tries = 0; tries < 2 && IsWindow(dialog) && IsWindowVisible(dialog); ++tries) {
+        PlatformClick(GetDlgItem(dialog, IDOK));
+        driver->pump();
+      }
+    };
+    const WORD dateStyle = driver->settings().enums[FTPE_SERVER_DATE_STYLE];
+    driver->chooseMenu(c.command);
+    driver->onBox = nullptr;
+    EXPECT_EQ(driver->lists(kIdServerList, "later.txt"), c.listedAgain);
+    if (!c.box) {
+      EXPECT_EQ(WORD(driver->settings().enums[FTPE_SERVER_DATE_STYLE]), dateStyle);
+    }
+    if (c.command == kCmdServerFormat) {
+      // Logged in, the page names the server type it describes.
+      EXPECT_EQ(caption, std::string("Server Directory Format - ") + type);
+    }
+    // OK on the format page without a new listing leaves the old one
+    // unshown until the next refresh.
+    EXPECT_EQ(IsWindowVisible(driver->control(kIdServerList)) != 0, c.command == kCmdDisplayOptions || c.listedAgain);
+    std::filesystem::remove(server->rootFile("pub/later.txt"));
+  }
+}
+
+// F1 in the main window opens the topic of the view it shows, logged in.
+TEST_F(LoggedInSettings, HelpOpensTheConnectedTopicOfEachView) {
+  ASSERT_NO_FATAL_FAILURE(logIn());
+  struct Case {
+    int viewCommand;
+    DWORD context;
+  };
+  const Case cases[] = {{kCmdViewCommand, 1}, {kCmdViewSplit, 2}, {kCmdViewNormal, 3}};
+  const std::string help = clientHelpFile(*mainWindow());
+  for (const Case& c : cases) {
+    driver->chooseMenu(c.viewCommand);
+    PostMessage(driver->window(), WM_COMMAND, FTPHELP_COMMAND, 0);
+    driver->pump();
+    HWND viewer = PlatformHelpViewer(help.c_str());
+    ASSERT_NE(viewer, HWND(0)) << help;
+    DWORD context = 0;
+    char title[128] = "";
+    ASSERT_TRUE(PlatformHelpTopic(viewer, &context, title, sizeof title));
+    EXPECT_EQ(context, c.context) << title;
+    WINHELPQUIT(0, help.c_str());
+  }
+  EXPECT_TRUE(driver->settings().loggedIn);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "../resources.h"
@@ -59,6 +60,9 @@ struct FormatState {
   size_t nextSample = 0;
   WNDPROC sampleProc = nullptr;
   bool updating = false;  // a change made by the dialog itself
+  // The entry each style list showed at the start: a stored style that no
+  // entry names is shown as "none" and kept unless the person picks another.
+  int shownStyle[std::size(kStyleLists)] = {};
 };
 
 std::map<HWND, FormatState>& states() {
@@ -173,7 +177,11 @@ void startDialog(HWND dialog, FormatState& st) {
   const FTPSETTINGS& s = *st.request->settings;
   for (int keyword : {FTPB_AUTO_DETECT_SERVER, FTPB_FILENAMES_ONLY, FTPB_SHORT_UNIX_LISTING, FTPB_SERVER_DATE_AM_PM})
     CheckDlgButton(dialog, switchControl(keyword), settings::switchOf(s, keyword));
-  for (const ChoiceList& list : kStyleLists) fillStyle(dialog, list, settings::choiceOf(s, list.keyword));
+  for (size_t i = 0; i < std::size(kStyleLists); ++i) {
+    const WORD value = settings::choiceOf(s, kStyleLists[i].keyword);
+    fillStyle(dialog, kStyleLists[i], value);
+    st.shownStyle[i] = choiceIndexOf(kStyleLists[i], value);
+  }
   SetDlgItemText(dialog, stringControl(FTPS_SERVER_DATE_PM), settings::textOf(s, FTPS_SERVER_DATE_PM).c_str());
   SendDlgItemMessage(dialog, stringControl(FTPS_SERVER_DATE_PM), EM_LIMITTEXT, kTextLimit, 0);
   st.updating = true;
@@ -233,15 +241,17 @@ void newSample(HWND dialog, FormatState& st) {
 
 void store(HWND dialog, FormatState& st) {
   FTPSETTINGS& s = *st.request->settings;
+  const WORD styleBefore = settings::choiceOf(s, FTPE_SERVER_DIRECTORY_STYLE);
   for (int keyword : {FTPB_AUTO_DETECT_SERVER, FTPB_FILENAMES_ONLY, FTPB_SHORT_UNIX_LISTING})
     s.booleans[keyword] = BYTE(IsDlgButtonChecked(dialog, switchControl(keyword)) != 0);
   if (settings::switchOf(s, FTPB_AUTO_DETECT_SERVER)) {
     if (st.request->handle) FTPDEFAULTHOSTFIELDS(st.request->handle, &s);
   } else {
     s.booleans[FTPB_SERVER_DATE_AM_PM] = BYTE(IsDlgButtonChecked(dialog, switchControl(FTPB_SERVER_DATE_AM_PM)) != 0);
-    for (const ChoiceList& list : kStyleLists) {
+    for (size_t i = 0; i < std::size(kStyleLists); ++i) {
+      const ChoiceList& list = kStyleLists[i];
       int at = int(SendDlgItemMessage(dialog, choiceControl(list.keyword), CB_GETCURSEL, 0, 0));
-      if (at >= 0 && at < int(list.entries.size()))
+      if (at >= 0 && at < int(list.entries.size()) && at != st.shownStyle[i])
         settings::setChoice(s, list.keyword, list.entries[size_t(at)].value);
     }
     char pm[kTextLimit + 1] = "";
@@ -250,7 +260,11 @@ void store(HWND dialog, FormatState& st) {
     for (const auto& pair : kColumnKeywords)
       for (int keyword : pair) setNumber(s, keyword, WORD(fieldNumber(dialog, numberControl(keyword))));
   }
-  if (settings::choiceOf(s, FTPE_SERVER_DIRECTORY_STYLE) == kDosDirectoryStyle)
+  // Only a style that became DOS drops the column: one that already was
+  // keeps the column its listings were read with, and an unchanged page
+  // changes nothing.
+  const WORD styleNow = settings::choiceOf(s, FTPE_SERVER_DIRECTORY_STYLE);
+  if (styleNow == kDosDirectoryStyle && styleBefore != kDosDirectoryStyle)
     setNumber(s, FTPNUM_SERVER_DIRECTORY_COLUMN, 0);
 }
 
