@@ -5,7 +5,8 @@
 // help_f1_from_box.png: a message box whose F1 opened the viewer at the
 // box's keyword; help_search.png: the keyword search after typing "pre";
 // help_links.png: a topic with its links, the second one chosen by Tab;
-// help_commands.png: the list of typed commands.
+// help_commands.png: the list of typed commands; help_server_format.png and
+// help_save_changes.png: the topics F1 opens in those dialogs of the client.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
 
   WinHelp(0, file.c_str(), HELP_CONTEXT, kCommandsList);
   ok &= shootViewer(file, folder + "/help_commands.png");
+  WinHelp(0, file.c_str(), HELP_KEY, uintptr_t("Server Directory Format"));
+  ok &= shootViewer(file, folder + "/help_server_format.png");
+  WinHelp(0, file.c_str(), HELP_KEY, uintptr_t("Save changes"));
+  ok &= shootViewer(file, folder + "/help_save_changes.png");
   WinHelp(0, file.c_str(), HELP_QUIT, 0);
   return ok ? 0 : 1;
 }
