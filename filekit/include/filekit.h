@@ -117,6 +117,11 @@ FILEKIT_API BOOL QFILECLOSE(QFILEHANDLE handle);
 FILEKIT_API DWORD QFILEGETBYTESREAD(QFILEHANDLE handle);
 FILEKIT_API DWORD QFILEGETBYTESWRITTEN(QFILEHANDLE handle, WORD which);
 FILEKIT_API DWORD QFILEGETSIZE(QFILEHANDLE handle);
+// The DOS handle under a stream with no conversion layer and nothing waiting
+// in its buffer, else 0: the caller may then have the system move the file's
+// data (a kernel copy to a socket), and a later read goes on where that copy
+// ended. QFILEGETBYTESREAD does not count data moved so.
+FILEKIT_API WORD QFILEGETDOSHANDLE(QFILEHANDLE handle);
 FILEKIT_API BOOL QFILEGETDATE(QFILEHANDLE handle, FILEDATE* date);
 FILEKIT_API BOOL QFILESETDATE(QFILEHANDLE handle, const FILEDATE* date);
 // The buffer must hold QFILE_NAME_MAX bytes.

@@ -326,3 +326,48 @@ TEST_F(Streams, OutOfMemoryAtOpenFreesEverything) {
 }
 
 }  // namespace
+
+// The DOS handle is given out only when the system may move the file's data
+// itself: with bytes waiting in the buffer, data inserted in front, a layer
+// switched on or a write not yet out, a copy by the system would skip or
+// reorder them. Given out, reads go on from where the system left off.
+TEST_F(Streams, TheDosHandleIsGivenOnlyWhenNothingWaitsAboveTheFile) {
+  std::string data;
+  for (int i = 0; i < 20000; ++i) data += static_cast<char>('A' + i % 26);
+  hostFile("plain.bin", data);
+  QFILEHANDLE stream = QFILEOPEN("PLAIN.BIN", 0);
+  ASSERT_NE(stream, 0);
+  WORD dos = QFILEGETDOSHANDLE(stream);
+  ASSERT_NE(dos, 0);
+  // Moved by the system: the stream's next read continues there.
+  char skipped[5000];
+  WORD done = 0;
+  ASSERT_EQ(DosRead(dos, skipped, sizeof skipped, &done), 0);
+  ASSERT_EQ(done, sizeof skipped);
+  char small[10];
+  ASSERT_EQ(QFILEREAD(stream, small, sizeof small), 10);
+  EXPECT_EQ(std::string(small, 10), data.substr(5000, 10));
+  EXPECT_EQ(QFILEGETDOSHANDLE(stream), 0) << "the buffer holds the rest of a block";
+  char rest[4096];
+  while (QFILEGETDOSHANDLE(stream) == 0 && QFILEREAD(stream, rest, 1) == 1) {
+  }
+  EXPECT_EQ(QFILEGETDOSHANDLE(stream), dos) << "the buffer is empty again";
+  ASSERT_TRUE(QFILEINSERTDATA(stream, "pre", 3));
+  EXPECT_EQ(QFILEGETDOSHANDLE(stream), 0) << "inserted data waits";
+  QFILECLOSE(stream);
+
+  QFILEHANDLE layered = QFILEOPEN("PLAIN.BIN", 0);
+  ASSERT_NE(layered, 0);
+  ASSERT_EQ(QFILESETCHARSET(layered, 0x0002, 0), 0);
+  EXPECT_EQ(QFILEGETDOSHANDLE(layered), 0) << "a conversion layer";
+  QFILECLOSE(layered);
+
+  QFILEHANDLE writer = QFILECREATE("OUT.BIN", 0);
+  ASSERT_NE(writer, 0);
+  ASSERT_EQ(QFILEWRITE(writer, "abc", 3), 3);
+  EXPECT_EQ(QFILEGETDOSHANDLE(writer), 0) << "a write still in the buffer";
+  ASSERT_TRUE(QFILEFLUSH(writer));
+  EXPECT_NE(QFILEGETDOSHANDLE(writer), 0);
+  QFILECLOSE(writer);
+  EXPECT_EQ(QFILEGETDOSHANDLE(0x7777), 0);
+}

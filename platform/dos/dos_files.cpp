@@ -232,6 +232,11 @@ PLATFORM_API WORD DosClose(WORD handle) {
   return ::close(file.fd) == 0 ? DOSERR_NONE : DosErrorFromErrno(errno);
 }
 
+PLATFORM_API int PlatformDosHostDescriptor(WORD handle) {
+  OpenFile file;
+  return findFile(handle, file) ? file.fd : -1;
+}
+
 PLATFORM_API WORD DosRead(WORD handle, void* buffer, WORD count, WORD* done) {
   if (done) *done = 0;
   OpenFile file;

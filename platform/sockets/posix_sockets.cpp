@@ -5,13 +5,16 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -271,6 +274,48 @@ Outcome sendBytes(Socket& s, const char* buffer, int length, bool outOfBand) {
   if (!buffer || length < 0) return failed(kFault);
   if (s.connectionError) return failed(s.connectionError);
   ssize_t sent = ::send(s.fd, buffer, size_t(length), MSG_NOSIGNAL | (outOfBand ? MSG_OOB : 0));
+  if (sent < 0) {
+    if (wouldBlockErrno()) {
+      PlatformWatchOnce(s.fd, PLATFORM_WATCH_WRITE);
+      return failed(kWouldBlock);
+    }
+    return transferFailed(s);
+  }
+  return succeeded(int(sent));
+}
+
+// A kernel copy cannot refuse SIGPIPE on a closed connection the way send's
+// MSG_NOSIGNAL does: the signal is held for the call, and one that the call
+// raised is taken back, so that a host that did not ignore it lives on.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+  }
+  ~PipeSignalHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  // Only when the signal was open before the call is a pending one ours.
+  void takeBack() {
+    if (sigismember(&before_, SIGPIPE)) return;
+    int saved = errno;
+    timespec none{};
+    while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+    }
+    errno = saved;
+  }
+
+ private:
+  sigset_t pipe_{};
+  sigset_t before_{};
+};
+
+Outcome sendFromFile(Socket& s, int fileFd, int length) {
+  if (fileFd < 0 || length < 0) return failed(kBadFile);
+  if (s.connectionError) return failed(s.connectionError);
+  PipeSignalHeld held;
+  ssize_t sent = ::sendfile(s.fd, fileFd, nullptr, size_t(length));
+  if (sent < 0 && errno == EPIPE) held.takeBack();
   if (sent < 0) {
     if (wouldBlockErrno()) {
       PlatformWatchOnce(s.fd, PLATFORM_WATCH_WRITE);

@@ -106,6 +106,11 @@ Outcome listenSocket(Socket& s, int backlog);
 Outcome acceptSocket(SocketTable& table, Socket& s, Address* peer);
 Outcome receiveBytes(Socket& s, char* buffer, int length, bool outOfBand, bool peek);
 Outcome sendBytes(Socket& s, const char* buffer, int length, bool outOfBand);
+// Up to length bytes from a host file's current position, copied by the
+// kernel without passing through the caller; the file position moves on by
+// what was sent. 0 at the end of the file. An error of the file's own (a
+// read that failed) does not end the connection.
+Outcome sendFromFile(Socket& s, int fileFd, int length);
 Outcome socketName(Socket& s, Address* address, bool peer);
 Outcome setOption(Socket& s, Option option, int value);
 Outcome setLinger(Socket& s, bool on, int seconds);

@@ -3,11 +3,13 @@
 // asynchronous lookup and asynchronous selection through the message queue.
 #include <gtest/gtest.h>
 
+#include <platform/dos.h>
 #include <platform/jsb.h>
 #include <platform/kernel.h>
 #include <platform/user.h>
 #include <platform/winsock.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -267,6 +269,73 @@ TEST_F(WinsockModule, AResetStaysAnErrorForEveryLaterCall) {
     ws.close(listener);
     DestroyWindow(window);
   }
+}
+
+// A file's data sent by the kernel: from the DOS handle's position on, the
+// position moved by what went, 0 at the end. A closed peer is an error for
+// every call after it, and the kernel copy's SIGPIPE must not end a host that
+// left the signal at its default.
+TEST_F(WinsockModule, AFileGoesFromItsPositionToTheSocketAndAClosedPeerIsAnError) {
+  auto sendFromFile = bind<WSA_SENDFROMFILE>(ws.module, WSA_SENDFROMFILE_NAME);
+  ASSERT_NE(sendFromFile, nullptr);
+  std::string content;
+  for (unsigned i = 0; i < 300007; ++i) content += char((i * 7919u) >> 3);
+  std::string host = home.path() + "/data.bin";
+  platform::testing::writeFile(host, content);
+  char dosName[DOS_NAME_CAPACITY];
+  ASSERT_EQ(PlatformHostToDosName(host.c_str(), dosName, sizeof dosName), 0);
+  WORD file = 0;
+  ASSERT_EQ(DosOpen(dosName, DOS_OPEN_READ, &file), 0);
+  char head[1000];
+  WORD done = 0;
+  ASSERT_EQ(DosRead(file, head, sizeof head, &done), 0);
+
+  SOCKET listener = ws.socket(AF_INET, SOCK_STREAM, 0);
+  WORD port = listenOn(listener);
+  SOCKET client = ws.socket(AF_INET, SOCK_STREAM, 0);
+  SOCKADDR_IN to = loopback(port);
+  ASSERT_EQ(ws.connect(client, reinterpret_cast<SOCKADDR*>(&to), sizeof to), 0);
+  SOCKET server = ws.accept(listener, nullptr, nullptr);
+  ASSERT_NE(server, INVALID_SOCKET);
+  std::string received;
+  for (int guard = 0; guard < 1000; ++guard) {
+    int sent = sendFromFile(server, file, 65536);
+    ASSERT_GE(sent, 0) << ws.lastError();
+    if (sent == 0) break;
+    // Each piece is read whole before the next, so a blocking send never
+    // waits for a full socket buffer.
+    for (int got = 0; got < sent;) {
+      char buffer[65536];
+      int n = ws.recv(client, buffer, std::min<int>(sizeof buffer, sent - got), 0);
+      ASSERT_GT(n, 0);
+      received.append(buffer, size_t(n));
+      got += n;
+    }
+  }
+  EXPECT_TRUE(received == content.substr(sizeof head)) << received.size() << " of " << content.size() - sizeof head;
+  ASSERT_EQ(DosRead(file, head, sizeof head, &done), 0);
+  EXPECT_EQ(done, 0) << "the position is at the end";
+
+  EXPECT_EQ(sendFromFile(server, WORD(0x7777), 10), SOCKET_ERROR);
+  EXPECT_EQ(ws.lastError(), WSAEBADF);
+  EXPECT_EQ(sendFromFile(SOCKET(0x7000), file, 10), SOCKET_ERROR);
+  EXPECT_EQ(ws.lastError(), WSAENOTSOCK);
+
+  // The peer goes away; the host's answer to the next sends is a reset or a
+  // broken pipe, which raises SIGPIPE unless held back.
+  auto before = std::signal(SIGPIPE, SIG_DFL);
+  ws.close(client);
+  DWORD position = 0;
+  ASSERT_EQ(DosSeek(file, 0, DOS_SEEK_SET, &position), 0);
+  int failures = 0;
+  for (int call = 0; call < 8; ++call)
+    if (sendFromFile(server, file, 65536) == SOCKET_ERROR) ++failures;
+  std::signal(SIGPIPE, before);
+  EXPECT_GE(failures, 6) << "only the first sends may still be taken by the host";
+  EXPECT_NE(ws.lastError(), WSAEWOULDBLOCK);
+  DosClose(file);
+  ws.close(server);
+  ws.close(listener);
 }
 
 TEST(JsbModule, CallsReportBerkeleyNumbersAndTheVersionStringIsResource257) {

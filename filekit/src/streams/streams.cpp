@@ -333,6 +333,14 @@ FILEKIT_API DWORD QFILEGETSIZE(QFILEHANDLE handle) {
   return size;
 }
 
+FILEKIT_API WORD QFILEGETDOSHANDLE(QFILEHANDLE handle) {
+  Stream* stream = findStream(handle);
+  if (!stream || stream->layers) return 0;
+  const BufferedFile& file = *stream->file;
+  bool buffered = ((file.mode & kModeReading) && file.count) || filePendingBytes(file) || file.marked;
+  return buffered ? 0 : file.handle;
+}
+
 FILEKIT_API BOOL QFILEGETDATE(QFILEHANDLE handle, FILEDATE* date) {
   Stream* stream = findStream(handle);
   if (!stream) return FALSE;

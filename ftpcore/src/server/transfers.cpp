@@ -8,6 +8,7 @@
 #include <ftpcore_strings.h>
 
 #include "server/engine.h"
+#include "server/kernel_copy.h"
 #include "server/server_sockets.h"
 
 namespace ftpcore::server {
@@ -175,6 +176,7 @@ void commandAppe(ServerSession& s, const std::string& arg) { storeFile(s, arg, t
 // Sends what waits in the buffer, refilling it from the file or the
 // listing first; false when nothing could move this turn.
 bool runSendData(ServerSession& s, DWORD now) {
+  if (kernelCopyAllowed(s)) return runKernelCopy(s, now);
   Session& stack = stackOf(s);
   if (s.restartSkip && s.pending == Pending::retr) {
     skipToRestart(s, now);

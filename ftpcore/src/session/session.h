@@ -203,6 +203,7 @@ struct Session {
   SOCKADDR_IN controlAddress;
   SOCKADDR_IN dataAddress;
   FARPROC winsockEntries[kWinsockEntryCount];
+  FARPROC winsockSendFromFile;  // a module's own addition: null where it lacks it
   SOCKADDR_IN jsbControlAddress;
   SOCKADDR_IN jsbDataAddress;
   WORD nextDataPort;

@@ -83,6 +83,7 @@ WORD jsbVendor(const char* transportName) {
 }
 
 const char* bindWinsockEntries(Session& s, HINSTANCE module) {
+  s.winsockSendFromFile = GetProcAddress(module, WSA_SENDFROMFILE_NAME);
   return bindAll(module, kWinsockNames, s.winsockEntries, nullptr, 0);
 }
 

@@ -153,6 +153,13 @@ StackResult stackSend(Session& s, int socket, const char* buffer, int length, bo
   return wsResult(s, ws<WSA_SEND>(s, wsSend)(SOCKET(socket), buffer, length, flags));
 }
 
+bool stackCanSendFromFile(const Session& s) { return !isJsb(s) && s.winsockSendFromFile; }
+
+StackResult stackSendFromFile(Session& s, int socket, WORD dosHandle, int length) {
+  auto entry = reinterpret_cast<WSA_SENDFROMFILE>(s.winsockSendFromFile);
+  return wsResult(s, entry(SOCKET(socket), dosHandle, length));
+}
+
 StackResult stackLinger(Session& s, int socket, bool on, int seconds) {
   LINGER value{WORD(on ? 1 : 0), WORD(seconds)};
   return setOption(s, socket, SO_LINGER, &value, sizeof value);

@@ -40,6 +40,10 @@ StackResult stackAccept(Session& s, int socket);
 StackResult stackLocalName(Session& s, int socket, SOCKADDR_IN* name);
 StackResult stackReceive(Session& s, int socket, char* buffer, int length);
 StackResult stackSend(Session& s, int socket, const char* buffer, int length, bool urgent);
+// A file's data sent by the kernel from its DOS handle's position, where the
+// module offers it (stackCanSendFromFile); 0 at the end of the file.
+bool stackCanSendFromFile(const Session& s);
+StackResult stackSendFromFile(Session& s, int socket, WORD dosHandle, int length);
 StackResult stackLinger(Session& s, int socket, bool on, int seconds);
 StackResult stackBufferSize(Session& s, int socket, int option, int bytes);
 StackResult stackClose(Session& s, int socket);

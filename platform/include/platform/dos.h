@@ -219,3 +219,8 @@ PLATFORM_API void PlatformDosReset(void);
 // holds (DOS_NAME_CAPACITY) or too long for `capacity`.
 #define DOS_NAME_CAPACITY 128
 PLATFORM_API WORD PlatformHostToDosName(LPCSTR hostPath, LPSTR dosName, UINT capacity);
+// The host's descriptor behind an open DOS handle, or -1 for a handle that
+// is not open. It is for the socket modules' kernel copy from a file to a
+// socket: the descriptor stays the handle's (the caller never closes it) and
+// shares its file position, so a read after the copy goes on where it ended.
+PLATFORM_API int PlatformDosHostDescriptor(WORD handle);

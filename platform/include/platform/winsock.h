@@ -169,5 +169,13 @@ typedef int (*WSA_WSACANCELASYNCREQUEST)(HANDLE request);
 typedef int (*WSA_WSASTARTUP)(WORD version, WSADATA* data);
 typedef int (*WSA_WSACLEANUP)(void);
 typedef int (*WSA_GETPEERNAME)(SOCKET s, SOCKADDR* address, int* length);
+// This module's own addition, bound only where a module offers it: up to
+// `length` bytes of an open DOS file, from its current position, sent on a
+// stream socket by the kernel without a copy through the caller. The file
+// position moves on by what was sent. Returns the bytes sent, 0 at the end of
+// the file, or SOCKET_ERROR with the error for WSAGETLASTERROR (would block,
+// a reset) as SEND gives it. WSAEBADF: the handle is not an open file.
+#define WSA_SENDFROMFILE_NAME "SENDFROMFILE"
+typedef int (*WSA_SENDFROMFILE)(SOCKET s, WORD dosHandle, int length);
 
 #include <platform/winsock6.h>
