@@ -193,3 +193,52 @@ TEST(ServerProgram, LftpMirrorsATreeFromUnixStyleListings) {
 }  // namespace
 
 }  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// Logout statistics are written by a worker, not by the loop: those of the
+// sessions that quit and of the sessions the server ends as it goes down
+// are all in the users file once the program has stopped, and the file is
+// whole.
+TEST(ServerProgram, EveryLogoutIsCountedAlsoWhenTheServerGoesDownWithSessionsOpen) {
+  constexpr int kQuitting = 4, kHeld = 14;
+  ServerProcess server(
+      "[FTP Server Users]\nalice=0\n\n[alice]\nOndrel FTP=\nPASSWORD=wonder\nDEFAULT-DIRECTORY=C:\\pub [rwdsl]\n",
+      "MAX-USERS=40\n");
+  ASSERT_TRUE(server.started());
+  std::filesystem::create_directories(server.rootFile("pub"));
+  CommandResult r = runPython("QUITTING, HELD, PID = " + std::to_string(kQuitting) + ", " + std::to_string(kHeld) +
+                                  ", " + std::to_string(server.pid()) + "\n" + R"PY(
+import os, signal, socket, sys
+def login():
+    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=20)
+    f = s.makefile('rb')
+    def reply():
+        line = f.readline()
+        while line[3:4] == b'-': line = f.readline()
+        return line.decode('latin-1').strip()
+    reply()
+    for command in ('USER alice', 'PASS wonder'):
+        s.sendall(command.encode() + b'\r\n'); r = reply()
+    assert r.startswith('230'), r
+    return s, f, reply
+for _ in range(QUITTING):
+    s, f, reply = login(); s.sendall(b'QUIT\r\n'); print('quit', reply()); s.close()
+held = [login() for _ in range(HELD)]
+os.kill(PID, signal.SIGTERM)
+for s, f, reply in held:
+    print('down', reply()); s.close()
+)PY",
+                              server.port());
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(server.stop()) << "ftpserver did not stop cleanly";
+  std::string users = readFile(server.homeFile("windows/QFTPUSER.INI"));
+  EXPECT_NE(users.find("[FTP Server Users]\nalice=" + std::to_string(kQuitting + kHeld) + "\n"), std::string::npos)
+      << users << r.output;
+  EXPECT_NE(users.find("\nalice-LOGGEDIN-SECONDS="), std::string::npos) << users;
+  EXPECT_NE(users.find("[alice]\nOndrel FTP=\nPASSWORD="), std::string::npos) << "the rest of the file is kept";
+}
+
+}  // namespace
+}  // namespace servertest

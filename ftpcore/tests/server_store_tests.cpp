@@ -212,6 +212,8 @@ TEST_F(ServerStore, StatisticsAddUpInTheUsersSection) {
   files("", "[FTP Server Users]\nalice=2\n");
   ftpcore::server::addStatistics("alice", 30, 400);
   ftpcore::server::addStatistics("alice", 12, 100);
+  // Written by the worker; a reader right after a logout waits for it.
+  ftpcore::server::drainStatistics();
   const struct {
     const char* key;
     const char* value;

@@ -81,7 +81,10 @@ bool countFailedLogin(const BYTE address[4], const SERVERGLOBAL& global);
 bool addressAllowed6(const NetAddress& peer);
 bool countFailedLogin(const NetAddress& peer, const BYTE address4[4], const SERVERGLOBAL& global);
 
-// Logged-in statistics added at logout.
+// Logged-in statistics added at logout, written to disk by a worker
+// (statistics_writer.h); drainStatistics returns once all handed over so far
+// are on disk.
 void addStatistics(const char* user, DWORD seconds, DWORD cpuMilliseconds);
+void drainStatistics();
 
 }  // namespace ftpcore::server

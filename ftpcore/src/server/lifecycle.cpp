@@ -343,6 +343,8 @@ FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE handle, FTPNOTIFY* sink) {
   int socket = server->listenSocket;
   closeSocket(*server->stack, &socket);
   forgetServer(handle);
+  // The last logouts' statistics are on disk before the server is gone.
+  drainStatistics();
   PLATFORMTIME now{};
   PlatformGetLocalTime(&now);
   event(FTPSRVN_STOPPED, 0);

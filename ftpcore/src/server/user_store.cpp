@@ -138,16 +138,6 @@ std::vector<DirectoryEntry> directoriesOf(const SERVERUSER& user) {
   return entries;
 }
 
-void addStatistics(const char* user, DWORD seconds, DWORD cpuMilliseconds) {
-  std::string name = user;
-  std::string loggedIn = name + "-LOGGEDIN-SECONDS", cpu = name + "-CPU-MILLI-SECONDS";
-  // One rewrite of the file for all three: each is a temporary file made
-  // durable and renamed, which is what a logout waits for.
-  const LPCSTR keys[] = {name.c_str(), loggedIn.c_str(), cpu.c_str()};
-  const DWORD amounts[] = {1, seconds, cpuMilliseconds};
-  PlatformAddProfileNumbers(kUsersSection, keys, amounts, 3, userProfile());
-}
-
 }  // namespace ftpcore::server
 
 using namespace ftpcore;
