@@ -160,6 +160,11 @@ void finishAsyncLookups() {
     if (lookup.worker.joinable()) lookup.worker.join();
 }
 
+void postPendingRead(SOCKET number) {
+  sockets::Socket* s = table().find(number);
+  if (s && s->events && (s->armed & FD_READ)) postEvent(*s, number, FD_READ, 0);
+}
+
 void refreshWatch(sockets::Socket& s) {
   if (s.watchId) PlatformChangeWatch(s.watchId, watchEventsFor(s));
 }

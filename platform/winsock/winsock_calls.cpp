@@ -8,6 +8,7 @@
 
 #include "socket_addresses.h"
 #include "winsock_state.h"
+#include "winsock_tls_hooks.h"
 
 #define WINSOCK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -130,6 +131,7 @@ WINSOCK_EXPORT int BIND(SOCKET s, const SOCKADDR* address, int length) {
 
 WINSOCK_EXPORT int CLOSESOCKET(SOCKET s) {
   if (!lookup(s)) return SOCKET_ERROR;
+  winsock::tls::forget(s);
   sockets::closeSocket(winsock::table(), s);
   return 0;
 }
@@ -152,7 +154,9 @@ WINSOCK_EXPORT int IOCTLSOCKET(SOCKET s, LONG command, DWORD* argument) {
     return finish(sockets::setNonBlocking(*socket, *argument != 0));
   }
   if (command == FIONREAD) {
-    Outcome count = sockets::bytesReadable(*socket);
+    // Under TLS only decrypted bytes count: raw bytes may be half a record.
+    Outcome count = winsock::tls::started(s) ? Outcome{winsock::tls::pendingBytes(s), 0}
+                                             : sockets::bytesReadable(*socket);
     if (count.result < 0) return winsock::failWith(count.error);
     *argument = DWORD(count.result);
     return 0;
@@ -207,13 +211,22 @@ WINSOCK_EXPORT int RECV(SOCKET s, char* buffer, int length, int flags) {
   if (!socket) return SOCKET_ERROR;
   socket->armed |= socket->events & (FD_READ | FD_OOB | FD_CLOSE);
   winsock::refreshWatch(*socket);
-  return finish(sockets::receiveBytes(*socket, buffer, length, flags & MSG_OOB, flags & MSG_PEEK));
+  if (!winsock::tls::started(s))
+    return finish(sockets::receiveBytes(*socket, buffer, length, flags & MSG_OOB, flags & MSG_PEEK));
+  // Out-of-band bytes cannot exist inside TLS; a read takes plaintext.
+  Outcome got = winsock::tls::receive(s, buffer, length, flags & MSG_PEEK);
+  // Plaintext left inside TLS makes no descriptor readable: announce it.
+  if (winsock::tls::pendingBytes(s) > 0) winsock::postPendingRead(s);
+  return finish(got);
 }
 
 WINSOCK_EXPORT int SEND(SOCKET s, const char* buffer, int length, int flags) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
-  Outcome sent = sockets::sendBytes(*socket, buffer, length, flags & MSG_OOB);
+  // Urgent bytes go inside TLS like any others: beside the records they
+  // would break the stream.
+  Outcome sent = winsock::tls::started(s) ? winsock::tls::send(s, buffer, length)
+                                          : sockets::sendBytes(*socket, buffer, length, flags & MSG_OOB);
   if (sent.result < 0 && sent.error == sockets::kWouldBlock) {
     socket->armed |= socket->events & FD_WRITE;
     winsock::refreshWatch(*socket);
@@ -243,12 +256,14 @@ WINSOCK_EXPORT int SETSOCKOPT(SOCKET s, int level, int option, const char* value
 WINSOCK_EXPORT int SHUTDOWN(SOCKET s, int how) {
   Socket* socket = lookup(s);
   if (!socket) return SOCKET_ERROR;
+  if (how != 0 && winsock::tls::started(s)) winsock::tls::closeAlert(s);
   return finish(sockets::shutdownSocket(*socket, how));
 }
 
 WINSOCK_EXPORT int SELECT(int, WSAFDSET* readable, WSAFDSET* writable, WSAFDSET* failed, const TIMEVAL* timeout) {
   std::vector<sockets::SelectItem> items;
   std::vector<SOCKET> numbers;
+  std::vector<bool> decrypted;  // plaintext waiting inside TLS
   auto add = [&](WSAFDSET* set, int which) -> bool {
     if (!set) return true;
     if (set->fd_count > WSA_FD_SETSIZE) return false;
@@ -260,6 +275,7 @@ WINSOCK_EXPORT int SELECT(int, WSAFDSET* readable, WSAFDSET* writable, WSAFDSET*
       if (at == numbers.size()) {
         numbers.push_back(set->fd_array[i]);
         items.push_back({socket->fd, false, false, false});
+        decrypted.push_back(winsock::tls::pendingBytes(set->fd_array[i]) > 0);
       }
       (which == 0 ? items[at].read : which == 1 ? items[at].write : items[at].except) = true;
     }
@@ -272,8 +288,15 @@ WINSOCK_EXPORT int SELECT(int, WSAFDSET* readable, WSAFDSET* writable, WSAFDSET*
     long long ms = (long long)timeout->tv_sec * 1000 + timeout->tv_usec / 1000;
     timeoutMs = ms > 0x7FFFFFFF ? 0x7FFFFFFF : int(ms);
   }
-  Outcome selected = sockets::selectSockets(items, timeoutMs);
+  bool anyDecrypted = false;
+  for (size_t i = 0; i < items.size(); ++i) anyDecrypted = anyDecrypted || (decrypted[i] && items[i].read);
+  Outcome selected = sockets::selectSockets(items, anyDecrypted ? 0 : timeoutMs);
   if (selected.result < 0) return winsock::failWith(selected.error);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!decrypted[i] || !items[i].read || items[i].readyRead) continue;
+    items[i].readyRead = true;
+    selected.result += 1;
+  }
   auto keep = [&](WSAFDSET* set, int which) {
     if (!set) return;
     WORD kept = 0;

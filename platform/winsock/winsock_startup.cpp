@@ -7,6 +7,7 @@
 #include <string>
 
 #include "winsock_state.h"
+#include "winsock_tls_hooks.h"
 
 #define WINSOCK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -75,7 +76,10 @@ WINSOCK_EXPORT int WSACleanup(void) {
     finishAsyncLookups();
     sockets::SocketTable& sockets = table();
     for (int i = 0; i < sockets.size(); ++i)
-      if (sockets.at(i)) sockets::closeSocket(sockets, sockets.first() + i);
+      if (sockets.at(i)) {
+        tls::forget(SOCKET(sockets.first() + i));
+        sockets::closeSocket(sockets, sockets.first() + i);
+      }
   }
   return 0;
 }

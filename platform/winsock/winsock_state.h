@@ -33,6 +33,10 @@ Identity identity();
 // at clean-up and when the module is unloaded.
 void finishAsyncLookups();
 
+// Posts FD_READ for a socket whose plaintext waits inside TLS, when the
+// socket is under asynchronous selection and FD_READ may be posted.
+void postPendingRead(SOCKET number);
+
 // After a call re-enabled events of a socket under asynchronous selection.
 void refreshWatch(sockets::Socket& s);
 
