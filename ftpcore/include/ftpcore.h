@@ -71,6 +71,9 @@ typedef WORD FTPHANDLE;
 #define FTPERR_CANNOT_RESOLVE 51
 #define FTPERR_AUTO_DETECT_LOCKED 52
 #define FTPERR_REPLY_TOO_LONG 53
+// TLS: the level asks for it and the server or the socket library offers none.
+#define FTPERR_TLS_REQUIRED 60
+#define FTPERR_TLS_UNAVAILABLE 61
 // Codes of the DOS-resident stack.
 #define FTPERR_DOS_NO_MEMORY_HANDLE 80
 #define FTPERR_DOS_INVALID_HOST 81
@@ -323,6 +326,15 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPGV_TOKEN_LISTING 23    // lines the layout cannot read are read by words (default 1)
 #define FTPGV_ASK_FEATURES 24     // FEAT is sent after login (default 1)
 #define FTPGV_SERVER_FEATURES 25  // what the server's FEAT listed: FTPFEAT_ bits, 0 for none
+// TLS (ids 40..47, FTPGETVALUE, FTPSETVALUE and FTPGETSTRING alike).
+#define FTPGV_TLS_LEVEL 40  // FTPTLS_OFF, FTPTLS_WHEN_OFFERED or FTPTLS_REQUIRED
+#define FTPGV_TLS_STATE 41  // FTPTLS_STATE_*: what the connection carries now
+#define FTPTLS_OFF 0
+#define FTPTLS_WHEN_OFFERED 1  // TLS when the server takes AUTH TLS, else clear text with a note
+#define FTPTLS_REQUIRED 2      // no login without TLS: the password never goes out in clear
+#define FTPTLS_STATE_CLEAR 0
+#define FTPTLS_STATE_CONTROL 1  // the control connection is protected
+#define FTPTLS_STATE_DATA 2     // the data connections too (PROT P)
 // FTPSETVALUE ids; any other id is ignored.
 #define FTPSV_CANCEL 3               // cancel the operation in progress
 #define FTPSV_HOLD_OUTPUT 8          // non-zero holds text output back
@@ -343,10 +355,18 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPFEAT_AUTH_TLS 0x0080
 #define FTPFEAT_PBSZ 0x0100
 #define FTPFEAT_PROT 0x0200
+#define FTPSV_TLS_LEVEL 40           // FTPTLS_*; taken at the next login
+// The value is a global memory handle holding the text, copied at once; 0
+// clears it. Taken at the next login.
+#define FTPSV_TLS_FINGERPRINT 42       // SHA-256 of the one server certificate trusted
+#define FTPSV_TLS_CERTIFICATE_FILE 43  // a PEM file of certificates trusted beside the system's
 // FTPGETSTRING ids; any other id gives a null pointer.
 #define FTPGS_GREETING 1
 #define FTPGS_REPLY_LINE 2
 #define FTPGS_SAMPLE_LINE 3
+#define FTPGS_TLS_FINGERPRINT 42
+#define FTPGS_TLS_CERTIFICATE_FILE 43
+#define FTPGS_TLS_PEER_FINGERPRINT 44  // the server certificate's SHA-256 seen at the last login
 
 // The message that completes an asynchronous name lookup.
 #define FTPMSG_LOOKUP_DONE 1027

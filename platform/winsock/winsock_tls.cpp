@@ -14,12 +14,14 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +40,13 @@ using sockets::Outcome;
 // Errors travel as Berkeley-style numbers inside the module (10000 less).
 constexpr int tlsError(int wsaNumber) { return wsaNumber - WSABASEERR; }
 
+// Sessions a client keeps for its next data connections, newest last.
+constexpr size_t kKeptSessions = 8;
+// How long a closing client connection waits for the server's session
+// ticket, which follows the handshake in TLS 1.3.
+constexpr int kTicketWaitMs = 50;
+constexpr int kTicketReads = 4;
+
 // The bytes a private key file may take; a key is a few kilobytes.
 constexpr size_t kKeyFileLimit = 64 * 1024;
 constexpr unsigned char kSessionContext[] = "ondrel-ftp";
@@ -46,6 +55,10 @@ struct Context {
   SSL_CTX* ctx = nullptr;
   WORD role = 0;
   std::string fingerprint;  // normalised: upper-case hex, no colons
+  // Sessions the server issued and none has resumed yet. A TLS 1.3 server
+  // may take each ticket once only, so every data connection resumes a
+  // fresh one when there is one.
+  std::deque<SSL_SESSION*> fresh;
 };
 
 struct Connection {
@@ -126,6 +139,30 @@ BIO_METHOD* socketBioMethod() {
 
 // ---- Contexts ------------------------------------------------------------
 
+Context* contextOf(SSL_CTX* ctx) {
+  for (auto& [id, context] : gContexts)
+    if (context.ctx == ctx) return &context;
+  return nullptr;
+}
+
+void freeSessions(Context& context) {
+  for (SSL_SESSION* session : context.fresh) SSL_SESSION_free(session);
+  context.fresh.clear();
+}
+
+// Keeps each session a server issues (called with the lock held: sessions
+// arrive inside reads and handshakes).
+int keepNewSession(SSL* ssl, SSL_SESSION* session) {
+  Context* context = contextOf(SSL_get_SSL_CTX(ssl));
+  if (!context) return 0;
+  if (context->fresh.size() == kKeptSessions) {
+    SSL_SESSION_free(context->fresh.front());
+    context->fresh.pop_front();
+  }
+  context->fresh.push_back(session);
+  return 1;  // the session is ours now
+}
+
 std::string normalisedFingerprint(const char* text) {
   std::string hex;
   for (const char* at = text; *at; ++at) {
@@ -196,7 +233,8 @@ int configure(Context& made, const WSATLSSETUP& setup) {
     SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_SERVER);
     return 0;
   }
-  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT);
+  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(ctx, keepNewSession);
   if (setup.fingerprint && *setup.fingerprint) {
     made.fingerprint = normalisedFingerprint(setup.fingerprint);
     if (made.fingerprint.empty()) return sockets::kInvalid;
@@ -340,11 +378,43 @@ int setUpConnection(SOCKET number, int contextId, const char* hostName, SOCKET r
     }
   }
   if (resumed) {
-    SSL_SESSION* session = SSL_get1_session(resumed->ssl);
+    Context& kept = context->second;
+    SSL_SESSION* session = nullptr;
+    if (!kept.fresh.empty()) {
+      session = kept.fresh.back();
+      kept.fresh.pop_back();
+    } else {
+      session = SSL_get1_session(resumed->ssl);
+    }
     if (session) SSL_set_session(ssl, session);
     SSL_SESSION_free(session);
   }
   return 0;
+}
+
+// A client's connection under TLS 1.3 reads the session ticket that
+// follows the handshake before it goes, briefly, so that the next data
+// connection has a fresh session to resume: a connection that only sent
+// (an upload) never read it.
+void collectTicket(SOCKET number, Connection& c) {
+  const Context& context = gContexts[c.context];
+  size_t before = context.fresh.size();
+  if (context.role != WSATLS_CLIENT || !c.done || c.failure || SSL_version(c.ssl) < TLS1_3_VERSION) return;
+  sockets::Socket* s = winsock::table().find(number);
+  if (!s) return;
+  bool wasNonBlocking = s->nonBlocking;
+  sockets::setNonBlocking(*s, true);
+  char byte;
+  size_t got = 0;
+  for (int i = 0; i < kTicketReads; ++i) {
+    ERR_clear_error();
+    if (SSL_read_ex(c.ssl, &byte, 1, &got) == 1 || SSL_get_error(c.ssl, 0) != SSL_ERROR_WANT_READ) break;
+    if (context.fresh.size() != before) break;
+    pollfd ready{s->fd, POLLIN, 0};
+    if (::poll(&ready, 1, kTicketWaitMs) != 1) break;
+  }
+  ERR_clear_error();
+  if (!wasNonBlocking) sockets::setNonBlocking(*s, false);
 }
 
 void sendCloseAlert(Connection& c) {
@@ -434,6 +504,7 @@ void forget(SOCKET number) {
   std::lock_guard lock(gMutex);
   Connection* c = connectionOf(number);
   if (!c) return;
+  collectTicket(number, *c);
   sendCloseAlert(*c);
   SSL_free(c->ssl);
   gConnections.erase(number);
@@ -467,6 +538,7 @@ WINSOCK_EXPORT int WSATLSFREECONTEXT(int context) {
   if (found == gContexts.end()) return winsock::failWith(sockets::kInvalid);
   for (const auto& [number, c] : gConnections)
     if (c.context == context) return winsock::failWith(sockets::kInvalid);  // still in use
+  freeSessions(found->second);
   SSL_CTX_free(found->second.ctx);
   gContexts.erase(found);
   return 0;

@@ -14,6 +14,7 @@
 #include "command/setting_names.h"
 #include "settings/record_access.h"
 #include "settings/setting_values.h"
+#include "session/tls_settings.h"
 
 namespace ftpcore::command {
 
@@ -154,12 +155,24 @@ void showSwitch(Command& c, const SessionSwitch& item, bool changedOnly, const c
   c.notify->callback(c.notify->window, 1, c.notify->extra, line.data());
 }
 
+// The TLS settings live beside the record; verify shows them after it.
+void showTlsSettings(Command& c, const char* prefix, const std::string& pattern) {
+  if (!c.notify || !c.notify->callback) return;
+  for (const char* name : settings::kTlsNames) {
+    if (!wildMatch(pattern.c_str(), name)) continue;
+    std::string line = settings::settingLine(prefix ? prefix : "", name, settings::tlsSettingText(c.s, name));
+    c.notify->callback(c.notify->window, 1, c.notify->extra, line.data());
+  }
+}
+
 }  // namespace
 
 short runSet(Command& c) {
   if (c.tokens.size() != 3) return kSyntaxError;
   if (const SessionSwitch* item = findSessionSwitch(c.tokens[1]))
     return setSessionSwitch(c.handle, c.settings, *item, c.tokens[2]) ? 0 : kSyntaxError;
+  if (settings::isTlsSetting(c.tokens[1]))
+    return settings::setTlsSetting(c.s, c.tokens[1], c.tokens[2]) ? 0 : kSyntaxError;
   FTPSETTINGS before = c.settings;
   switch (settings::setSettingFromText(c.settings, c.tokens[1], c.tokens[2])) {
     case settings::SetResult::Refused: return kSyntaxError;
@@ -182,6 +195,10 @@ short runVerify(Command& c) {
   const FTPSETTINGS* compared = changedOnly && c.s.workArea ? &reference : nullptr;
   const char* prefix = commands ? "set" : nullptr;
   std::string pattern = words.empty() ? "*" : words.front();
+  if (!hasWildcard(pattern) && settings::isTlsSetting(pattern)) {
+    if (!changedOnly) showTlsSettings(c, prefix, pattern);
+    return 0;
+  }
   if (!hasWildcard(pattern)) {
     if (const SessionSwitch* item = findSessionSwitch(pattern)) {
       showSwitch(c, *item, changedOnly, prefix);
@@ -193,13 +210,17 @@ short runVerify(Command& c) {
   std::vector<std::string> names;
   if (short error = collectNames(&names)) return error;
   for (const SessionSwitch& item : sessionSwitches()) names.emplace_back(item.name);
+  // The TLS names take their places in the sorted list too.
+  for (const char* name : settings::kTlsNames) names.emplace_back(name);
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return platform::compareIgnoreCase(a.c_str(), b.c_str()) < 0;
   });
   for (const std::string& name : names) {
     if (!wildMatch(pattern.c_str(), name.c_str())) continue;
     if (const SessionSwitch* item = findSessionSwitch(name)) showSwitch(c, *item, changedOnly, prefix);
-    else settings::formatSetting(c.settings, compared, prefix, name.c_str(), 0, nullptr, c.notify);
+    else if (settings::isTlsSetting(name)) {
+      if (!changedOnly) showTlsSettings(c, prefix, name);
+    } else settings::formatSetting(c.settings, compared, prefix, name.c_str(), 0, nullptr, c.notify);
   }
   return 0;
 }

@@ -89,6 +89,9 @@ class Connection {
 
 }  // namespace
 
-short connectToServer(LoginContext& c) { return Connection(c).run(); }
+short connectToServer(LoginContext& c) {
+  short result = Connection(c).run();
+  return result == kOk ? negotiateTls(c) : result;
+}
 
 }  // namespace ftpcore::login

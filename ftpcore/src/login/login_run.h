@@ -76,6 +76,8 @@ void copyField(char* field, size_t capacity, const std::string& text);
 
 // Connects and reads the greeting (flag 0x01); 0 leaves the bracket open.
 short connectToServer(LoginContext& c);
+// AUTH TLS, PBSZ and PROT after the greeting, per the session's TLS level.
+short negotiateTls(LoginContext& c);
 
 BYTE loginState(const Session& s);
 void setLoginState(Session& s, BYTE state);

@@ -125,6 +125,7 @@ struct ReplyProgress {
 };
 
 struct DosRequestBlock;  // transport/dos_requests.h
+struct TlsState;         // session/tls_state.h
 
 struct Session {
   WORD state;
@@ -218,6 +219,7 @@ struct Session {
   BYTE controlV6;
   SOCKADDR_IN6 controlAddress6;
   SOCKADDR_IN6 localAddress6;
+  TlsState* tls;  // made at the first use (tlsState)
 };
 
 // The record behind a handle, or null for a stale or invented handle.

@@ -1,5 +1,9 @@
 // FTPGETVALUE, FTPSETVALUE and FTPGETSTRING.
 #include <filekit.h>
+#include <platform/kernel.h>
+
+#include <algorithm>
+#include <string>
 
 #include <cstring>
 
@@ -7,6 +11,7 @@
 #include "session/result_codes.h"
 #include "session/session.h"
 #include "session/session_values.h"
+#include "session/tls_state.h"
 #include "settings/setting_access.h"
 
 namespace ftpcore {
@@ -110,6 +115,19 @@ WORD translationFlags(const FTPSETTINGS* settings, bool toServer) {
 }
 
 namespace {
+// A text handed over in a global memory block, read no further than the
+// block or the longest path; 0 stands for no text.
+constexpr size_t kHandedTextMax = 260;
+std::string globalText(WORD handle) {
+  if (!handle) return {};
+  const char* text = static_cast<const char*>(GlobalLock(HGLOBAL(handle)));
+  if (!text) return {};
+  size_t limit = std::min<size_t>(GlobalSize(HGLOBAL(handle)), kHandedTextMax);
+  std::string copy(text, strnlen(text, limit));
+  GlobalUnlock(HGLOBAL(handle));
+  return copy;
+}
+
 bool gFontPreferenceA = false;
 bool gFontPreferenceB = false;
 }  // namespace
@@ -144,6 +162,10 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
     case FTPGV_TOKEN_LISTING: return s->tokenListingOff ? 0 : 1;
     case FTPGV_ASK_FEATURES: return s->featuresOff ? 0 : 1;
     case FTPGV_SERVER_FEATURES: return s->features.offers;
+    case FTPGV_TLS_LEVEL: return s->tls ? s->tls->level : WORD(FTPTLS_OFF);
+    case FTPGV_TLS_STATE:
+      if (!s->tls || !s->tls->control) return FTPTLS_STATE_CLEAR;
+      return s->tls->data ? FTPTLS_STATE_DATA : FTPTLS_STATE_CONTROL;
     default: return 0;
   }
 }
@@ -170,6 +192,11 @@ FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value
     case FTPSV_LOOKUP_DONE: s->asyncStatus = int16_t(value); break;
     case FTPSV_TOKEN_LISTING: s->tokenListingOff = value == 0; break;
     case FTPSV_ASK_FEATURES: s->featuresOff = value == 0; break;
+    case FTPSV_TLS_LEVEL:
+      if (value <= FTPTLS_REQUIRED) tlsState(*s).level = value, tlsState(*s).levelChosen = true;
+      break;
+    case FTPSV_TLS_FINGERPRINT: tlsState(*s).fingerprint = globalText(value); break;
+    case FTPSV_TLS_CERTIFICATE_FILE: tlsState(*s).certificateFile = globalText(value); break;
     default: break;
   }
 }
@@ -181,6 +208,9 @@ FTPCORE_API LPSTR FTPGETSTRING(FTPHANDLE handle, FTPSETTINGS*, WORD id) {
     case FTPGS_GREETING: return s->workArea;
     case FTPGS_REPLY_LINE: return s->replyLine;
     case FTPGS_SAMPLE_LINE: return s->workArea ? s->workArea + kWorkAreaSampleLine : nullptr;
+    case FTPGS_TLS_FINGERPRINT: return tlsState(*s).fingerprint.data();
+    case FTPGS_TLS_CERTIFICATE_FILE: return tlsState(*s).certificateFile.data();
+    case FTPGS_TLS_PEER_FINGERPRINT: return tlsState(*s).peerFingerprint.data();
     default: return nullptr;
   }
 }

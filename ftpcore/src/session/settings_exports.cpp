@@ -16,6 +16,7 @@
 #include "settings/setting_values.h"
 #include "settings/settings_files.h"
 #include "settings/settings_warnings.h"
+#include "session/tls_settings.h"
 
 namespace {
 
@@ -57,7 +58,10 @@ std::string recentFile(int digit) {
 FTPCORE_API short FTPREADCONFIG(FTPHANDLE handle, FTPSETTINGS* settings, LPCSTR fileName, WORD flags, HWND owner) {
   Snapshots snapshots{};
   if (!settings || !snapshotsOf(handle, &snapshots)) return kInvalidHandle;
-  return readConnectionFile(*settings, snapshots, fileName, flags, warningsTo(owner));
+  short result = readConnectionFile(*settings, snapshots, fileName, flags, warningsTo(owner));
+  if (result == 0 && fileName && *fileName && !(flags & kReadDefaultsOnly))
+    if (ftpcore::Session* s = ftpcore::findSession(handle)) readTlsKeys(*s, kConnectionSection, fileName);
+  return result;
 }
 
 FTPCORE_API short FTPREADCONFIGGLOBAL(FTPHANDLE handle, FTPSETTINGS* settings, WORD flags, HWND owner, WORD groups,
@@ -70,7 +74,12 @@ FTPCORE_API short FTPREADCONFIGGLOBAL(FTPHANDLE handle, FTPSETTINGS* settings, W
 FTPCORE_API short FTPWRITECONFIG(FTPHANDLE handle, FTPSETTINGS* settings, WORD force, LPCSTR fileName) {
   Snapshots snapshots{};
   if (!settings || !snapshotsOf(handle, &snapshots)) return kInvalidHandle;
-  return writeConnectionFile(*settings, snapshots, force != 0, fileName);
+  bool newFile = settingsFileState(fileName) == FileState::Missing;
+  short result = writeConnectionFile(*settings, snapshots, force != 0, fileName);
+  ftpcore::Session* s = ftpcore::findSession(handle);
+  if (result == 0 && s && !writeTlsKeys(*s, kConnectionSection, fileName, newFile))
+    result = ftpcore::kSettingsWriteFailed;
+  return result;
 }
 
 FTPCORE_API short FTPWRITECONFIGGLOBAL(FTPHANDLE handle, FTPSETTINGS* settings, WORD groups, short index) {

@@ -19,6 +19,7 @@
 #include "transport/host_text.h"
 #include "transport/stack_calls.h"
 #include "transport/stack_calls6.h"
+#include "transport/tls_connection.h"
 
 namespace ftpcore {
 
@@ -214,6 +215,7 @@ short closeConnections(Session& s, FTPSETTINGS* settings, bool forced) {
   closeDataConnection(s, nullptr, forced ? kCloseHard : kCloseAtOnce);
   if (s.controlSocket == kNoSocket) return kOk;
   s.reply.open = 0;  // a reply under way ends with its connection
+  forgetProtection(s);
   if (s.stackKind == kStackWinsock) {
     stackNonBlocking(s, s.controlSocket, false);
     if (s.stackVendor == 12 && !forced) stackLinger(s, s.controlSocket, false, 10);

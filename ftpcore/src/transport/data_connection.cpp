@@ -16,6 +16,7 @@
 #include "transport/dos_requests.h"
 #include "transport/passive_connection.h"
 #include "transport/stack_calls.h"
+#include "transport/tls_connection.h"
 
 namespace ftpcore {
 
@@ -208,6 +209,8 @@ short acceptDataConnection(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify)
   for (;;) {
     tickStep(s);
     short passed = s.passiveData ? passiveConnectPass(s) : acceptPass(s);
+    if (passed == kOk && s.stackKind == kStackWinsock && (passed = protectDataConnection(s)) != kOk)
+      releaseDataConnection(s);
     if (passed != 1) return passed;
     if (s.receiveCount == 0) {
       short failure = 0;

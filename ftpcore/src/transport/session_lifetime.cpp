@@ -11,10 +11,12 @@
 #include "session/engine_messages.h"
 #include "session/result_codes.h"
 #include "session/session.h"
+#include "session/tls_state.h"
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
 #include "transport/stack_binding.h"
 #include "transport/stack_calls6.h"
+#include "transport/tls_connection.h"
 
 namespace ftpcore {
 
@@ -80,6 +82,7 @@ bool bindSocketStack(Session& s, HINSTANCE module, const char* description, cons
     if (!(s.options & (kOptionAsync | kOptionAsyncOff)) && s.stackVendor != 12) s.options |= kOptionAsync;
     const char* missing = bindWinsockEntries(s, module);
     bindWinsock6Entries(s, module);
+    if (!missing) bindTlsEntries(s, module);
     if (missing) showEngineMessage(kStrMissingWinsockEntry, kStrMessageCaption, missing, libraryName);
     return !missing;
   }
@@ -93,6 +96,7 @@ FTPHANDLE fail(Creation& made) {
   if (made.session) {
     freeDosBlocks(*made.session);
     freeWorkArea(*made.session);
+    freeTlsState(*made.session);
   }
   if (made.recordHandle) freeRecord(made.recordHandle);
   return 0;
@@ -146,6 +150,7 @@ FTPCORE_API short FTPCLOSEHANDLE(FTPHANDLE handle) {
   else releaseTransferBuffer(*s);
   if (s->profilesHandle) LocalFree(s->profilesHandle);
   freeWorkArea(*s);
+  freeTlsState(*s);
   s->state = 0;
   eraseSession(handle);
   freeRecord(handle);
