@@ -406,7 +406,7 @@ TEST_F(SocketTls, CloseAlertEndsInOrderAndACutIsAnError) {
   }
   EXPECT_EQ(received, "half a file");
   EXPECT_EQ(got, SOCKET_ERROR);
-  EXPECT_EQ(ws.lastError(), WSATLS_EDROPPED);
+  EXPECT_EQ(ws.lastError(), WSATLS_ETRUNCATED);
 }
 
 // Peers that fail the handshake: each ends with its own error, in time.

@@ -160,9 +160,9 @@ void finishAsyncLookups() {
     if (lookup.worker.joinable()) lookup.worker.join();
 }
 
-void postPendingRead(SOCKET number) {
+void postNotice(SOCKET number, LONG event) {
   sockets::Socket* s = table().find(number);
-  if (s && s->events && (s->armed & FD_READ)) postEvent(*s, number, FD_READ, 0);
+  if (s && s->events && (s->armed & event)) postEvent(*s, number, event, 0);
 }
 
 void refreshWatch(sockets::Socket& s) {

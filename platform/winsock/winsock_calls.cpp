@@ -154,9 +154,12 @@ WINSOCK_EXPORT int IOCTLSOCKET(SOCKET s, LONG command, DWORD* argument) {
     return finish(sockets::setNonBlocking(*socket, *argument != 0));
   }
   if (command == FIONREAD) {
-    // Under TLS only decrypted bytes count: raw bytes may be half a record.
-    Outcome count = winsock::tls::started(s) ? Outcome{winsock::tls::pendingBytes(s), 0}
-                                             : sockets::bytesReadable(*socket);
+    // Under TLS the decrypted bytes count; without them, raw bytes still
+    // say that a read may bring some, which a caller deciding whether to
+    // read at all must learn (they may be half a record, or a ticket).
+    Outcome count = sockets::bytesReadable(*socket);
+    if (winsock::tls::started(s) && (winsock::tls::pendingBytes(s) > 0 || count.result < 0))
+      count = Outcome{winsock::tls::pendingBytes(s), 0};
     if (count.result < 0) return winsock::failWith(count.error);
     *argument = DWORD(count.result);
     return 0;
@@ -216,7 +219,7 @@ WINSOCK_EXPORT int RECV(SOCKET s, char* buffer, int length, int flags) {
   // Out-of-band bytes cannot exist inside TLS; a read takes plaintext.
   Outcome got = winsock::tls::receive(s, buffer, length, flags & MSG_PEEK);
   // Plaintext left inside TLS makes no descriptor readable: announce it.
-  if (winsock::tls::pendingBytes(s) > 0) winsock::postPendingRead(s);
+  if (winsock::tls::pendingBytes(s) > 0) winsock::postNotice(s, FD_READ);
   return finish(got);
 }
 
@@ -227,7 +230,9 @@ WINSOCK_EXPORT int SEND(SOCKET s, const char* buffer, int length, int flags) {
   // would break the stream.
   Outcome sent = winsock::tls::started(s) ? winsock::tls::send(s, buffer, length)
                                           : sockets::sendBytes(*socket, buffer, length, flags & MSG_OOB);
-  if (sent.result < 0 && sent.error == sockets::kWouldBlock) {
+  // TLS arms what its handshake or record waits for itself: a send held
+  // back by a read must not be woken by writability alone.
+  if (sent.result < 0 && sent.error == sockets::kWouldBlock && !winsock::tls::started(s)) {
     socket->armed |= socket->events & FD_WRITE;
     winsock::refreshWatch(*socket);
   }

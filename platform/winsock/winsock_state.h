@@ -33,9 +33,10 @@ Identity identity();
 // at clean-up and when the module is unloaded.
 void finishAsyncLookups();
 
-// Posts FD_READ for a socket whose plaintext waits inside TLS, when the
-// socket is under asynchronous selection and FD_READ may be posted.
-void postPendingRead(SOCKET number);
+// Posts `event` for a socket under asynchronous selection when it may be
+// posted: FD_READ for plaintext waiting inside TLS, FD_WRITE once a
+// handshake that held a send back is done.
+void postNotice(SOCKET number, LONG event);
 
 // After a call re-enabled events of a socket under asynchronous selection.
 void refreshWatch(sockets::Socket& s);

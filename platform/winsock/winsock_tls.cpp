@@ -7,6 +7,7 @@
 // A socket whose handshake failed stays marked with the failure: its RECV
 // and SEND keep failing with that TLS error, so nothing ever falls back to
 // plaintext on a socket that was meant to be protected.
+#include <platform/kernel.h>
 #include <platform/winsock_tls.h>
 
 #include <fcntl.h>
@@ -46,6 +47,9 @@ constexpr size_t kKeptSessions = 8;
 // ticket, which follows the handshake in TLS 1.3.
 constexpr int kTicketWaitMs = 50;
 constexpr int kTicketReads = 4;
+// How long a close waits for a handshake under way to finish, so that a
+// transfer of nothing still ends in order.
+constexpr DWORD kFinishHandshakeMs = 2000;
 
 // The bytes a private key file may take; a key is a few kilobytes.
 constexpr size_t kKeyFileLimit = 64 * 1024;
@@ -287,9 +291,14 @@ int failureOf(Connection& c, int returned) {
   int kind = SSL_get_error(c.ssl, returned);
   if (kind == SSL_ERROR_WANT_READ || kind == SSL_ERROR_WANT_WRITE) return sockets::kWouldBlock;
   if (kind == SSL_ERROR_ZERO_RETURN) return tlsError(WSATLS_EDROPPED);
-  if (kind == SSL_ERROR_SYSCALL) return c.done && c.bioError ? c.bioError : tlsError(WSATLS_EDROPPED);
   unsigned long queued = ERR_peek_last_error();
   int reason = ERR_GET_REASON(queued);
+  // An end of the connection without the closing alert: during the
+  // handshake the peer dropped it; after it the stream may be cut short,
+  // which the caller must weigh.
+  bool cut = (kind == SSL_ERROR_SYSCALL && !c.bioError) || reason == SSL_R_UNEXPECTED_EOF_WHILE_READING;
+  if (cut) return tlsError(c.done ? WSATLS_ETRUNCATED : WSATLS_EDROPPED);
+  if (kind == SSL_ERROR_SYSCALL) return c.done ? c.bioError : tlsError(WSATLS_EDROPPED);
   if (reason == SSL_R_CERTIFICATE_VERIFY_FAILED) return verifyFailure(SSL_get_verify_result(c.ssl));
   return reasonFailure(reason);
 }
@@ -308,12 +317,12 @@ int settle(Connection& c) {
   return 0;
 }
 
-// Re-arms the notices of a socket under asynchronous selection so that the
-// next step of the handshake is announced like data would be.
-void rearm(SOCKET number) {
+// Re-arms the notices of a socket under asynchronous selection for what
+// TLS waits for: a record to read, or room to write.
+void rearm(SOCKET number, SSL* ssl) {
   sockets::Socket* s = winsock::table().find(number);
   if (!s || !s->events) return;
-  s->armed |= s->events & (FD_READ | FD_WRITE | FD_CLOSE);
+  s->armed |= s->events & (SSL_want_write(ssl) ? FD_WRITE : FD_READ | FD_CLOSE);
   winsock::refreshWatch(*s);
 }
 
@@ -326,7 +335,7 @@ int handshakeStep(SOCKET number, Connection& c) {
   int failure = returned == 1 ? settle(c) : failureOf(c, returned);
   ERR_clear_error();
   if (failure == sockets::kWouldBlock) {
-    rearm(number);
+    rearm(number, c.ssl);
     return failure;
   }
   if (failure) {
@@ -335,6 +344,8 @@ int handshakeStep(SOCKET number, Connection& c) {
     return failure;
   }
   c.done = true;
+  // A caller whose send met the handshake waits for FD_WRITE.
+  winsock::postNotice(number, FD_WRITE);
   return 0;
 }
 
@@ -365,6 +376,10 @@ int setUpConnection(SOCKET number, int contextId, const char* hostName, SOCKET r
   if (context->second.role == WSATLS_SERVER) {
     SSL_set_accept_state(ssl);
     c.mustResume = resumed != nullptr;
+    // A data connection issues no session tickets: a client that only
+    // sends would leave them unread, and its close would then reset the
+    // connection under the last bytes of its upload.
+    if (c.mustResume) SSL_set_num_tickets(ssl, 0);
     return 0;
   }
   SSL_set_connect_state(ssl);
@@ -417,6 +432,25 @@ void collectTicket(SOCKET number, Connection& c) {
   if (!wasNonBlocking) sockets::setNonBlocking(*s, false);
 }
 
+// A connection closed before its handshake finished (an empty listing or
+// file goes at once) would end in a peer's handshake error; the close
+// finishes it first, waiting in poll for at most kFinishHandshakeMs.
+void finishHandshake(SOCKET number, Connection& c) {
+  if (c.done || c.failure) return;
+  sockets::Socket* s = winsock::table().find(number);
+  if (!s) return;
+  bool wasNonBlocking = s->nonBlocking;
+  sockets::setNonBlocking(*s, true);
+  DWORD start = GetTickCount();
+  while (handshakeStep(number, c) == sockets::kWouldBlock) {
+    DWORD spent = GetTickCount() - start;
+    if (spent >= kFinishHandshakeMs) break;
+    pollfd ready{s->fd, short(SSL_want_write(c.ssl) ? POLLOUT : POLLIN), 0};
+    if (::poll(&ready, 1, int(kFinishHandshakeMs - spent)) != 1) break;
+  }
+  if (!wasNonBlocking) sockets::setNonBlocking(*s, false);
+}
+
 void sendCloseAlert(Connection& c) {
   if (c.closeSent || !c.done) return;
   c.closeSent = true;
@@ -444,6 +478,7 @@ constexpr ErrorText kErrorTexts[] = {
     {WSATLS_EKEYEXPOSED, "The private key file is readable by others than its owner."},
     {WSATLS_EFINGERPRINT, "The server's certificate does not match the trusted fingerprint."},
     {WSATLS_ENOTSTARTED, "The connection carries no TLS."},
+    {WSATLS_ETRUNCATED, "The peer closed the connection without ending TLS; the data may be cut short."},
 };
 
 }  // namespace
@@ -470,6 +505,7 @@ Outcome receive(SOCKET number, char* buffer, int length, bool peek) {
   int failure = failureOf(*c, ok);
   ERR_clear_error();
   if (failure != sockets::kWouldBlock) c->failure = failure;
+  else rearm(number, c->ssl);
   return {-1, failure};
 }
 
@@ -486,6 +522,7 @@ Outcome send(SOCKET number, const char* buffer, int length) {
   int failure = failureOf(*c, ok);
   ERR_clear_error();
   if (failure != sockets::kWouldBlock) c->failure = failure;
+  else rearm(number, c->ssl);
   return {-1, failure};
 }
 
@@ -504,6 +541,7 @@ void forget(SOCKET number) {
   std::lock_guard lock(gMutex);
   Connection* c = connectionOf(number);
   if (!c) return;
+  finishHandshake(number, *c);
   collectTicket(number, *c);
   sendCloseAlert(*c);
   SSL_free(c->ssl);

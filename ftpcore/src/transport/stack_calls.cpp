@@ -1,6 +1,8 @@
 // The socket operations over the bound entries.
 #include "transport/stack_calls.h"
 
+#include <platform/winsock_tls.h>
+
 #include <cstring>
 
 namespace ftpcore {
@@ -142,7 +144,13 @@ StackResult stackReceive(Session& s, int socket, char* buffer, int length) {
   if (isJsb(s)) {
     return jsbCall(jsb<JSB_RECV>(s, jsbRecv), socket, buffer, length, 0);
   }
-  return wsResult(s, ws<WSA_RECV>(s, wsRecv)(SOCKET(socket), buffer, length, 0));
+  StackResult got = wsResult(s, ws<WSA_RECV>(s, wsRecv)(SOCKET(socket), buffer, length, 0));
+  // A peer that closes a TLS connection without TLS's closing alert ends
+  // it here as a close would: vsftpd, curl and others end data connections
+  // so, and the transfer's reply on the protected control connection is
+  // what says that a file came whole.
+  if (got.failed() && got.error == WSATLS_ETRUNCATED) return {0, 0};
+  return got;
 }
 
 StackResult stackSend(Session& s, int socket, const char* buffer, int length, bool urgent) {

@@ -74,6 +74,9 @@ short protectControlConnection(Session& s, FTPSETTINGS* settings, const char* ho
   TlsState& t = *s.tls;
   if (short made = clientContext(s, t)) return made;
   t.host = hostName ? hostName : "";
+  // Bytes that came in clear behind the 234 reply are no replies: a man in
+  // the middle could have put them there.
+  s.receiveCount = 0;
   WaitLoop wait(s, settings, FTPNUM_TIMEOUT_CONNECT);
   int rc = entry<WSA_WSATLSSTART>(t, tlsStart)(SOCKET(s.controlSocket), t.context, hostName, INVALID_SOCKET);
   for (;;) {

@@ -28,7 +28,8 @@
 #define WSATLS_EKEYEXPOSED 10511   // the private key file is readable by group or others
 #define WSATLS_EFINGERPRINT 10512  // the certificate is not the one trusted by fingerprint
 #define WSATLS_ENOTSTARTED 10513   // the socket carries no TLS
-#define WSATLS_LASTERR 10513
+#define WSATLS_ETRUNCATED 10514    // the peer closed after the handshake without TLS's closing alert
+#define WSATLS_LASTERR 10514
 
 // What a context is made from; unused paths stay null. A client checks the
 // server's certificate against the system's authorities (or caFile as
