@@ -108,7 +108,10 @@ SendResult sendOutput(ServerSession& s) {
   StackResult sent = stackSend(*s.server->stack, s.controlSocket, s.output.data(), int(s.output.size()), false);
   if (sent.failed()) return wouldBlock(*s.server->stack, sent.error) ? SendResult::blocked : SendResult::failed;
   s.output.erase(0, size_t(sent.value));
-  return s.output.empty() ? SendResult::done : SendResult::partial;
+  if (!s.output.empty()) return SendResult::partial;
+  // The 234 reply has gone in clear; what follows is TLS.
+  if (s.tlsStartPending) startControlTls(s);
+  return SendResult::done;
 }
 
 }  // namespace ftpcore::server

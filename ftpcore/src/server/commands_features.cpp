@@ -125,6 +125,9 @@ std::string utcStamp(const FILEDATE& date) {
 
 void commandFeat(ServerSession& s, const std::string&) {
   queueLine(s, kMaskNormal, formatText(kReplyFeaturesHeader));
+  // TLS is offered only with a usable certificate and key.
+  if (s.server->tlsContext)
+    for (const char* line : {" AUTH TLS", " PBSZ", " PROT"}) queueLine(s, kMaskNormal, line);
   const std::string lines[] = {"EPRT", "EPSV", "MDTM", "MLST " + factList(s.machineFacts), "REST STREAM", "SIZE"};
   for (const std::string& line : lines) queueLine(s, kMaskNormal, " " + line);
   if (s.server->utf8Offered) queueLine(s, kMaskNormal, " UTF8");

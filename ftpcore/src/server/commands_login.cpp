@@ -89,6 +89,11 @@ void commandUser(ServerSession& s, const std::string& arg) {
   SERVERREADGLOBAL(&s.global, 0);
   SERVERREADUSER(&s.user, &s.global);
   s.directories = directoriesOf(s.user);
+  // Refused before PASS, so that the password never crosses in clear.
+  if (!s.tlsControl && mustUseTls(s)) {
+    s.loginState = LoginState::expectingUser;
+    return reply(s, kReplyUserNeedsTls);
+  }
   s.loginState = LoginState::expectingPass;
   std::strcpy(s.status, "[no password]");
   if (isAnonymous(s) && !disabled(s)) {

@@ -78,6 +78,12 @@ void connected(ServerSession& s, int socket, DWORD now) {
   s.dataSocket = socket;
   s.connectInProgress = false;
   stackNonBlocking(stack, socket, true);
+  if (!protectDataSocket(s, socket)) {
+    closeFileAndMatch(s);
+    closeData(s);
+    s.pending = Pending::none;
+    return;
+  }
   if (s.server->eventDriven)
     selectAsync(stack, socket, s.server->window, FTPSRVMSG_DATA, FD_READ | FD_WRITE | FD_CLOSE);
   s.carried += s.boost;

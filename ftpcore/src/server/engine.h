@@ -97,6 +97,18 @@ void commandAllo(ServerSession& s, const std::string& arg);
 void commandAbor(ServerSession& s, const std::string& arg);
 void commandNoop(ServerSession& s, const std::string& arg);
 void commandSyst(ServerSession& s, const std::string& arg);
+void commandAuth(ServerSession& s, const std::string& arg);
+void commandPbsz(ServerSession& s, const std::string& arg);
+void commandProt(ServerSession& s, const std::string& arg);
+// TLS of the server (tls_commands.cpp): the context made from the
+// configured certificate and key, the control connection's start once the
+// 234 reply has gone, and a data connection's under PROT P.
+void setUpServerTls(ServerRecord& server);
+void freeServerTls(ServerRecord& server);
+void startControlTls(ServerSession& s);
+bool mustUseTls(const ServerSession& s);
+// False when the data connection may not be opened (the refusal is sent).
+bool protectDataSocket(ServerSession& s, int socket);
 
 // ---- data connections, transfers and listings ----
 void commandPort(ServerSession& s, const std::string& arg);

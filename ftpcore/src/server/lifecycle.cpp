@@ -199,6 +199,7 @@ FTPCORE_API FTPSERVERHANDLE FTPSERVERSTART(FTPHANDLE listening, HWND window, FTP
     server->eventDriven = !async.failed();
   }
   server->handle = registerServer(server);
+  setUpServerTls(*server);
   if (listeningSocket) *listeningSocket = WORD(socket);
   PLATFORMTIME now{};
   PlatformGetLocalTime(&now);
@@ -352,6 +353,7 @@ FTPCORE_API short FTPSERVERSTOP(FTPSERVERHANDLE handle, FTPNOTIFY* sink) {
   event(FTPSRVN_STOPPED, 0);
   event(FTPSRVN_REFRESH, 0);
   if (sink && sink->commandWindow) PostMessage(sink->commandWindow, FTPSRVMSG_STATE, 0, FTPSRV_STATE_STOPPED);
+  freeServerTls(*server);
   delete server;
   return kOk;
 }

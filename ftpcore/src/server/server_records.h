@@ -23,7 +23,7 @@ inline constexpr size_t kLineLimit = kReceiveSize;
 inline constexpr int kReplyLimit = 255;
 // Command indexes run through the command table; a line that names no
 // command has the index past its end.
-inline constexpr int kCommandCount = 44;
+inline constexpr int kCommandCount = 47;
 inline constexpr int kUnknownCommand = kCommandCount;
 
 // One directory entry of a user: the rights byte and the DOS path as
@@ -107,6 +107,12 @@ struct ServerSession {
   bool utf8Names = false;
   // The facts MLSD and MLST give (kFact* bits, OPTS MLST chooses them).
   WORD machineFacts = kAllFacts;
+  // TLS (AUTH TLS, PBSZ, PROT): the control connection starts it once the
+  // 234 reply has gone; data connections under PROT P resume its session.
+  bool tlsStartPending = false;
+  bool tlsControl = false;
+  bool protectionBufferSet = false;
+  bool protectData = false;
 
   // Data connections and transfers.
   DataMode dataMode = DataMode::none;
@@ -217,6 +223,8 @@ struct ServerRecord {
   WORD passiveNext = 0;     // the port last given out
   bool utf8Offered = true;  // UTF8-NAMES
   SERVERGLOBAL global{};
+  int tlsContext = 0;        // the certificate and key, when configured and usable
+  bool tlsRequired = false;  // TLS-REQUIRED=1: every user must log in over TLS
 };
 
 ServerRecord* findServer(FTPSERVERHANDLE handle);
