@@ -231,6 +231,32 @@ TEST_F(CommandLanguage, SetChangesOneSettingAndTellsTheGroup) {
   EXPECT_EQ(c.run("set client-sort-order size"), c.run("set client-sort-order size"));
 }
 
+// The TLS settings live beside the record: set takes them by name (and
+// refuses what does not fit), verify shows them, the session values agree.
+TEST_F(CommandLanguage, SetAndVerifyTheTlsSettings) {
+  const std::string fingerprint(64, 'A');
+  struct Case {
+    const char* line;
+    short result;
+  };
+  const Case cases[] = {
+      {"set tls-level required", 0},
+      {"set tls-level sometimes", 35},
+      {"set tls-fingerprint not-hex", 35},
+      {"set tls-certificate-file /etc/ssl/certs/ca-certificates.crt", 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(c.run(k.line), k.result) << k.line;
+  EXPECT_EQ(c.run("set tls-fingerprint " + fingerprint), 0);
+  EXPECT_EQ(FTPGETVALUE(c.f.handle, nullptr, FTPGV_TLS_LEVEL), FTPTLS_REQUIRED);
+  EXPECT_EQ(std::string(FTPGETSTRING(c.f.handle, nullptr, FTPGS_TLS_FINGERPRINT)), fingerprint);
+  EXPECT_EQ(c.run("verify tls-*"), 0);
+  std::string shown = c.output();
+  EXPECT_NE(shown.find("TLS-LEVEL"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("required"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(fingerprint), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ca-certificates.crt"), std::string::npos) << shown;
+}
+
 TEST_F(CommandLanguage, VerifyListsSortedSettings) {
   EXPECT_EQ(c.run("verify transfer-method"), 0);
   ASSERT_EQ(c.texts(1).size(), 1u);

@@ -243,12 +243,12 @@ TEST(CommandLog, ShowsEachLineWithoutItsSecrets) {
 // HELP lists the verbs in the order of the command table, eight to a row.
 TEST(HelpList, NamesEveryVerbInTableOrder) {
   const std::vector<std::vector<const char*>> rows = {
-      {"ABOR", "ACCT", "ALLO", "APPE", "CDUP", "CWD", "DELE", "EPRT"},
-      {"EPSV", "FEAT", "HELP", "LIST", "MDTM", "MKD", "MLSD", "MLST"},
-      {"MODE", "NLST", "NOOP", "OPTS", "PASS", "PASV", "PORT", "PWD"},
-      {"QUIT", "REIN", "REST", "RETR", "RMD", "RNFR", "RNTO", "SITE"},
-      {"SIZE", "STAT", "STOR", "STRU", "SYST", "TYPE", "USER", "XCUP"},
-      {"XCWD", "XMKD", "XPWD", "XRMD"},
+      {"ABOR", "ACCT", "ALLO", "APPE", "AUTH", "CDUP", "CWD", "DELE"},
+      {"EPRT", "EPSV", "FEAT", "HELP", "LIST", "MDTM", "MKD", "MLSD"},
+      {"MLST", "MODE", "NLST", "NOOP", "OPTS", "PASS", "PASV", "PBSZ"},
+      {"PORT", "PROT", "PWD", "QUIT", "REIN", "REST", "RETR", "RMD"},
+      {"RNFR", "RNTO", "SITE", "SIZE", "STAT", "STOR", "STRU", "SYST"},
+      {"TYPE", "USER", "XCUP", "XCWD", "XMKD", "XPWD", "XRMD"},
   };
   ServerEngine engine(kUsers, "");
   bringTo(engine, Login::none);

@@ -15,7 +15,9 @@
 #include "settings/setting_access.h"
 #include "support/login_session.h"
 #include "support/scripted_peer.h"
+#include "support/vsftpd_server.h"
 #include "test_certificates.h"
+#include "tls_capture_relay.h"
 #include "transfer_fixture.h"
 
 namespace ftptest {
@@ -116,6 +118,51 @@ TEST_F(ClientTls, LogsInListsSendsAndFetchesThroughVsftpdWithTls) {
   bool listed = false;
   for (const Notice& n : session->f.notices) listed = listed || n.text.find("copy.bin") != std::string::npos;
   EXPECT_TRUE(listed);
+}
+
+// What crosses the wire with PROT P: the control connection and each data
+// connection go through relays that keep every byte. vsftpd announces the
+// data relay's address (127.0.0.2) and its one passive port; the client
+// trusts its certificate by fingerprint, since it names 127.0.0.1.
+TEST_F(ClientTls, NoPasswordOrFileContentCrossesInClear) {
+  unsigned short passivePort = freeLoopbackPort();
+  WritableVsftpd server(0, vsftpdTlsLines(certificates->server) +
+                               "port_enable=NO\npasv_enable=YES\npasv_address=127.0.0.2\npasv_min_port=" +
+                               std::to_string(passivePort) + "\npasv_max_port=" + std::to_string(passivePort) + "\n");
+  ASSERT_TRUE(server.running());
+  CaptureRelay control("127.0.0.2", 0, server.port());
+  CaptureRelay data("127.0.0.2", passivePort, passivePort);
+  ASSERT_NE(control.port(), 0);
+  ASSERT_NE(data.port(), 0);
+  auto session = sessionFor(control.port(), FTPTLS_REQUIRED, "", certificates->server.fingerprint);
+  ftpcore::settings::setText(session->f.settings, FTPS_SERVERNAME, "127.0.0.2", 63);
+  platform::testing::TempFolder local;
+  PlatformDosReset();
+  ASSERT_TRUE(PlatformDosMapDrive(3, local.path().c_str()));
+  ASSERT_EQ(DosSetDrive(3), DOSERR_NONE);
+  const std::string password = "Secret-Word-4711@example.invalid";
+  ASSERT_EQ(session->login(kLoginFlags, "anonymous", password.c_str()), 0);
+  FTPSETTINGS& settings = session->f.settings;
+  ftpcore::setSettingEnum(settings, FTPE_TRANSFER_METHOD, WORD('I'));
+  std::string content;
+  while (content.size() < 200000) content += "FILE-CONTENT-IN-CLEAR-WOULD-SHOW-HERE ";
+  writeHostFile(local.file("out.txt"), content);
+  ASSERT_EQ(FTPSENDFILE(session->f.handle, &settings, "OUT.TXT", nullptr, "seen.txt", nullptr, 0, &session->f.notify),
+            0);
+  LONG size = -1;
+  char remoteName[] = "seen.txt";
+  ASSERT_EQ(FTPRECEIVEFILE(session->f.handle, &settings, "BACK.TXT", nullptr, remoteName, &size, &session->f.notify),
+            0);
+  EXPECT_TRUE(hostFileText(local.file("back.txt")) == content);
+  FTPLOGOUT(session->f.handle, &settings, &session->f.notify);
+  std::string wire = control.captured() + data.captured();
+  // The capture works: the one command before TLS is there in clear, and
+  // the data relay carried at least the file twice.
+  EXPECT_NE(control.captured().find("AUTH TLS"), std::string::npos);
+  EXPECT_GE(data.captured().size(), 2 * content.size());
+  EXPECT_EQ(wire.find("Secret-Word-4711"), std::string::npos) << "the password crossed in clear";
+  EXPECT_EQ(wire.find("FILE-CONTENT-IN-CLEAR"), std::string::npos) << "file content crossed in clear";
+  EXPECT_EQ(wire.find("anonymous"), std::string::npos) << "the user name crossed in clear";
 }
 
 // What the client makes of vsftpd's certificate: refused with the reason

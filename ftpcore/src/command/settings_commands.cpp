@@ -12,9 +12,9 @@
 #include "command/interpreter.h"
 #include "command/session_switches.h"
 #include "command/setting_names.h"
+#include "session/tls_settings.h"
 #include "settings/record_access.h"
 #include "settings/setting_values.h"
-#include "session/tls_settings.h"
 
 namespace ftpcore::command {
 

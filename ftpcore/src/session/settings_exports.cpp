@@ -12,11 +12,11 @@
 
 #include "session/result_codes.h"
 #include "session/session.h"
+#include "session/tls_settings.h"
 #include "settings/record_access.h"
 #include "settings/setting_values.h"
 #include "settings/settings_files.h"
 #include "settings/settings_warnings.h"
-#include "session/tls_settings.h"
 
 namespace {
 
