@@ -5,7 +5,11 @@
 // the engine's process spent per GiB; every copy is checked against the
 // original by SHA-256.
 //
-// Usage: ftpcore_transfer_bench [SIZE_BYTES [ROUNDS]]   (1 GiB, 3 rounds)
+// With --tls first, vsftpd runs with ssl_enable (a certificate the run
+// makes), the engine logs in with TLS required and PROT P over Windows
+// Sockets, curl runs with --ssl-reqd, both in passive mode.
+//
+// Usage: ftpcore_transfer_bench [--tls] [SIZE_BYTES [ROUNDS]]   (1 GiB, 3 rounds)
 // Build without sanitizers for figures worth comparing.
 #include <ftpcore.h>
 #include <platform/dos.h>
@@ -24,8 +28,10 @@
 
 #include "control/control_channel.h"
 #include "session/bracket.h"
+#include "settings/record_access.h"
 #include "settings/setting_access.h"
 #include "support/session_fixture.h"
+#include "test_certificates.h"
 #include "transfer_peer.h"
 #include "transport/control_connection.h"
 
@@ -68,6 +74,32 @@ void writeSource(const std::string& path, unsigned long long size) {
     done += bytes;
   }
   std::fclose(out);
+}
+
+void quietSettings(ftptest::SessionFixture& f) {
+  f.settings.booleans[FTPB_QUIET_STATUS] = 1;
+  f.settings.booleans[FTPB_DISPLAY_SERVER_TEXT] = 0;
+  f.settings.booleans[FTPB_DISPLAY_SERVER_ERROR] = 0;
+  ftpcore::setSettingEnum(f.settings, FTPE_TRANSFER_METHOD, 'I');
+  ftpcore::setSettingEnum(f.settings, FTPE_TRANSFER_DISPOSITION, 'D');
+  f.notify.callback = nullptr;  // the fixture would keep every notice
+}
+
+// The TLS login goes through FTPLOGIN: AUTH TLS, PBSZ 0, PROT P, trusting
+// the run's own authority.
+bool loginWithTls(ftptest::SessionFixture& f, unsigned short port, const std::string& authority) {
+  f.setPort(port);
+  FTPSETVALUE(f.handle, nullptr, FTPSV_TLS_LEVEL, FTPTLS_REQUIRED);
+  HGLOBAL block = GlobalAlloc(GHND, DWORD(authority.size() + 1));
+  std::memcpy(GlobalLock(block), authority.c_str(), authority.size() + 1);
+  GlobalUnlock(block);
+  FTPSETVALUE(f.handle, nullptr, FTPSV_TLS_CERTIFICATE_FILE, WORD(block));
+  GlobalFree(block);
+  ftpcore::settings::setText(f.settings, FTPS_SERVERNAME, "127.0.0.1", 63);
+  short result = FTPLOGIN(f.handle, &f.settings, FTPLOGIN_CONNECT | FTPLOGIN_USER | FTPLOGIN_PASS, nullptr, nullptr,
+                          nullptr, nullptr, "anonymous", "bench@example.invalid", nullptr, nullptr, 0, nullptr);
+  quietSettings(f);
+  return result == 0 && FTPGETVALUE(f.handle, nullptr, FTPGV_TLS_STATE) == FTPTLS_STATE_DATA;
 }
 
 bool login(ftptest::SessionFixture& f, unsigned short port) {
@@ -136,13 +168,26 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool tls = argc > 1 && std::strcmp(argv[1], "--tls") == 0;
+  if (tls) --argc, ++argv;
   unsigned long long size = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1ull << 30;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   if (size == 0 || size > 0xFFFFFFFFull || rounds < 1) {
     std::fprintf(stderr, "usage: %s [SIZE_BYTES (1..4294967295, default 1 GiB) [ROUNDS (default 3)]]\n", argv[0]);
     return 2;
   }
-  ftptest::WritableVsftpd server;
+  platform::testing::TempFolder keys;
+  platform::testing::TestCertificates certificates;
+  std::string tlsLines;
+  if (tls) {
+    certificates = platform::testing::makeTestCertificates(keys.path(), true);
+    tlsLines =
+        "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+        "ssl_ciphers=HIGH\nrsa_cert_file=" +
+        certificates.server.certificate + "\nrsa_private_key_file=" + certificates.server.key +
+        "\nport_enable=NO\npasv_enable=YES\npasv_address=127.0.0.1\n";
+  }
+  ftptest::WritableVsftpd server(0, tlsLines);
   platform::testing::TempFolder folder;  // the same disk as the server's root
   if (!server.running()) {
     std::fprintf(stderr, "vsftpd did not start\n");
@@ -152,7 +197,9 @@ int main(int argc, char** argv) {
   // platform home (which installs the stand-in) is the current one.
   ftptest::SessionFixture winsock(ftptest::Stack::Winsock);
   ftptest::SessionFixture dos(ftptest::Stack::Dos);
-  Engine engines[] = {{"Windows Sockets", &winsock, {}, {}, {}, {}}, {"DOS-resident stack", &dos, {}, {}, {}, {}}};
+  Engine all[] = {{"Windows Sockets", &winsock, {}, {}, {}, {}}, {"DOS-resident stack", &dos, {}, {}, {}, {}}};
+  // The DOS-resident stack has no TLS.
+  std::vector<Engine> engines(all, all + (tls ? 1 : 2));
   // Drive D: is the local folder (after the fixtures have set up their homes).
   PlatformDosReset();
   if (!PlatformDosMapDrive(3, folder.path().c_str()) || DosSetDrive(3) != 0) {
@@ -160,7 +207,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (Engine& e : engines) {
-    if (!e.f->handle || !login(*e.f, server.port())) {
+    bool in = e.f->handle &&
+              (tls ? loginWithTls(*e.f, server.port(), certificates.authority) : login(*e.f, server.port()));
+    if (!in) {
       std::fprintf(stderr, "no session over %s\n", e.name);
       return 1;
     }
@@ -169,8 +218,17 @@ int main(int argc, char** argv) {
   writeSource(source, size);
   std::string expected = sha256(source);
   std::string url = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
-  std::printf("file %llu bytes, %d rounds, binary, active mode, vsftpd on 127.0.0.1, sha256 %s\n", size, rounds,
-              expected.c_str());
+  std::printf("file %llu bytes, %d rounds, binary, %s, vsftpd on 127.0.0.1, sha256 %s\n", size, rounds,
+              tls ? "TLS with PROT P, passive mode" : "active mode", expected.c_str());
+  // curl's options: active mode in clear; under TLS passive (curl does not
+  // start TLS on a data connection it accepts) with the run's authority.
+  std::vector<std::string> curlOptions = {"curl", "-s", "-S", "-P", "127.0.0.1"};
+  if (tls) curlOptions = {"curl", "-s", "-S", "--ssl-reqd", "--cacert", certificates.authority};
+  auto curlWith = [&](std::vector<std::string> more) {
+    std::vector<std::string> line = curlOptions;
+    line.insert(line.end(), more.begin(), more.end());
+    return line;
+  };
 
   std::vector<double> curlDown, curlUp;
   bool allGood = true;
@@ -207,11 +265,10 @@ int main(int argc, char** argv) {
       e.downCpu.push_back(down.cpuSeconds / gib);
       e.upCpu.push_back(up.cpuSeconds / gib);
     }
-    Sample cdown = timeCurl({"curl", "-s", "-S", "-P", "127.0.0.1", "-o", folder.file("curl.bin"), url + "source.bin"},
-                            &ok);
+    Sample cdown = timeCurl(curlWith({"-o", folder.file("curl.bin"), url + "source.bin"}), &ok);
     check("curl download", ok, folder.file("curl.bin"));
     writeSource(folder.file("cup.bin"), size);
-    Sample cup = timeCurl({"curl", "-s", "-S", "-P", "127.0.0.1", "-T", folder.file("cup.bin"), url + "cup.bin"}, &ok);
+    Sample cup = timeCurl(curlWith({"-T", folder.file("cup.bin"), url + "cup.bin"}), &ok);
     std::remove(folder.file("cup.bin").c_str());
     check("curl upload", ok, server.rootFile("cup.bin"));
     std::printf("round %d, %-18s: download %8.1f MiB/s, upload %8.1f MiB/s | CPU %.2f s/GiB down, %.2f s/GiB up\n",
@@ -228,8 +285,9 @@ int main(int argc, char** argv) {
         median(e.downCpu), median(e.upCpu));
   }
   std::printf("median curl              : download %.1f MiB/s, upload %.1f MiB/s\n", median(curlDown), median(curlUp));
-  std::printf("DOS-resident stack / Windows Sockets: download %.2f, upload %.2f\n",
-              median(engines[1].down) / median(engines[0].down), median(engines[1].up) / median(engines[0].up));
+  if (engines.size() > 1)
+    std::printf("DOS-resident stack / Windows Sockets: download %.2f, upload %.2f\n",
+                median(engines[1].down) / median(engines[0].down), median(engines[1].up) / median(engines[0].up));
   std::printf("every copy matched the original's SHA-256: %s\n", allGood ? "yes" : "NO");
   std::remove(source.c_str());
   return allGood ? 0 : 1;
