@@ -355,7 +355,7 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPFEAT_AUTH_TLS 0x0080
 #define FTPFEAT_PBSZ 0x0100
 #define FTPFEAT_PROT 0x0200
-#define FTPSV_TLS_LEVEL 40           // FTPTLS_*; taken at the next login
+#define FTPSV_TLS_LEVEL 40  // FTPTLS_*; taken at the next login
 // The value is a global memory handle holding the text, copied at once; 0
 // clears it. Taken at the next login.
 #define FTPSV_TLS_FINGERPRINT 42       // SHA-256 of the one server certificate trusted

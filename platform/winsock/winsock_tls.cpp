@@ -70,6 +70,7 @@ struct Connection {
   int context = 0;
   bool done = false;
   bool mustResume = false;
+  SOCKET controlSocket = INVALID_SOCKET;  // a server's data connection: the one it resumes
   bool closeSent = false;
   int failure = 0;   // a TLS failure that ended the connection, or 0
   int bioError = 0;  // the last socket error the BIO met
@@ -314,6 +315,11 @@ int settle(Connection& c) {
     if (!same) return tlsError(WSATLS_EFINGERPRINT);
   }
   if (c.mustResume && !SSL_session_reused(c.ssl)) return tlsError(WSATLS_ENOREUSE);
+  // The client spent a ticket on this connection; a fresh one goes out
+  // with the next reply on the control connection, which the client reads
+  // (the data connection itself issues none).
+  if (c.mustResume)
+    if (Connection* control = connectionOf(c.controlSocket)) SSL_new_session_ticket(control->ssl);
   return 0;
 }
 
@@ -376,6 +382,7 @@ int setUpConnection(SOCKET number, int contextId, const char* hostName, SOCKET r
   if (context->second.role == WSATLS_SERVER) {
     SSL_set_accept_state(ssl);
     c.mustResume = resumed != nullptr;
+    c.controlSocket = resumeOf;
     // A data connection issues no session tickets: a client that only
     // sends would leave them unread, and its close would then reset the
     // connection under the last bytes of its upload.
