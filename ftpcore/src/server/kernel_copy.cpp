@@ -32,6 +32,9 @@ bool kernelCopyAllowed(const ServerSession& s) {
   if (s.pending != Pending::retr || s.type == 'A' || s.bufferSent != s.bufferFill) return false;
   // A restart passes its skipped part through the buffered path first.
   if (s.restartSkip) return false;
+  // Protected data must pass through the TLS layer, which a kernel copy
+  // would go around.
+  if (s.protectData) return false;
   if (!stackCanSendFromFile(*s.server->stack)) return false;
   return s.file && QFILEGETDOSHANDLE(s.file) != 0;
 }
