@@ -68,7 +68,18 @@ void readDriveFact(DriveFacts& facts, const std::string& key, const std::string&
     facts.label = volumeLabelOf(value);
   } else if (key == "CONNECTION") {
     facts.connection = value.substr(0, DOS_CONNECTION_MAX);
+  } else if (key == "NAMES") {
+    facts.longNames = upperAscii(value) == "LONG";
   }
+}
+
+// "ROOT,long" declares a long-name drive in the [Drives] line itself; a
+// root that merely holds a comma stays whole.
+bool takeLongSuffix(std::string& value) {
+  const size_t comma = value.rfind(',');
+  if (comma == std::string::npos || upperAscii(trim(value.substr(comma + 1))) != "LONG") return false;
+  value = trim(value.substr(0, comma));
+  return true;
 }
 
 // Reads [Drives] of platform.ini directly: the profile service itself maps
@@ -105,6 +116,7 @@ void readDriveMap(Drive (&drives)[kDriveCount]) {
       int drive = key[0] - 'A';
       seen[drive] = true;
       std::string value = trim(text.substr(equals + 1));
+      if (takeLongSuffix(value)) drives[drive].facts.longNames = true;
       drives[drive].mapped = canonicalDirectory(value.c_str(), drives[drive].root);
     }
   }
@@ -194,6 +206,11 @@ bool driveFacts(int drive, DriveFacts& facts) {
   if (!d.mapped) return false;
   facts = d.facts;
   return true;
+}
+
+bool driveLongNames(int drive) {
+  DriveFacts facts;
+  return driveFacts(drive, facts) && facts.longNames;
 }
 
 int currentDrive() {
@@ -315,6 +332,17 @@ PLATFORM_API BOOL PlatformDosDescribeDrive(BYTE drive, WORD kind, LPCSTR label, 
   d.facts.kind = kind;
   d.facts.label = volumeLabelOf(label ? label : "");
   d.facts.connection = std::string(connection ? connection : "").substr(0, DOS_CONNECTION_MAX);
+  return TRUE;
+}
+
+PLATFORM_API BOOL DosDriveLongNames(BYTE drive) { return driveLongNames(drive); }
+
+PLATFORM_API BOOL PlatformDosSetLongNames(BYTE drive, BOOL longNames) {
+  if (drive >= kDriveCount) return FALSE;
+  std::lock_guard<std::mutex> guard(state().lock);
+  Drive& d = loaded().drives[drive];
+  if (!d.mapped) return FALSE;
+  d.facts.longNames = longNames != FALSE;
   return TRUE;
 }
 

@@ -8,18 +8,24 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 namespace dos {
 
 namespace {
 
 struct Found {
-  std::string name;
+  std::string name;      // the 8.3 name or alias
+  std::string longName;  // the long form (the short name off long-name drives)
   BYTE attribute;
   WORD time;
   WORD date;
-  DWORD size;
+  uint64_t size;
 };
+
+// How a search matches: by the 8.3 fields, or by long names on a long-name
+// drive.
+enum class Matching { shortNames, longNames };
 
 struct Search {
   std::vector<Found> entries;
@@ -44,27 +50,42 @@ SearchTable& table() {
   return instance;
 }
 
-void writeReserved(DOSFINDBUFFER* find, WORD id, DWORD key) {
-  std::memset(find->reserved, 0, sizeof find->reserved);
-  find->reserved[0] = kMagic;
-  std::memcpy(find->reserved + 1, &id, sizeof id);
-  std::memcpy(find->reserved + 3, &key, sizeof key);
+constexpr size_t kReservedSize = 21;
+
+void writeReserved(BYTE* reserved, WORD id, DWORD key) {
+  std::memset(reserved, 0, kReservedSize);
+  reserved[0] = kMagic;
+  std::memcpy(reserved + 1, &id, sizeof id);
+  std::memcpy(reserved + 3, &key, sizeof key);
 }
 
-bool readReserved(const DOSFINDBUFFER* find, WORD& id, DWORD& key) {
-  if (find->reserved[0] != kMagic) return false;
-  std::memcpy(&id, find->reserved + 1, sizeof id);
-  std::memcpy(&key, find->reserved + 3, sizeof key);
+bool readReserved(const BYTE* reserved, WORD& id, DWORD& key) {
+  if (reserved[0] != kMagic) return false;
+  std::memcpy(&id, reserved + 1, sizeof id);
+  std::memcpy(&key, reserved + 3, sizeof key);
   return true;
+}
+
+void copyName(char* field, size_t fieldSize, const std::string& name) {
+  std::memset(field, 0, fieldSize);
+  std::memcpy(field, name.c_str(), std::min(name.size(), fieldSize - 1));
 }
 
 void fill(DOSFINDBUFFER* find, const Found& entry) {
   find->attribute = entry.attribute;
   find->time = entry.time;
   find->date = entry.date;
+  find->size = entry.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(entry.size);
+  copyName(find->name, sizeof find->name, entry.name);
+}
+
+void fill(DOSFINDLONG* find, const Found& entry) {
+  find->attribute = entry.attribute;
+  find->time = entry.time;
+  find->date = entry.date;
   find->size = entry.size;
-  std::memset(find->name, 0, sizeof find->name);
-  std::memcpy(find->name, entry.name.c_str(), std::min(entry.name.size(), sizeof find->name - 1));
+  copyName(find->longName, sizeof find->longName, entry.longName);
+  copyName(find->shortName, sizeof find->shortName, entry.name);
 }
 
 bool wanted(BYTE attribute, WORD mask) {
@@ -72,11 +93,20 @@ bool wanted(BYTE attribute, WORD mask) {
   return (attribute & kSpecial & ~mask) == 0;
 }
 
-void describe(const struct stat& st, const std::string& hostName, const std::string& dosName, Found& found) {
-  found.name = dosName;
+void describe(const struct stat& st, const std::string& hostName, const DirEntry& names, Found& found) {
+  found.name = names.dosName;
+  found.longName = names.longName.empty() ? names.dosName : names.longName;
   found.attribute = static_cast<BYTE>(attributesOf(hostName, st));
   dosTimeOf(st.st_mtime, found.time, found.date);
-  found.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<DWORD>(st.st_size);
+  found.size = S_ISDIR(st.st_mode) || st.st_size < 0 ? 0 : static_cast<uint64_t>(st.st_size);
+}
+
+// Whether an entry answers the search's pattern: on a long-name drive by
+// its long name or its alias, else by the 8.3 fields.
+bool answers(Matching matching, const std::string& pattern, const DirEntry& entry) {
+  if (matching == Matching::longNames)
+    return matchesLongPattern(pattern, entry.longName) || matchesLongPattern(pattern, entry.dosName);
+  return matchesPattern(pattern, entry.dosName);
 }
 
 // The host's facts about an entry of the searched directory. A link is
@@ -93,10 +123,10 @@ bool statEntry(const HostWalk& folder, const std::string& hostName, struct stat&
 
 // The entries of the searched folder that match the pattern and the mask;
 // the host's error when the folder cannot be read.
-WORD findEntries(const Resolved& r, WORD attributes, std::vector<Found>& matches) {
-  auto consider = [&](const struct stat& st, const std::string& hostName, const std::string& dosName) {
+WORD findEntries(const Resolved& r, WORD attributes, Matching matching, std::vector<Found>& matches) {
+  auto consider = [&](const struct stat& st, const std::string& hostName, const DirEntry& names) {
     Found found;
-    describe(st, hostName, dosName, found);
+    describe(st, hostName, names, found);
     if (wanted(found.attribute, attributes)) matches.push_back(found);
   };
   if (hasWildcard(r.lastPart)) {
@@ -104,12 +134,16 @@ WORD findEntries(const Resolved& r, WORD attributes, std::vector<Found>& matches
     if (!listDirectory(r.parent.fd(), r.hostParent, entries)) return DosErrorFromErrno(errno);
     struct stat st {};
     if (!r.dosParts.empty()) {
-      if (matchesPattern(r.lastPart, ".") && ::fstat(r.parent.fd(), &st) == 0) consider(st, ".", ".");
-      if (matchesPattern(r.lastPart, "..") && ::fstat(r.parent.parentFd(), &st) == 0) consider(st, "..", "..");
+      const DirEntry self{".", ".", "."}, up{"..", "..", ".."};
+      if (answers(matching, r.lastPart, self) && ::fstat(r.parent.fd(), &st) == 0) consider(st, ".", self);
+      if (answers(matching, r.lastPart, up) && ::fstat(r.parent.parentFd(), &st) == 0) consider(st, "..", up);
     }
-    for (const DirEntry& entry : entries)
-      if (matchesPattern(r.lastPart, entry.dosName) && statEntry(r.parent, entry.hostName, st))
-        consider(st, entry.hostName, entry.dosName);
+    for (DirEntry& entry : entries) {
+      if (matching == Matching::longNames && !ansiLongName(entry.hostName, entry.longName))
+        entry.longName = entry.dosName;
+      if (answers(matching, r.lastPart, entry) && statEntry(r.parent, entry.hostName, st))
+        consider(st, entry.hostName, entry);
+    }
   } else {
     // Without wildcards the pattern is a name and finds what opening it would.
     Resolved one;
@@ -117,7 +151,7 @@ WORD findEntries(const Resolved& r, WORD attributes, std::vector<Found>& matches
     for (const std::string& part : r.dosParts) text += part + "\\";
     text += r.lastPart;
     if (resolveName(text.c_str(), Want::Existing, one) == DOSERR_NONE && !one.isRoot())
-      consider(one.st, one.entryName, one.lastDos);
+      consider(one.st, one.entryName, DirEntry{one.entryName, one.lastDos, one.lastLong});
   }
   return DOSERR_NONE;
 }
@@ -127,7 +161,7 @@ bool volumeLabelEntry(const Resolved& r, std::vector<Found>& matches) {
   if (!driveFacts(r.drive, facts) || facts.label.empty()) return false;
   std::string name = labelAsName(facts.label);
   if (!matchesPattern(r.lastPart, name)) return false;
-  Found found{name, DOSATTR_VOLUME, 0, 0, 0};
+  Found found{name, name, DOSATTR_VOLUME, 0, 0, 0};
   struct stat st {};
   HostWalk root;
   if (root.start(r.root) == DOSERR_NONE && ::fstat(root.fd(), &st) == 0) dosTimeOf(st.st_mtime, found.time, found.date);
@@ -146,17 +180,25 @@ void resetSearches() {
 
 using namespace dos;
 
-PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* find) {
+namespace {
+
+// Makes the search's matches and starts it: the first entry goes into the
+// caller's record, the rest wait in the table under the record's reserved
+// bytes.
+template <typename Record>
+WORD startSearch(LPCSTR pattern, WORD attributes, Record* find) {
   if (!find) return DOSERR_INVALID_FUNCTION;
   std::memset(find, 0, sizeof *find);
   Resolved r;
   if (WORD error = resolveName(pattern, Want::Pattern, r)) return error;
+  constexpr bool kLongRecord = std::is_same_v<Record, DOSFINDLONG>;
+  const Matching matching = kLongRecord && r.longNames ? Matching::longNames : Matching::shortNames;
   std::vector<Found> matches;
   // A search for the volume attribute alone finds the drive's label and
   // nothing else, from whichever folder of the drive it is made.
   if (attributes == DOSATTR_VOLUME) {
     if (!volumeLabelEntry(r, matches)) return DOSERR_NO_MORE_FILES;
-  } else if (WORD error = findEntries(r, attributes, matches)) {
+  } else if (WORD error = findEntries(r, attributes, matching, matches)) {
     return error;
   }
   if (matches.empty()) return DOSERR_NO_MORE_FILES;
@@ -177,15 +219,16 @@ PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* f
   search.key = t.nextKey++;
   search.next = 1;
   fill(find, search.entries[0]);
-  writeReserved(find, id, search.key);
+  writeReserved(find->reserved, id, search.key);
   return DOSERR_NONE;
 }
 
-PLATFORM_API WORD DosFindNext(DOSFINDBUFFER* find) {
+template <typename Record>
+WORD continueSearch(Record* find) {
   if (!find) return DOSERR_INVALID_FUNCTION;
   WORD id = 0;
   DWORD key = 0;
-  if (!readReserved(find, id, key)) return DOSERR_NO_MORE_FILES;
+  if (!readReserved(find->reserved, id, key)) return DOSERR_NO_MORE_FILES;
   SearchTable& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.searches.find(id);
@@ -200,13 +243,35 @@ PLATFORM_API WORD DosFindNext(DOSFINDBUFFER* find) {
   return DOSERR_NONE;
 }
 
-PLATFORM_API void DosFindClose(DOSFINDBUFFER* find) {
+void endSearch(BYTE* reserved) {
   WORD id = 0;
   DWORD key = 0;
-  if (!find || !readReserved(find, id, key)) return;
+  if (!readReserved(reserved, id, key)) return;
   SearchTable& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.searches.find(id);
   if (it != t.searches.end() && it->second.key == key) t.searches.erase(it);
-  find->reserved[0] = 0;
+  reserved[0] = 0;
+}
+
+}  // namespace
+
+PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* find) {
+  return startSearch(pattern, attributes, find);
+}
+
+PLATFORM_API WORD DosFindNext(DOSFINDBUFFER* find) { return continueSearch(find); }
+
+PLATFORM_API void DosFindClose(DOSFINDBUFFER* find) {
+  if (find) endSearch(find->reserved);
+}
+
+PLATFORM_API WORD DosFindFirstLong(LPCSTR pattern, WORD attributes, DOSFINDLONG* find) {
+  return startSearch(pattern, attributes, find);
+}
+
+PLATFORM_API WORD DosFindNextLong(DOSFINDLONG* find) { return continueSearch(find); }
+
+PLATFORM_API void DosFindCloseLong(DOSFINDLONG* find) {
+  if (find) endSearch(find->reserved);
 }

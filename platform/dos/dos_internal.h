@@ -18,6 +18,7 @@ constexpr int kDriveCount = 26;
 struct DirEntry {
   std::string hostName;
   std::string dosName;
+  std::string longName;  // on a long-name drive: the ANSI form, else the alias
 };
 
 // An owned host file descriptor, closed when the object goes.
@@ -95,6 +96,18 @@ class HostWalk {
 // Returns false when the directory cannot be read (errno set).
 bool listDirectory(int dirFd, const std::string& hostDir, std::vector<DirEntry>& entries);
 
+// Long names (see dos.h). The ANSI form of a host name, or false when it has
+// none (not UTF-8, a character code page 1252 lacks, one a long name cannot
+// hold, or too long).
+bool ansiLongName(const std::string& hostName, std::string& ansi);
+// The host form of a long ANSI component, or false when it cannot be one.
+bool hostLongName(const std::string& ansi, std::string& host);
+// Long-name wildcard match: '*' any run, '?' any one character, no regard
+// to case; "*.*" matches every name.
+bool matchesLongPattern(const std::string& pattern, const std::string& name);
+// Upper case of ANSI text, accented letters included.
+std::string upperAnsi(std::string text);
+
 // True when `name` (already upper-cased) is a plain DOS 8.3 name.
 bool fitsEightThree(const std::string& name);
 std::string upperAscii(std::string text);
@@ -106,17 +119,20 @@ bool matchesPattern(const std::string& pattern, const std::string& dosName);
 // A DOS name taken apart and resolved against the host. Every operation
 // works on the descriptors held here, never on a host path again.
 struct Resolved {
-  int drive = 0;                      // 0 = A
-  std::string root;                   // host root of the drive
-  std::vector<std::string> dosParts;  // canonical DOS components of the parent
-  std::string lastPart;               // last component, upper case, as given
-  std::string lastDos;                // its canonical DOS name when it exists
-  std::string hostParent;             // host path of the directory holding the last component
-  std::string hostPath;               // host path of the name (new names lower case)
-  HostWalk parent;                    // open at the directory holding the name
-  std::string entryName;              // the name's host entry there (new names lower case)
-  HostWalk target;                    // where a link leads, when the entry is one
-  std::string leafName;               // the final object's entry in leafFd()
+  int drive = 0;                       // 0 = A
+  std::string root;                    // host root of the drive
+  std::vector<std::string> dosParts;   // canonical DOS components of the parent
+  std::string lastPart;                // last component, upper case, as given
+  std::string lastDos;                 // its canonical DOS name when it exists
+  std::vector<std::string> longParts;  // the parent's components in long form
+  std::string lastLong;                // the last component's long form
+  bool longNames = false;              // the drive is a long-name drive
+  std::string hostParent;              // host path of the directory holding the last component
+  std::string hostPath;                // host path of the name (new names lower case)
+  HostWalk parent;                     // open at the directory holding the name
+  std::string entryName;               // the name's host entry there (new names lower case)
+  HostWalk target;                     // where a link leads, when the entry is one
+  std::string leafName;                // the final object's entry in leafFd()
   bool throughLink = false;
   bool exists = false;
   struct stat st {};  // of the final object (links followed) when it exists
@@ -147,6 +163,7 @@ struct DriveFacts {
   WORD kind = DOSDRIVE_FIXED;
   std::string label;       // upper case, at most DOS_LABEL_MAX characters
   std::string connection;  // a network drive's remote name
+  bool longNames = false;  // the drive takes and gives long names
 };
 
 // "fixed", "removable", "cdrom" or "network" in any case; -1 otherwise.
@@ -160,6 +177,7 @@ std::string labelAsName(const std::string& label);
 // Drive state, guarded inside dos_drives.cpp.
 bool driveRoot(int drive, std::string& root);
 bool driveFacts(int drive, DriveFacts& facts);
+bool driveLongNames(int drive);
 int currentDrive();
 std::vector<std::string> currentDirParts(int drive);
 

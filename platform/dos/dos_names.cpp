@@ -95,7 +95,7 @@ std::string fieldForm(const std::string& text) {
 WORD findEntry(const HostWalk& walk, const std::string& hostDir, const std::string& part, DirEntry& found) {
   struct stat st {};
   if (fitsEightThree(part) && ::fstatat(walk.fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    found = {part, part};
+    found = {part, part, part};
     return DOSERR_NONE;
   }
   std::vector<DirEntry> entries;
@@ -106,7 +106,7 @@ WORD findEntry(const HostWalk& walk, const std::string& hostDir, const std::stri
     // that new names get.
     std::string lower = lowerAscii(part);
     if (fitsEightThree(part) && ::fstatat(walk.fd(), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      found = {lower, part};
+      found = {lower, part, part};
       return DOSERR_NONE;
     }
     return DOSERR_FILE_NOT_FOUND;
@@ -128,6 +128,74 @@ WORD findEntry(const HostWalk& walk, const std::string& hostDir, const std::stri
     }
   }
   return DOSERR_FILE_NOT_FOUND;
+}
+
+// The long form an entry of a long-name drive is shown under.
+void giveLongName(DirEntry& entry) {
+  if (!ansiLongName(entry.hostName, entry.longName)) entry.longName = entry.dosName;
+}
+
+// Finds the host entry that a component names on a long-name drive: the
+// exact host name, else the one entry whose long name differs only in case,
+// else an alias or 8.3 name. Several entries that differ from the name only
+// in case make it ambiguous (5): none of them is reached by chance.
+WORD findLongEntry(const HostWalk& walk, const std::string& hostDir, const std::string& part, DirEntry& found) {
+  std::string host;
+  const bool hostable = hostLongName(part, host);
+  std::vector<DirEntry> entries;
+  if (!listDirectory(walk.fd(), hostDir, entries)) {
+    if (errno != EACCES) return DosErrorFromErrno(errno);
+    // A folder that may be entered but not read: only the exact name.
+    struct stat st {};
+    if (!hostable || ::fstatat(walk.fd(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DOSERR_FILE_NOT_FOUND;
+    found = {host, fitsEightThree(upperAscii(part)) ? upperAscii(part) : part, part};
+    return DOSERR_NONE;
+  }
+  for (DirEntry& entry : entries) {
+    if (hostable && entry.hostName == host) {
+      found = entry;
+      giveLongName(found);
+      return DOSERR_NONE;
+    }
+  }
+  const std::string wanted = upperAnsi(part);
+  const DirEntry* caseMatch = nullptr;
+  for (DirEntry& entry : entries) {
+    std::string ansi;
+    if (!ansiLongName(entry.hostName, ansi) || upperAnsi(ansi) != wanted) continue;
+    if (caseMatch) return DOSERR_ACCESS_DENIED;
+    caseMatch = &entry;
+  }
+  if (caseMatch) {
+    found = *caseMatch;
+    giveLongName(found);
+    return DOSERR_NONE;
+  }
+  const std::string shortForm = upperAscii(part);
+  for (DirEntry& entry : entries) {
+    if (entry.dosName == shortForm) {
+      found = entry;
+      giveLongName(found);
+      return DOSERR_NONE;
+    }
+  }
+  return DOSERR_FILE_NOT_FOUND;
+}
+
+WORD findAnyEntry(bool longNames, const HostWalk& walk, const std::string& hostDir, const std::string& part,
+                  DirEntry& found) {
+  if (longNames) return findLongEntry(walk, hostDir, part, found);
+  WORD error = findEntry(walk, hostDir, part, found);
+  found.longName = found.dosName;
+  return error;
+}
+
+// A component as given is one a drive can hold: no forbidden character,
+// and on a long-name drive no more than a long name holds.
+bool acceptableComponent(const std::string& component, bool longNames) {
+  for (unsigned char c : component)
+    if (isForbidden(c) || c == '*' || c == '?') return false;
+  return !longNames || component.size() <= DOS_LONG_NAME_MAX;
 }
 
 }  // namespace
@@ -194,7 +262,7 @@ bool listDirectory(int dirFd, const std::string& hostDir, std::vector<DirEntry>&
   errno = 0;
   while (struct dirent* item = ::readdir(dir)) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-    entries.push_back({item->d_name, {}});
+    entries.push_back({item->d_name, {}, {}});
   }
   int error = errno;
   ::closedir(dir);
@@ -258,6 +326,10 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
   }
   if (!driveRoot(drive, out.root)) return DOSERR_INVALID_DRIVE;
   out.drive = drive;
+  // A long-name drive keeps the case given; lookups there ignore it.
+  const bool longNames = out.longNames = driveLongNames(drive);
+  if (longNames && text.size() >= DOS_LONG_PATH_CAPACITY) return DOSERR_PATH_NOT_FOUND;
+  auto canonical = [longNames](const std::string& component) { return longNames ? component : upperAscii(component); };
 
   std::vector<std::string> parts;
   if (pos < text.size() && (text[pos] == '\\' || text[pos] == '/')) ++pos;
@@ -275,7 +347,7 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
   }
   std::string pattern;
   if (want == Want::Pattern) {
-    pattern = upperAscii(raw.back());
+    pattern = canonical(raw.back());
     raw.pop_back();
     if (pattern.empty() || pattern == "." || pattern == "..") return DOSERR_PATH_NOT_FOUND;
     for (unsigned char c : pattern)
@@ -287,9 +359,8 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
       if (!parts.empty()) parts.pop_back();  // never above the drive's root
       continue;
     }
-    for (unsigned char c : component)
-      if (isForbidden(c) || c == '*' || c == '?') return DOSERR_PATH_NOT_FOUND;
-    parts.push_back(upperAscii(component));
+    if (!acceptableComponent(component, longNames)) return DOSERR_PATH_NOT_FOUND;
+    parts.push_back(canonical(component));
   }
   if (want != Want::Pattern && !parts.empty()) {
     out.lastPart = parts.back();
@@ -299,10 +370,11 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
   if (WORD error = out.parent.start(out.root)) return error;
   for (const std::string& part : parts) {
     DirEntry entry;
-    WORD error = findEntry(out.parent, out.parent.path(), part, entry);
+    WORD error = findAnyEntry(longNames, out.parent, out.parent.path(), part, entry);
     if (error) return error == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : error;
     if ((error = out.parent.enter(entry.hostName))) return error;
     out.dosParts.push_back(entry.dosName);
+    out.longParts.push_back(entry.longName);
   }
   out.hostParent = out.parent.path();
 
@@ -318,14 +390,19 @@ WORD resolveName(LPCSTR name, Want want, Resolved& out) {
     return out.exists ? DOSERR_NONE : DosErrorFromErrno(errno);
   }
   DirEntry entry;
-  WORD error = findEntry(out.parent, out.hostParent, out.lastPart, entry);
+  WORD error = findAnyEntry(longNames, out.parent, out.hostParent, out.lastPart, entry);
   if (error && error != DOSERR_FILE_NOT_FOUND) return error;
   if (!error) {
     out.entryName = entry.hostName;
     out.lastDos = entry.dosName;
+    out.lastLong = entry.longName;
+  } else if (longNames) {
+    // A new name on a long-name drive is made as given.
+    if (!hostLongName(out.lastPart, out.entryName)) return DOSERR_PATH_NOT_FOUND;
+    out.lastDos = out.lastLong = out.lastPart;
   } else {
     out.entryName = lowerAscii(out.lastPart);
-    out.lastDos = out.lastPart;
+    out.lastDos = out.lastLong = out.lastPart;
   }
   out.hostPath = joinHost(out.hostParent, out.entryName);
   out.leafName = out.entryName;

@@ -197,6 +197,67 @@ PLATFORM_API WORD DosFindFirst(LPCSTR pattern, WORD attributes, DOSFINDBUFFER* f
 PLATFORM_API WORD DosFindNext(DOSFINDBUFFER* find);
 PLATFORM_API void DosFindClose(DOSFINDBUFFER* find);
 
+// ---- long names -------------------------------------------------------------
+// A drive declared long-name ("[Drives] C=/home/ann,long", or "Names=long"
+// in its own section, or PlatformDosSetLongNames) takes and gives the host's
+// own names beside the 8.3 aliases, as a later version of DOS added
+// long-name calls next to the short ones. There:
+// - a component holds up to DOS_LONG_NAME_MAX bytes of the ANSI code page
+//   (UTF-8 on the host, where it must fit 255 bytes too), a whole name up to
+//   DOS_LONG_PATH_CAPACITY bytes with its terminator; control characters and
+//   \ / : * ? " < > | are refused, blanks, dots and case are kept;
+// - every call that takes a name takes long components and aliases alike;
+//   new names keep the case given; a lookup finds the exact host name first,
+//   else the one entry that differs only in case; when several entries
+//   differ only in case from the name given, it is refused with
+//   DOSERR_ACCESS_DENIED instead of reaching one of them by chance;
+// - a host name with no ANSI form (not UTF-8, or a character code page 1252
+//   lacks) is reached through its alias, which the long calls show as its
+//   name;
+// - the short calls (DosFindFirst, DosQualifyName, DosGetCurrentDir,
+//   PlatformHostToDosName) keep their records, limits and 8.3 forms.
+// On other drives the long calls give the short names.
+#define DOS_LONG_NAME_MAX 255
+#define DOS_LONG_PATH_CAPACITY 260
+
+// TRUE for a mapped drive (0 = A) declared long-name.
+PLATFORM_API BOOL DosDriveLongNames(BYTE drive);
+// Declares a mapped drive (0 = A) long-name or not, as platform.ini would;
+// FALSE for an unmapped drive.
+PLATFORM_API BOOL PlatformDosSetLongNames(BYTE drive, BOOL longNames);
+
+#pragma pack(push, 1)
+typedef struct DOSFINDLONG {
+  BYTE reserved[21];  // the search's own state, as in DOSFINDBUFFER
+  BYTE attribute;
+  WORD time;
+  WORD date;
+  uint64_t size;                         // whole, also past 4 GB
+  char longName[DOS_LONG_NAME_MAX + 1];  // the long name, or the alias when it has none
+  char shortName[13];                    // the 8.3 name or alias
+} DOSFINDLONG;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(DOSFINDLONG) == 303, "the long find record is 303 bytes");
+static_assert(offsetof(DOSFINDLONG, attribute) == 21 && offsetof(DOSFINDLONG, size) == 26 &&
+                  offsetof(DOSFINDLONG, longName) == 34 && offsetof(DOSFINDLONG, shortName) == 290,
+              "long find record layout");
+#endif
+
+// A search that gives long names. On a long-name drive '*' matches any run
+// of characters and '?' any one, across the whole name and without regard
+// to case; "*.*" matches every name; a pattern finds an entry by its long
+// name or its alias. Attribute masks as for DosFindFirst.
+PLATFORM_API WORD DosFindFirstLong(LPCSTR pattern, WORD attributes, DOSFINDLONG* find);
+PLATFORM_API WORD DosFindNextLong(DOSFINDLONG* find);
+PLATFORM_API void DosFindCloseLong(DOSFINDLONG* find);
+// The fully qualified long form ("C:\Long Folder\File name.txt") of an
+// existing name; components without a long form keep their alias.
+PLATFORM_API WORD DosGetLongPathName(LPCSTR name, LPSTR buffer, UINT capacity);
+// The current directory of a drive (0 = current drive, 1 = A, ...) in its
+// long form, without drive and leading '\'.
+PLATFORM_API WORD DosGetCurrentDirLong(BYTE drive, LPSTR buffer, UINT capacity);
+
 // ---- the platform's own calls -----------------------------------------------
 // Turns a DOS name ("C:\DIR\FILE.TXT", "FILE.TXT", "\DIR\X") into the host
 // path it stands for, through the drive map. Returns FALSE when the name
