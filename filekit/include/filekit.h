@@ -101,6 +101,16 @@ static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date
 #define QFILE_PATH_BUFFER 68    // QFILEGETPATH: "X:\" + 64 + "\"
 #define QFILE_MATCH_BUFFER 141  // QFILEGETMATCH(EXTENDED)
 
+// On a long-name drive of the platform (platform/dos.h) names are the
+// host's, case kept: the calls take names up to QFILE_LONG_NAME_MAX bytes
+// there; QFILEVALIDATEFILENAME applies the long rules (no control character
+// nor \ / : * ? " < > |, at most 255 bytes a component); QFILEMAKELOCALNAME
+// keeps the name, making only such characters '_' and cutting a name too
+// long before its extension; matching gives long names, or the alias where
+// one does not fit QFILE_MATCH_BUFFER; QFILEGETFILENAME gives the long form
+// when it fits QFILE_NAME_MAX, else the short one.
+#define QFILE_LONG_NAME_MAX 260
+
 // ---- streams ----------------------------------------------------------------
 // access: one QFILE_OPEN_* mode plus one QFILE_SHARE_* sharing mode.
 FILEKIT_API QFILEHANDLE QFILEOPEN(LPCSTR name, WORD access);
@@ -148,6 +158,9 @@ FILEKIT_API int QFILEERRORSTRING(short code, LPSTR buffer, int size);
 FILEKIT_API BOOL QFILEVALIDATEFILENAME(LPCSTR name);
 // The destination must hold the source's length plus one byte.
 FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination);
+// The 8.3 form QFILEMAKELOCALNAME makes on a short-name drive, whatever the
+// drive; same destination rule.
+FILEKIT_API BOOL QFILEMAKEDOSNAME(LPCSTR source, LPSTR destination);
 FILEKIT_API BOOL QFILEEXTRACTFILENAME(LPCSTR path, LPSTR destination);
 FILEKIT_API BOOL QFILEEXTRACTPATH(LPCSTR path, LPSTR destination);
 

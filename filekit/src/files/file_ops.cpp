@@ -12,7 +12,7 @@ using namespace filekit;
 namespace {
 
 bool prepareChecked(LPCSTR name, WorkName& work) {
-  if (!name || std::strlen(name) >= kWorkBuffer) {
+  if (!name || std::strlen(name) >= nameLimit(name)) {
     setFileError(QFILE_ERR_INVALID_NAME);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <platform/shared/text_case.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/handle_table.h"
 #include "errors/errors.h"
@@ -25,8 +26,9 @@ struct MatchRecord {
   FILEDATE newest;
   FILEDATE oldest;
   HLOCAL exclusions;  // patterns, each ended by NUL, the list by an empty one
-  char directory[128];
-  HLOCAL findBuffer;  // DOSFINDBUFFER
+  char directory[QFILE_NAME_MAX];
+  BYTE longNames;     // the pattern's drive is a long-name drive
+  HLOCAL findBuffer;  // DOSFINDLONG on a long-name drive, else DOSFINDBUFFER
   HLOCAL block;
 };
 
@@ -36,10 +38,48 @@ HandleTable<MatchRecord>& matches() {
 }
 
 DOSFINDBUFFER* findBufferOf(MatchRecord& record) { return static_cast<DOSFINDBUFFER*>(LocalLock(record.findBuffer)); }
+DOSFINDLONG* longBufferOf(MatchRecord& record) { return static_cast<DOSFINDLONG*>(LocalLock(record.findBuffer)); }
+
+// What the search found last, from whichever record the drive's search
+// fills.
+struct FoundEntry {
+  BYTE attribute;
+  WORD time;
+  WORD date;
+  DWORD size;  // saturated at 4 GB, as the match information holds it
+  char* name;  // the long name on a long-name drive
+  char* shortName;
+};
+
+FoundEntry foundOf(MatchRecord& record) {
+  if (record.longNames) {
+    DOSFINDLONG* found = longBufferOf(record);
+    const DWORD size = found->size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(found->size);
+    return {found->attribute, found->time, found->date, size, found->longName, found->shortName};
+  }
+  DOSFINDBUFFER* found = findBufferOf(record);
+  return {found->attribute, found->time, found->date, found->size, found->name, found->name};
+}
+
+WORD findFirst(MatchRecord& record, const char* pattern, WORD attributes) {
+  if (record.longNames) return DosFindFirstLong(pattern, attributes, longBufferOf(record));
+  return DosFindFirst(pattern, attributes, findBufferOf(record));
+}
+
+WORD findNext(MatchRecord& record) {
+  WORD error = record.longNames ? DosFindNextLong(longBufferOf(record)) : DosFindNext(findBufferOf(record));
+  if (error == DOSERR_NONE) {
+    FoundEntry found = foundOf(record);
+    fromDosCodePage(found.name);
+    fromDosCodePage(found.shortName);
+  }
+  return error;
+}
 
 void freeRecord(MatchRecord* record) {
   if (record->findBuffer) {
-    DosFindClose(findBufferOf(*record));
+    if (record->longNames) DosFindCloseLong(longBufferOf(*record));
+    else DosFindClose(findBufferOf(*record));
     LocalFree(record->findBuffer);
   }
   if (record->exclusions) LocalFree(record->exclusions);
@@ -71,7 +111,7 @@ bool isExcluded(MatchRecord& record, const char* name) {
   return false;
 }
 
-FILEDATE dateOf(const DOSFINDBUFFER& found) {
+FILEDATE dateOf(const FoundEntry& found) {
   FILEDATE date;
   WORD time = found.time, day = found.date;
   date.day = static_cast<BYTE>(day & 0x1F);
@@ -91,7 +131,7 @@ int compareDates(const FILEDATE& a, const FILEDATE& b) {
   return 0;
 }
 
-bool skipped(MatchRecord& record, const DOSFINDBUFFER& found) {
+bool skipped(MatchRecord& record, const FoundEntry& found) {
   if (record.attributes == DOSATTR_DIRECTORY && !(found.attribute & DOSATTR_DIRECTORY)) return true;
   if (record.filters & (kNewest | kOldest)) {
     FILEDATE date = dateOf(found);
@@ -99,6 +139,27 @@ bool skipped(MatchRecord& record, const DOSFINDBUFFER& found) {
     if ((record.filters & kOldest) && compareDates(date, record.oldest) < 0) return true;
   }
   return isExcluded(record, found.name);
+}
+
+// The pattern's folder as the match names it: as given, or on a long-name
+// drive where that is too long for the record, its short form.
+bool takeDirectory(MatchRecord& record, const char* pattern, const char* namePart) {
+  const size_t length = static_cast<size_t>(namePart - pattern);
+  if (length < sizeof record.directory) {
+    std::memcpy(record.directory, pattern, length);
+    record.directory[length] = '\0';
+    return true;
+  }
+  if (!record.longNames) return false;
+  std::string folder(pattern, length);
+  while (folder.size() > 3 && isSeparator(folder.back()) && folder[folder.size() - 2] != ':') folder.pop_back();
+  char shortForm[DOS_NAME_CAPACITY] = "";
+  if (DosQualifyName(folder.c_str(), shortForm, sizeof shortForm) != DOSERR_NONE) return false;
+  std::string text = shortForm;
+  if (text.back() != '\\') text += '\\';
+  if (text.size() >= sizeof record.directory) return false;
+  std::memcpy(record.directory, text.c_str(), text.size() + 1);
+  return true;
 }
 
 // Copies the exclusion text: ',' ends a pattern, spaces are dropped.
@@ -157,7 +218,8 @@ FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FIL
     }
     record->filters |= kExclusions;
   }
-  record->findBuffer = LocalAlloc(LPTR, sizeof(DOSFINDBUFFER));
+  record->longNames = onLongNameDrive(pattern) ? 1 : 0;
+  record->findBuffer = LocalAlloc(LPTR, record->longNames ? sizeof(DOSFINDLONG) : sizeof(DOSFINDBUFFER));
   if (!record->findBuffer) {
     freeRecord(record);
     setFileError(QFILE_ERR_NO_MEMORY);
@@ -167,24 +229,26 @@ FILEKIT_API QFILEMATCH QFILEINITMATCH(LPCSTR pattern, WORD attributes, const FIL
   const char* namePart = pattern;
   for (const char* p = pattern; *p; ++p)
     if (isSeparator(*p)) namePart = p + 1;
-  if (namePart != pattern) {
-    size_t length = static_cast<size_t>(namePart - pattern);
-    std::memcpy(record->directory, pattern, length);
-    record->directory[length] = '\0';
-  } else {
+  if (namePart == pattern) {
     QFILEGETPATH(record->directory);
+  } else if (!takeDirectory(*record, pattern, namePart)) {
+    freeRecord(record);
+    setFileError(QFILE_ERR_INVALID_PATH);
+    return 0;
   }
   record->wildcard = std::strpbrk(namePart, "*?") ? 1 : 0;
 
-  DOSFINDBUFFER* found = findBufferOf(*record);
   {
     QuietErrors quiet;
-    WORD error = DosFindFirst(work, attributes & 0x3F, found);
+    WORD error = findFirst(*record, work, attributes & 0x3F);
     if (error == DOSERR_NONE) {
       record->more = 1;
-      fromDosCodePage(found->name);
+      FoundEntry found = foundOf(*record);
+      fromDosCodePage(found.name);
+      fromDosCodePage(found.shortName);
       // A plain name comes back as the caller spelled it.
-      if (!record->wildcard && std::strlen(namePart) < sizeof found->name) std::strcpy(found->name, namePart);
+      const size_t field = record->longNames ? sizeof(DOSFINDLONG::longName) : sizeof(DOSFINDBUFFER::name);
+      if (!record->wildcard && std::strlen(namePart) < field) std::strcpy(found.name, namePart);
     } else if (error != DOSERR_NO_MORE_FILES && error != DOSERR_FILE_NOT_FOUND) {
       setDosError(error);
     }
@@ -204,36 +268,35 @@ FILEKIT_API BOOL QFILEGETMATCHEXTENDED(QFILEMATCH handle, LPSTR name, FILEMATCHI
     setFileError(QFILE_ERR_INTERNAL);
     return FALSE;
   }
-  DOSFINDBUFFER* found = findBufferOf(*record);
   QuietErrors quiet;
-  while (skipped(*record, *found)) {
-    WORD error = DosFindNext(found);
+  while (skipped(*record, foundOf(*record))) {
+    WORD error = findNext(*record);
     if (error) {
       record->more = 0;
       // Running out of entries while skipping is the end, not a failure.
       if (error != DOSERR_NO_MORE_FILES) setDosError(error);
       return FALSE;
     }
-    fromDosCodePage(found->name);
   }
+  const FoundEntry found = foundOf(*record);
   size_t directoryLength = std::strlen(record->directory);
+  // A long name that does not fit the caller's buffer comes as its alias.
+  const char* entryName = directoryLength + std::strlen(found.name) < QFILE_MATCH_BUFFER ? found.name : found.shortName;
   std::memcpy(name, record->directory, directoryLength);
-  std::memcpy(name + directoryLength, found->name, std::strlen(found->name) + 1);
+  std::memcpy(name + directoryLength, entryName, std::strlen(entryName) + 1);
   ++record->returned;
   if (information) {
-    information->size = found->size;
-    information->date = dateOf(*found);
+    information->size = found.size;
+    information->date = dateOf(found);
     WORD flags = information->flags & ~0x3F;
-    if (found->attribute & DOSATTR_READONLY) flags |= QFILE_MATCH_READONLY;
-    if (found->attribute & DOSATTR_HIDDEN) flags |= QFILE_MATCH_HIDDEN;
-    if (found->attribute & DOSATTR_DIRECTORY) flags |= QFILE_MATCH_DIRECTORY;
-    if (found->attribute & DOSATTR_SYSTEM) flags |= QFILE_MATCH_SYSTEM;
-    if (found->attribute & DOSATTR_ARCHIVE) flags |= QFILE_MATCH_ARCHIVE;
+    if (found.attribute & DOSATTR_READONLY) flags |= QFILE_MATCH_READONLY;
+    if (found.attribute & DOSATTR_HIDDEN) flags |= QFILE_MATCH_HIDDEN;
+    if (found.attribute & DOSATTR_DIRECTORY) flags |= QFILE_MATCH_DIRECTORY;
+    if (found.attribute & DOSATTR_SYSTEM) flags |= QFILE_MATCH_SYSTEM;
+    if (found.attribute & DOSATTR_ARCHIVE) flags |= QFILE_MATCH_ARCHIVE;
     information->flags = flags;
   }
-  WORD error = DosFindNext(found);
-  record->more = error == DOSERR_NONE ? 1 : 0;
-  if (record->more) fromDosCodePage(found->name);
+  record->more = findNext(*record) == DOSERR_NONE ? 1 : 0;
   return TRUE;
 }
 

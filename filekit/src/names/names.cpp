@@ -4,6 +4,7 @@
 
 #include <platform/dos.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,11 +28,50 @@ const char* lastComponent(const char* name) {
   return part;
 }
 
+// Characters a long name never holds (separators end a component before).
+bool forbiddenInLongName(unsigned char c) { return c < 0x20 || std::strchr("\"*?<>|", c) != nullptr; }
+
+short longNameCheckCode(const char* part) {
+  const size_t length = std::strlen(part);
+  if (length == 0 || std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0) return QFILE_ERR_INVALID_NAME;
+  if (length > DOS_LONG_NAME_MAX) return QFILE_ERR_NAME_TOO_LONG;
+  for (const char* p = part; *p; ++p)
+    if (forbiddenInLongName(static_cast<unsigned char>(*p))) return QFILE_ERR_INVALID_NAME;
+  return QFILE_ERR_NONE;
+}
+
+BYTE driveOf(LPCSTR name) {
+  if (name && name[0] && name[1] == ':') return static_cast<BYTE>((name[0] & ~0x20) - 'A');
+  return DosGetDrive();
+}
+
+// The local form of a name on a long-name drive: the name kept, each
+// character a long name cannot hold made '_', and one too long cut before
+// its extension. False for a name that is nothing but dots.
+bool makeLongLocalName(std::string& name) {
+  for (char& c : name)
+    if (forbiddenInLongName(static_cast<unsigned char>(c)) || c == '/') c = '_';
+  if (name.find_first_not_of('.') == std::string::npos) return false;
+  if (name.size() > DOS_LONG_NAME_MAX) {
+    const size_t dot = name.rfind('.');
+    const size_t extension = dot == std::string::npos || dot == 0 ? 0 : name.size() - dot;
+    if (extension > 0 && extension < DOS_LONG_NAME_MAX / 2)
+      name = name.substr(0, DOS_LONG_NAME_MAX - extension) + name.substr(dot);
+    else name.resize(DOS_LONG_NAME_MAX);
+  }
+  return true;
+}
+
 }  // namespace
+
+bool onLongNameDrive(LPCSTR name) { return DosDriveLongNames(driveOf(name)) != FALSE; }
+
+size_t nameLimit(LPCSTR name) { return onLongNameDrive(name) ? DOS_LONG_PATH_CAPACITY : QFILE_NAME_MAX; }
 
 short nameCheckCode(LPCSTR name) {
   if (!name) return QFILE_ERR_INVALID_NAME;
   const char* part = lastComponent(name);
+  if (onLongNameDrive(name)) return longNameCheckCode(part);
   for (int i = 0; i < 9; ++i) {
     char c = part[i];
     if (c == '\0') return i == 0 ? QFILE_ERR_INVALID_NAME : QFILE_ERR_NONE;
@@ -62,12 +102,13 @@ void toDosCodePage(char*) {}
 void fromDosCodePage(char*) {}
 
 bool prepareName(LPCSTR name, WorkName& work) {
-  if (!name || std::strlen(name) >= kWorkBuffer) {
+  if (!name || std::strlen(name) >= nameLimit(name)) {
     setFileError(QFILE_ERR_INVALID_NAME);
     return false;
   }
   std::strcpy(work, name);
-  ansiUpperInPlace(work);
+  if (!onLongNameDrive(name)) ansiUpperInPlace(work);
+  else if (work[0] && work[1] == ':') work[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(work[0])));
   toDosCodePage(work);
   return true;
 }
@@ -80,19 +121,23 @@ bool prepareDirectoryName(LPCSTR name, WorkName& work) {
   return true;
 }
 
-void makeFullName(const char* prepared, WorkName& full) {
+void makeFullName(const char* prepared, FullName& full) {
   const char* p = prepared;
   BYTE drive = DosGetDrive();
   if (p[0] && p[1] == ':') {
     drive = static_cast<BYTE>((p[0] & ~0x20) - 'A');
     p += 2;
   }
+  const bool longNames = DosDriveLongNames(drive) != FALSE;
   std::vector<std::string> parts;
   if (*p == '\\' || *p == '/') {
     ++p;
   } else {
-    char current[80] = "";
-    if (drive < 26) DosGetCurrentDir(static_cast<BYTE>(drive + 1), current, sizeof current);
+    char current[DOS_LONG_PATH_CAPACITY] = "";
+    if (drive < 26) {
+      if (longNames) DosGetCurrentDirLong(static_cast<BYTE>(drive + 1), current, sizeof current);
+      else DosGetCurrentDir(static_cast<BYTE>(drive + 1), current, sizeof current);
+    }
     fromDosCodePage(current);
     std::string piece;
     for (const char* c = current;; ++c) {
@@ -122,7 +167,10 @@ void makeFullName(const char* prepared, WorkName& full) {
   std::string text(1, static_cast<char>('A' + (drive < 26 ? drive : 2)));
   text += ":\\";
   for (size_t i = 0; i < parts.size(); ++i) text += (i ? "\\" : "") + parts[i];
-  if (text.size() > kWorkBuffer - 1) text.resize(kWorkBuffer - 1);
+  // A long form too long for the record is given in its short form, which
+  // names the same file; a name that cannot be had so is cut, as always.
+  if (longNames && text.size() > sizeof full - 1 && DosQualifyName(prepared, full, sizeof full) == DOSERR_NONE) return;
+  if (text.size() > sizeof full - 1) text.resize(sizeof full - 1);
   std::memcpy(full, text.c_str(), text.size() + 1);
 }
 
@@ -132,7 +180,11 @@ using namespace filekit;
 
 FILEKIT_API BOOL QFILEVALIDATEFILENAME(LPCSTR name) { return passesNameCheck(name) ? TRUE : FALSE; }
 
-FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination) {
+namespace {
+
+enum class LocalRule { drives, eightThree };
+
+BOOL makeLocalName(LPCSTR source, LPSTR destination, LocalRule rule) {
   if (!source || !destination) {
     setFileError(QFILE_ERR_INVALID_NAME);
     return FALSE;
@@ -143,8 +195,17 @@ FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination) {
     if (*p == '\\' || *p == ':') rest = p + 1;
   // Source and destination may overlap in the directory part only.
   std::string name(rest);
+  const bool longNames = rule == LocalRule::drives && onLongNameDrive(source);
   std::memmove(destination, source, static_cast<size_t>(rest - source));
   char* out = destination + (rest - source);
+  if (longNames) {
+    if (!makeLongLocalName(name)) {
+      setFileError(QFILE_ERR_INVALID_NAME);
+      return FALSE;
+    }
+    std::memcpy(out, name.c_str(), name.size() + 1);
+    return TRUE;
+  }
 
   size_t start = 0;
   while (start < name.size() && !isValidNameChar(static_cast<unsigned char>(name[start]))) ++start;
@@ -171,6 +232,16 @@ FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination) {
     }
   out[kept] = '\0';
   return TRUE;
+}
+
+}  // namespace
+
+FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination) {
+  return makeLocalName(source, destination, LocalRule::drives);
+}
+
+FILEKIT_API BOOL QFILEMAKEDOSNAME(LPCSTR source, LPSTR destination) {
+  return makeLocalName(source, destination, LocalRule::eightThree);
 }
 
 FILEKIT_API BOOL QFILEEXTRACTFILENAME(LPCSTR path, LPSTR destination) {

@@ -44,7 +44,7 @@ const StreamLayer* topLayer(const Stream& stream) {
 // Checks and prepares a name for opening: too long for the work buffer or
 // null gives 5, then the 8.3 check of the last component.
 bool prepareForOpen(LPCSTR name, WorkName& work) {
-  if (!name || std::strlen(name) >= kWorkBuffer) {
+  if (!name || std::strlen(name) >= nameLimit(name)) {
     setFileError(QFILE_ERR_INVALID_NAME);
     return false;
   }
