@@ -110,6 +110,10 @@ static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date
 // one does not fit QFILE_MATCH_BUFFER; QFILEGETFILENAME gives the long form
 // when it fits QFILE_NAME_MAX, else the short one.
 #define QFILE_LONG_NAME_MAX 260
+// The longest name, terminator included, the calls take for a name's drive
+// (its own, else the current one): QFILE_NAME_MAX, or QFILE_LONG_NAME_MAX on
+// a long-name drive.
+FILEKIT_API WORD QFILEGETNAMELIMIT(LPCSTR name);
 
 // ---- streams ----------------------------------------------------------------
 // access: one QFILE_OPEN_* mode plus one QFILE_SHARE_* sharing mode.
@@ -158,9 +162,6 @@ FILEKIT_API int QFILEERRORSTRING(short code, LPSTR buffer, int size);
 FILEKIT_API BOOL QFILEVALIDATEFILENAME(LPCSTR name);
 // The destination must hold the source's length plus one byte.
 FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination);
-// The 8.3 form QFILEMAKELOCALNAME makes on a short-name drive, whatever the
-// drive; same destination rule.
-FILEKIT_API BOOL QFILEMAKEDOSNAME(LPCSTR source, LPSTR destination);
 FILEKIT_API BOOL QFILEEXTRACTFILENAME(LPCSTR path, LPSTR destination);
 FILEKIT_API BOOL QFILEEXTRACTPATH(LPCSTR path, LPSTR destination);
 

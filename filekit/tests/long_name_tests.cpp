@@ -89,13 +89,12 @@ TEST_F(LongDriveD, TheNameRulesFollowTheDrive) {
   EXPECT_EQ(std::string(local.c_str()), std::string(252, 'x') + ".gz");
   EXPECT_FALSE(QFILEVALIDATEFILENAME(longName.c_str()));
   EXPECT_EQ(QFILEERRORVAL(), QFILE_ERR_NAME_TOO_LONG);
-  // On the short drive the 8.3 rule is what it always was, and it can be
-  // asked for on the long drive too.
+  // On the short drive the 8.3 rule is what it always was.
   std::string shortLocal(64, '\0');
   ASSERT_TRUE(QFILEMAKELOCALNAME("E:\\another long name.txt", shortLocal.data()));
   EXPECT_STREQ(shortLocal.c_str(), "E:\\anotherl.txt");
-  ASSERT_TRUE(QFILEMAKEDOSNAME("another long name.txt", shortLocal.data()));
-  EXPECT_STREQ(shortLocal.c_str(), "anotherl.txt");
+  EXPECT_EQ(QFILEGETNAMELIMIT("E:x"), QFILE_NAME_MAX);
+  EXPECT_EQ(QFILEGETNAMELIMIT("x"), QFILE_LONG_NAME_MAX);
 }
 
 TEST_F(LongDriveD, MatchingGivesLongNamesAndTheAliasWhereOneDoesNotFit) {

@@ -178,13 +178,11 @@ void makeFullName(const char* prepared, FullName& full) {
 
 using namespace filekit;
 
+FILEKIT_API WORD QFILEGETNAMELIMIT(LPCSTR name) { return static_cast<WORD>(nameLimit(name)); }
+
 FILEKIT_API BOOL QFILEVALIDATEFILENAME(LPCSTR name) { return passesNameCheck(name) ? TRUE : FALSE; }
 
-namespace {
-
-enum class LocalRule { drives, eightThree };
-
-BOOL makeLocalName(LPCSTR source, LPSTR destination, LocalRule rule) {
+FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination) {
   if (!source || !destination) {
     setFileError(QFILE_ERR_INVALID_NAME);
     return FALSE;
@@ -195,7 +193,7 @@ BOOL makeLocalName(LPCSTR source, LPSTR destination, LocalRule rule) {
     if (*p == '\\' || *p == ':') rest = p + 1;
   // Source and destination may overlap in the directory part only.
   std::string name(rest);
-  const bool longNames = rule == LocalRule::drives && onLongNameDrive(source);
+  const bool longNames = onLongNameDrive(source);
   std::memmove(destination, source, static_cast<size_t>(rest - source));
   char* out = destination + (rest - source);
   if (longNames) {
@@ -232,16 +230,6 @@ BOOL makeLocalName(LPCSTR source, LPSTR destination, LocalRule rule) {
     }
   out[kept] = '\0';
   return TRUE;
-}
-
-}  // namespace
-
-FILEKIT_API BOOL QFILEMAKELOCALNAME(LPCSTR source, LPSTR destination) {
-  return makeLocalName(source, destination, LocalRule::drives);
-}
-
-FILEKIT_API BOOL QFILEMAKEDOSNAME(LPCSTR source, LPSTR destination) {
-  return makeLocalName(source, destination, LocalRule::eightThree);
 }
 
 FILEKIT_API BOOL QFILEEXTRACTFILENAME(LPCSTR path, LPSTR destination) {
