@@ -19,6 +19,17 @@ bool isDirectory(const std::string& path) {
 
 bool isDriveRoot(const std::string& path) { return path.size() == 3; }
 
+// On a long-name drive a folder is kept in the host's own spelling, so that
+// PWD shows it as the host has it whichever case the client typed.
+std::string hostSpelling(const std::string& path) {
+  if (!DosDriveLongNames(BYTE(path[0] - 'A'))) return path;
+  char spelled[DOS_LONG_PATH_CAPACITY] = "";
+  if (DosGetLongPathName(path.c_str(), spelled, sizeof spelled) != DOSERR_NONE) return path;
+  std::string text = spelled;
+  if (text.size() > 3 && text.back() == '\\') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 void commandCwd(ServerSession& s, const std::string& arg) {
@@ -27,6 +38,7 @@ void commandCwd(ServerSession& s, const std::string& arg) {
   BYTE rights = path.empty() ? 0 : rightsOf(s, path);
   if (path.empty() || !(rights & kExplicit) || !isDirectory(path))
     return reply(s, kReplyDirectoryNotFound, shown(s, path.empty() ? arg : path).c_str());
+  path = hostSpelling(path);
   s.currentDirectory = path;
   s.rights = rights;
   s.driveMemory[path[0] - 'A'] = path;

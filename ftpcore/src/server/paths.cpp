@@ -18,7 +18,20 @@ namespace ftpcore::server {
 
 namespace {
 
-constexpr size_t kPathLimit = 127;
+// The longest path a drive takes, without the terminator: the DOS limit,
+// or the long one on a long-name drive.
+size_t pathLimit(char drive) {
+  return drive >= 'A' && drive <= 'Z' && DosDriveLongNames(BYTE(drive - 'A')) ? DOS_LONG_PATH_CAPACITY - 1 : 127;
+}
+
+// Names on a long-name drive are shown as the host has them; DOS names in
+// lower case, as the server always showed them.
+bool keepsCase(const ServerSession& s, const std::string& path) {
+  const char drive = path.size() >= 2 && path[1] == ':' ? platform::upperAscii(path[0])
+                     : s.currentDirectory.empty()       ? 'C'
+                                                        : s.currentDirectory[0];
+  return drive >= 'A' && drive <= 'Z' && DosDriveLongNames(BYTE(drive - 'A'));
+}
 
 std::string upperCase(std::string text) {
   for (char& c : text) c = platform::upperAscii(c);
@@ -69,7 +82,7 @@ bool isAnonymous(const ServerSession& s) { return s.user.values[SERVERU_ANONYMOU
 
 std::string resolvePath(ServerSession& s, const std::string& argument) {
   std::string text = argument;
-  if (text.find('\0') != std::string::npos || text.size() > kPathLimit) return "";
+  if (text.find('\0') != std::string::npos || text.size() >= DOS_LONG_PATH_CAPACITY) return "";
   char drive = s.currentDirectory.empty() ? 'C' : s.currentDirectory[0];
   std::vector<std::string> parts;
   if (text.size() >= 2 && text[1] == ':') {
@@ -87,7 +100,7 @@ std::string resolvePath(ServerSession& s, const std::string& argument) {
   if (text.find(':') != std::string::npos) return "";
   addComponents(parts, text);
   std::string full = joinComponents(drive, parts);
-  return full.size() > kPathLimit ? "" : full;
+  return full.size() > pathLimit(drive) ? "" : full;
 }
 
 std::string parentOf(const std::string& path) {
@@ -128,8 +141,12 @@ BYTE rightsOf(ServerSession& s, const std::string& directory) {
 
 std::string shown(const ServerSession& s, const std::string& path) {
   std::string text = path;
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  // The drive letter is shown in lower case on every drive, as always.
+  const bool lowerCase = !keepsCase(s, path);
+  const size_t driveLetter = text.size() >= 2 && text[1] == ':' ? 0 : std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char& c = text[i];
+    if ((lowerCase || i == driveLetter) && c >= 'A' && c <= 'Z') c = char(c + 32);
     if (c == '\\' && s.user.values[SERVERU_UNIX_STYLE]) c = '/';
   }
   return text;

@@ -32,17 +32,22 @@ std::string preservedName(const std::string& part, const Session& s, const FTPSE
   return out.data();
 }
 
-std::string validDosName(const std::string& part) {
-  std::vector<char> out(part.size() + 1);
-  if (!QFILEMAKELOCALNAME(part.c_str(), out.data())) return part;
-  return out.data();
+// A valid local name for the drive the file goes to: the 8.3 form, or on a
+// long-name drive the server's name with only what the host cannot store
+// changed. The directory goes along so that FILEKIT knows the drive.
+std::string validLocalName(const std::string& directory, const std::string& part) {
+  const std::string where = directory.empty() ? part : directory + "\\" + part;
+  std::vector<char> out(where.size() + 1);
+  if (!QFILEMAKELOCALNAME(where.c_str(), out.data())) return part;
+  return serverNamePart(out.data());
 }
 
-std::string nameFromServer(const FTPSETTINGS& settings, const Session& s, const char* serverName) {
+std::string nameFromServer(const FTPSETTINGS& settings, const Session& s, const char* serverName,
+                           const std::string& directory) {
   std::string part = serverNamePart(serverName);
   if (listFontPreference() && settingBool(settings, FTPB_KANJI_PRESERVE_FILENAMES))
     return preservedName(part, s, settings);
-  if (settingBool(settings, FTPB_CREATE_VALID_DOS_FILENAMES)) return validDosName(part);
+  if (settingBool(settings, FTPB_CREATE_VALID_DOS_FILENAMES)) return validLocalName(directory, part);
   return part;
 }
 
@@ -72,13 +77,15 @@ WORD makeLocalPath(const FTPSETTINGS& settings, const Session& s, const char* lo
     name.clear();
   }
   if (name.empty()) {
-    name = nameFromServer(settings, s, serverName);
+    name = nameFromServer(settings, s, serverName, directory);
     if (!isPlainLocalName(name)) return QFILE_ERR_INVALID_NAME;
   }
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   *path = directory + name;
-  if (path->size() > kLocalPathLimit) return QFILE_ERR_INVALID_NAME;
+  if (path->size() > localPathLimit(*path)) return QFILE_ERR_INVALID_NAME;
   return 0;
 }
+
+size_t localPathLimit(const std::string& path) { return size_t(QFILEGETNAMELIMIT(path.c_str())) - 1; }
 
 }  // namespace ftpcore

@@ -9,7 +9,9 @@
 
 namespace ftpcore {
 
-inline constexpr size_t kLocalPathLimit = 127;  // what FILEKIT accepts
+// The longest local path FILEKIT takes for a path's drive, without the
+// terminator (127, or more on a long-name drive).
+size_t localPathLimit(const std::string& path);
 
 // The last component of a server path, for any of the servers' path forms.
 std::string serverNamePart(const char* serverName);

@@ -82,7 +82,7 @@ short Send::endWith(short result) {
 
 short Send::openLocalFile(const char* localName, const char* localDirectory) {
   localPath_ = std::string(localDirectory ? localDirectory : "") + localName;
-  if (localPath_.size() > kLocalPathLimit) {
+  if (localPath_.size() > localPathLimit(localPath_)) {
     s_.fileError = QFILE_ERR_INVALID_NAME;
     return kFileKitError;
   }
