@@ -334,6 +334,88 @@ TEST(Ftpcmd, TheDosStackCarriesAScriptToVsftpdOrIsReportedMissing) {
   EXPECT_NE(errors.find("Ondrel Network Series 2.0 or above is not installed."), std::string::npos) << errors;
 }
 
+// Started from a shell, ftpcmd's working folder and ftpserver's served
+// folders take long names as the host has them: names cross whole in both
+// directions, with our own server and with vsftpd.
+const char* const kLongNames[] = {"This is a Very Long Linux File Name.tar.gz", "another long name with spaces.txt",
+                                  "MixedCase.Md"};
+
+std::string fetchAndSendLongNames(const std::string& login) {
+  std::string script = login + "\nbinary\n";
+  for (const char* name : kLongNames) script += std::string("get \"") + name + "\"\n";
+  return script + "get MixedCase.Md \"Mixed copy.md\"\nput \"a long local name.txt\"\ndir\nquit\n";
+}
+
+TEST_F(FtpcmdTest, LongNamesCrossWholeWithOurServer) {
+  std::vector<std::string> bodies;
+  for (const char* name : kLongNames) {
+    bodies.push_back(servertest::randomBytes(5000 + bodies.size(), unsigned(bodies.size())));
+    writeFile(server->rootFile(std::string("pub/") + name), bodies.back());
+  }
+  const std::string upload = servertest::randomBytes(7000, 9);
+  writeFile(work.file("a long local name.txt"), upload);
+  std::string errors;
+  servertest::CommandResult result = ftpcmd(fetchAndSendLongNames("open 127.0.0.1 bob builder"), &errors);
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  for (size_t i = 0; i < bodies.size(); ++i) EXPECT_TRUE(readFile(work.file(kLongNames[i])) == bodies[i]) << i;
+  EXPECT_TRUE(readFile(work.file("Mixed copy.md")) == bodies[2]);
+  EXPECT_TRUE(readFile(server->rootFile("pub/a long local name.txt")) == upload);
+  // The server lists the names as the host has them.
+  EXPECT_NE(result.output.find("This is a Very Long Linux File Name.tar.gz"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("a long local name.txt"), std::string::npos) << result.output;
+}
+
+TEST(FtpcmdLongNames, LongNamesCrossWholeWithVsftpd) {
+  WritableVsftpd server;
+  ASSERT_TRUE(server.running());
+  std::vector<std::string> bodies;
+  for (const char* name : kLongNames) {
+    bodies.push_back(servertest::randomBytes(6000 + bodies.size(), unsigned(20 + bodies.size())));
+    writeFile(server.rootFile(name), bodies.back());
+  }
+  ShortFolder work;
+  platform::testing::TempFolder home;
+  const std::string upload = servertest::randomBytes(7000, 29);
+  writeFile(work.file("a long local name.txt"), upload);
+  std::string errors;
+  servertest::CommandResult result = runFtpcmd(work, home.path(), server.port(),
+                                               fetchAndSendLongNames("open 127.0.0.1 anonymous guest@example.invalid"),
+                                               &errors);
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  for (size_t i = 0; i < bodies.size(); ++i) EXPECT_TRUE(readFile(work.file(kLongNames[i])) == bodies[i]) << i;
+  EXPECT_TRUE(readFile(work.file("Mixed copy.md")) == bodies[2]);
+  EXPECT_TRUE(readFile(server.rootFile("a long local name.txt")) == upload);
+}
+
+// --short-names gives the 8.3 names the programs always had: ftpcmd makes
+// a DOS name of a long server name, ftpserver lists and serves aliases.
+TEST_F(FtpcmdTest, ShortNamesInTheWorkingFolderMakeDosNames) {
+  writeFile(server->rootFile("pub/another long name with spaces.txt"), "long");
+  std::string errors;
+  servertest::CommandResult result = runFtpcmd(
+      work, home.path(), server->port(),
+      "open 127.0.0.1 bob builder\nget \"another long name with spaces.txt\"\nquit\n", &errors, " --short-names");
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  EXPECT_EQ(readFile(work.file("anotherl.txt")), "long");
+  EXPECT_FALSE(std::filesystem::exists(work.file("another long name with spaces.txt")));
+}
+
+TEST(FtpcmdLongNames, AShortNameServerListsAndServesAliases) {
+  servertest::ServerProcess server(kUsers, "", {"--short-names"});
+  ASSERT_TRUE(server.started());
+  std::filesystem::create_directories(server.rootFile("pub"));
+  writeFile(server.rootFile("pub/another long name with spaces.txt"), "long");
+  ShortFolder work;
+  platform::testing::TempFolder home;
+  std::string errors;
+  servertest::CommandResult result = runFtpcmd(work, home.path(), server.port(),
+                                               "open 127.0.0.1 bob builder\ndir\nget anothe~1.txt\nquit\n", &errors);
+  EXPECT_EQ(result.status, 0) << result.output << errors;
+  EXPECT_NE(result.output.find("anothe~1.txt"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("another long name"), std::string::npos) << result.output;
+  EXPECT_EQ(readFile(work.file("anothe~1.txt")), "long");
+}
+
 TEST(Ftpcmd, ABadCommandLineShowsTheUsage) {
   std::string program = std::string(std::getenv("ONDREL_BINARY_DIR")) + "/bin/ftpcmd";
   servertest::CommandResult result = servertest::run(program + " --stack nonsense", 10);

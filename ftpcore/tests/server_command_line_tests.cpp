@@ -83,7 +83,8 @@ class CommandLines : public ::testing::Test {
       writeFile(path, "x");
     }
   }
-  ServerProcess server{kUsers};
+  // DOS names: the name limits these lines reach are a short-name drive's.
+  ServerProcess server{kUsers, "", {"--short-names"}};
 };
 
 TEST_F(CommandLines, AreTakenWholeOrRefusedWhole) {

@@ -1,5 +1,6 @@
 // ftpcmd: one FTP session driven by typed command lines, from a script
 // file or from standard input.
+#include <platform/dos.h>
 #include <platform/kernel.h>
 
 #include <unistd.h>
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
   }
   if (!options.home.empty()) setenv("ONDREL_HOME", options.home.c_str(), 1);
   PlatformReloadHome();
+  // Started from a shell, the drive holding the working directory takes the
+  // host's long names unless asked to keep 8.3 ones.
+  if (!options.shortNames) PlatformDosSetLongNames(DosGetDrive(), TRUE);
   std::signal(SIGPIPE, SIG_IGN);
   installInterruptHandler();
   std::FILE* in = stdin;

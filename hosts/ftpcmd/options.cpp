@@ -6,7 +6,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: ftpcmd [--home DIR] [--settings FILE.qfw] [--stack winsock|jsb|dos] [-e|--stop-on-error] [SCRIPT]\n"
+    "usage: ftpcmd [--home DIR] [--settings FILE.qfw] [--stack winsock|jsb|dos] [--short-names]\n"
+    "              [-e|--stop-on-error] [SCRIPT]\n"
     "       ftpcmd --help | --version\n"
     "\n"
     "Runs one FTP session on typed commands, from SCRIPT or from standard input\n"
@@ -17,6 +18,8 @@ const char* const kUsage =
     "  --settings FILE     a settings file to start from (.qfw)\n"
     "  --stack NAME        the network stack: winsock (default), jsb, or dos for the\n"
     "                      DOS-resident stack that platform.ini installs\n"
+    "  --short-names       keeps the DOS 8.3 names on the drive of the working\n"
+    "                      directory (by default it takes long names as they are)\n"
     "  -e, --stop-on-error end at the first command that fails, with status 1\n"
     "\n"
     "Exit status: 0 when every command succeeded, 1 when one failed, 2 for a bad\n"
@@ -46,6 +49,8 @@ ParseOutcome parseOptions(int argc, char** argv, Options* options) {
       options->settingsFile = absolute(argv[++i]);
     } else if (arg == "--stack" && hasValue && isStack(argv[i + 1])) {
       options->stack = argv[++i];
+    } else if (arg == "--short-names") {
+      options->shortNames = true;
     } else if (arg == "-e" || arg == "--stop-on-error") {
       options->stopOnError = true;
     } else if (!arg.empty() && arg[0] != '-' && options->script.empty()) {

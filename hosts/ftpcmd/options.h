@@ -11,6 +11,7 @@ struct Options {
   std::string stack = "winsock";
   std::string script;
   bool stopOnError = false;
+  bool shortNames = false;  // the working directory's drive keeps 8.3 names
 };
 
 enum class ParseOutcome { run, help, version, bad };

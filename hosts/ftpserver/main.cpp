@@ -62,7 +62,10 @@ void prepare(const Options& options) {
   if (!options.home.empty()) setenv("ONDREL_HOME", options.home.c_str(), 1);
   PlatformReloadHome();
   PlatformDosReset();
-  for (const auto& [letter, root] : options.drives) PlatformDosMapDrive(BYTE(letter - 'A'), root.c_str());
+  for (const auto& [letter, root] : options.drives) {
+    const BYTE drive = BYTE(letter - 'A');
+    if (PlatformDosMapDrive(drive, root.c_str()) && !options.shortNames) PlatformDosSetLongNames(drive, TRUE);
+  }
   if (!options.drives.empty()) {
     DosSetDrive(BYTE(options.drives.front().first - 'A'));
     DosChangeDir("\\");

@@ -11,7 +11,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--address A] [--port N]\n"
+    "usage: ftpserver [--home DIR] [--drive C=HOSTDIR]... [--short-names] [--address A] [--port N]\n"
     "                 [--passive-address A] [--passive-ports FIRST-LAST] [--screenshot DIR]\n"
     "       ftpserver --help | --version\n"
     "\n"
@@ -20,7 +20,9 @@ const char* const kUsage =
     "windows/QFTPUSER.INI (the users); docs/server.md shows a complete set-up.\n"
     "\n"
     "  --home DIR        the platform home (default $ONDREL_HOME, else ~/.config/ondrel)\n"
-    "  --drive C=DIR     serves host folder DIR as drive C: (repeatable)\n"
+    "  --drive C=DIR     serves host folder DIR as drive C: (repeatable), with its\n"
+    "                    long names as they are\n"
+    "  --short-names     serves the --drive folders with DOS 8.3 names instead\n"
     "  --address A       the address or host name to listen on, for this run\n"
     "                    (default LISTEN-ADDRESS, else every IPv4 address); an\n"
     "                    IPv6 address such as ::1 listens on IPv6 only, and ::\n"
@@ -143,6 +145,8 @@ ParseOutcome parseOptions(int argc, char** argv, Options* options) {
       options->passivePorts = argv[i];
     } else if (arg == "--screenshot") {
       options->screenshotDir = absolute(argv[++i]);
+    } else if (arg == "--short-names") {
+      options->shortNames = true;
     } else {
       return refuse("unexpected argument " + arg);
     }

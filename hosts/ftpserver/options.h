@@ -20,6 +20,8 @@ struct Options {
   // Where the status window is written as a PNG after each change; it also
   // asks for the window where no display shows it.
   std::string screenshotDir;
+  // The --drive folders keep 8.3 names instead of taking long ones.
+  bool shortNames = false;
 };
 
 enum class ParseOutcome { run, help, version, bad };
