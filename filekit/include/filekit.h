@@ -110,10 +110,10 @@ static_assert(offsetof(FILEMATCHINFO, size) == 2 && offsetof(FILEMATCHINFO, date
 // one does not fit QFILE_MATCH_BUFFER; QFILEGETFILENAME gives the long form
 // when it fits QFILE_NAME_MAX, else the short one.
 #define QFILE_LONG_NAME_MAX 260
-// The longest name, terminator included, the calls take for a name's drive
-// (its own, else the current one): QFILE_NAME_MAX, or QFILE_LONG_NAME_MAX on
-// a long-name drive.
-FILEKIT_API WORD QFILEGETNAMELIMIT(LPCSTR name);
+// TRUE when a name's drive (its own, else the current one) is a long-name
+// drive: names there keep their case and may be QFILE_LONG_NAME_MAX bytes
+// long, elsewhere QFILE_NAME_MAX.
+FILEKIT_API BOOL QFILELONGNAMES(LPCSTR name);
 
 // ---- streams ----------------------------------------------------------------
 // access: one QFILE_OPEN_* mode plus one QFILE_SHARE_* sharing mode.

@@ -93,8 +93,8 @@ TEST_F(LongDriveD, TheNameRulesFollowTheDrive) {
   std::string shortLocal(64, '\0');
   ASSERT_TRUE(QFILEMAKELOCALNAME("E:\\another long name.txt", shortLocal.data()));
   EXPECT_STREQ(shortLocal.c_str(), "E:\\anotherl.txt");
-  EXPECT_EQ(QFILEGETNAMELIMIT("E:x"), QFILE_NAME_MAX);
-  EXPECT_EQ(QFILEGETNAMELIMIT("x"), QFILE_LONG_NAME_MAX);
+  EXPECT_FALSE(QFILELONGNAMES("E:x"));
+  EXPECT_TRUE(QFILELONGNAMES("x"));
 }
 
 TEST_F(LongDriveD, MatchingGivesLongNamesAndTheAliasWhereOneDoesNotFit) {

@@ -178,7 +178,7 @@ void makeFullName(const char* prepared, FullName& full) {
 
 using namespace filekit;
 
-FILEKIT_API WORD QFILEGETNAMELIMIT(LPCSTR name) { return static_cast<WORD>(nameLimit(name)); }
+FILEKIT_API BOOL QFILELONGNAMES(LPCSTR name) { return onLongNameDrive(name) ? TRUE : FALSE; }
 
 FILEKIT_API BOOL QFILEVALIDATEFILENAME(LPCSTR name) { return passesNameCheck(name) ? TRUE : FALSE; }
 

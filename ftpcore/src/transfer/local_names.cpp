@@ -86,6 +86,8 @@ WORD makeLocalPath(const FTPSETTINGS& settings, const Session& s, const char* lo
   return 0;
 }
 
-size_t localPathLimit(const std::string& path) { return size_t(QFILEGETNAMELIMIT(path.c_str())) - 1; }
+size_t localPathLimit(const std::string& path) {
+  return (QFILELONGNAMES(path.c_str()) ? QFILE_LONG_NAME_MAX : QFILE_NAME_MAX) - 1;
+}
 
 }  // namespace ftpcore
