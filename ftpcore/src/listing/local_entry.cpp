@@ -36,12 +36,15 @@ void fillLocalEntry(const PcDateFormat& format, bool pad, const char* path, cons
   entry.dateKey = dateKey(date);
   entry.flags = FTPDIR_DATE_VALID | FTPDIR_SIZE_VALID | FTPDIR_ATTRIBUTES_VALID;
   if (flags & QFILE_MATCH_DIRECTORY) entry.flags |= FTPDIR_DIRECTORY;
-  char name[QFILE_NAME_MAX] = "";
-  if (QFILEEXTRACTFILENAME(path, name)) {
-    AnsiLowerBuff(name, UINT(std::strlen(name)));
+  // The name part of a matched path, which may be as long as the path.
+  char name[QFILE_MATCH_BUFFER] = "";
+  if (std::strlen(path) < sizeof name && QFILEEXTRACTFILENAME(path, name)) {
+    // DOS names are shown in lower case; a long-name drive's as the host has them.
+    if (!QFILELONGNAMES(path)) AnsiLowerBuff(name, UINT(std::strlen(name)));
     std::strncpy(entry.name, name, sizeof entry.name - 1);
   }
-  if (const char* dot = std::strchr(entry.name, '.')) std::strncpy(entry.typeText, dot + 1, sizeof entry.typeText - 1);
+  // The type is what follows the last dot (a DOS name has one at most).
+  if (const char* dot = std::strrchr(entry.name, '.')) std::strncpy(entry.typeText, dot + 1, sizeof entry.typeText - 1);
   std::snprintf(entry.sizeText, sizeof entry.sizeText, "%8lu", static_cast<unsigned long>(entry.size));
   date.second = 0;
   fillInDate(format, pad, date, entry.dateText, entry.timeText);

@@ -21,8 +21,9 @@ HWND topLevel(HWND window) {
   return window;
 }
 
-std::string lowered(std::string text) {
-  if (!text.empty()) AnsiLowerBuff(text.data(), UINT(text.size()));
+// DOS names go on in lower case; a long-name drive's as the host has them.
+std::string asShown(std::string text) {
+  if (!text.empty() && !QFILELONGNAMES(text.c_str())) AnsiLowerBuff(text.data(), UINT(text.size()));
   return text;
 }
 
@@ -56,7 +57,7 @@ short expandClientPattern(OperationRun& run, const std::string& pattern) {
   // takes a directory along.
   while (QFILEGETMATCH(match, name)) {
     if (isDirectory(name)) continue;
-    Source s = clientSource(run, lowered(name));
+    Source s = clientSource(run, asShown(name));
     s.fromPattern = true;
     run.sources.push_back(std::move(s));
   }
@@ -121,7 +122,7 @@ short dragSources(OperationRun& run, HANDLE drag) {
     char name[QDRAG_NAME_BUFFER] = "";
     QDRAGQUERYFILE(drag, i, name, sizeof name);
     if (run.server) run.sources.push_back({"", name, false});
-    else run.sources.push_back(clientSource(run, lowered(name)));
+    else run.sources.push_back(clientSource(run, asShown(name)));
   }
   return 0;
 }
@@ -131,7 +132,7 @@ short desktopSources(OperationRun& run, HANDLE drop) {
   for (UINT i = 0; i < count; ++i) {
     char name[QFILE_NAME_MAX] = "";
     if (DragQueryFile(drop, i, name, sizeof name) >= sizeof name - 1) return FTPERR_NO_CLIENT_FILE;
-    run.sources.push_back(clientSource(run, lowered(name)));
+    run.sources.push_back(clientSource(run, asShown(name)));
   }
   return 0;
 }

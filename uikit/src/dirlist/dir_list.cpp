@@ -80,11 +80,13 @@ void addSubdirectories(HWND window, const std::string& path, int level) {
   QFILEMATCH match = QFILEINITMATCH(pattern.c_str(), DOSATTR_DIRECTORY, nullptr, nullptr, nullptr);
   if (!match) return;
   char found[QFILE_MATCH_BUFFER];
+  // DOS names are shown in lower case; a long-name drive's as the host has them.
+  const bool keepCase = QFILELONGNAMES(pattern.c_str()) != FALSE;
   while (QFILEGETMATCH(match, found)) {
     char name[QFILE_MATCH_BUFFER];
     QFILEEXTRACTFILENAME(found, name);
     if (name[0] == '.') continue;
-    AnsiLower(name);
+    if (!keepCase) AnsiLower(name);
     add(window, DIRLIST_SORTED, level, name);
   }
   QFILEDONEMATCH(match);

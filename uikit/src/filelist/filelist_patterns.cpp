@@ -34,9 +34,11 @@ void addMatches(HWND control, const std::string& pattern) {
   if (!match) return;
   char found[QFILE_MATCH_BUFFER];
   char name[QFILE_MATCH_BUFFER];
+  // DOS names are shown in lower case; a long-name drive's as the host has them.
+  const bool keepCase = QFILELONGNAMES(pattern.c_str()) != FALSE;
   while (QFILEGETMATCH(match, found)) {
     if (!QFILEEXTRACTFILENAME(found, name)) continue;
-    AnsiLower(name);
+    if (!keepCase) AnsiLower(name);
     if (FILELISTADDITEM(control, FILELIST_SORT_NAME, 0, name) < 0) break;  // the list is full
   }
   QFILEDONEMATCH(match);
