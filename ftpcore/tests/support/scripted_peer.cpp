@@ -93,6 +93,16 @@ void ScriptedPeer::run() {
     while (ready(control_, POLLIN, kStepMs) && ::read(control_, sink, sizeof sink) > 0) {
     }
   }
+  // Off the script the peer hangs up at once: a client left waiting for a
+  // reply that never comes would sit out its whole session timeout, and
+  // the test with it.
+  if (!ok) {
+    for (int* fd : {&data_, &control_})
+      if (*fd >= 0) {
+        ::close(*fd);
+        *fd = -1;
+      }
+  }
   std::lock_guard lock(mutex_);
   if (!ok) followed_ = false;
   finished_ = true;

@@ -2,6 +2,7 @@
 // server does on demand (a reply that never comes, a close in the middle
 // of a reply, a flood). It runs on a thread of its own with blocking
 // sockets; every step is bounded in time, and the peer stops by itself.
+// A step that does not go as scripted ends the connections at once.
 #pragma once
 
 #include <condition_variable>

@@ -80,7 +80,10 @@ short transferOne(OperationRun& run, const Source& source) {
   LocalTarget target = localTarget(run);
   if (!target.name.empty() && isDirectory(target.directory + target.name)) return directoryRefused(run, target.name);
   LONG size = listedSize(run, source.name);
-  return receive(run, source, target, &size);
+  UnfinishedGet unfinished(run, target.directory, target.name, source.name);
+  const short result = receive(run, source, target, &size);
+  if (result != 0) unfinished.failed();
+  return result;
 }
 
 short deleteOne(OperationRun& run, const Source& source) {

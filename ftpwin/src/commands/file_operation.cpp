@@ -104,7 +104,7 @@ short runSources(OperationRun& run) {
 
 short runFileOperation(MainWindow& w, HANDLE drop, WORD sides, FileOperation operation) {
   if (w.exiting) return kStoppedQuietly;
-  OperationRun run{w, sides, operation, (sides & kSideServer) != 0, clientDirectory(), false, "", {}, 0, {}};
+  OperationRun run{w, sides, operation, (sides & kSideServer) != 0, clientDirectory(), false, "", {}, 0, {}, {}};
   OperationCount count(w);
   if (operation == FileOperation::ListClient) {
     const short result = listClient(run);
@@ -126,6 +126,10 @@ short runFileOperation(MainWindow& w, HANDLE drop, WORD sides, FileOperation ope
     result = FTPERR_NO_CLIENT_FILE;
   if (result != 0 && result != kStoppedQuietly) showRunError(run, result);
   FTPDESTROYSTATUSWINDOW(w.session);
+  if (!run.unfinishedNote.empty()) {
+    showMessage(w, run.unfinishedNote);
+    if (run.transferred == 0) listClientDirectory(w);
+  }
   if (operation == FileOperation::Information && result == 0) showInformation(run);
   else if (run.transferred > 0 || operation == FileOperation::Delete) afterwards(run);
   return result;

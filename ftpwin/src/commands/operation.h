@@ -37,6 +37,24 @@ struct OperationRun {
   std::vector<Source> sources;
   int transferred = 0;
   InfoTotals info;
+  std::string unfinishedNote;  // what a get that did not finish left behind
+};
+
+// unfinished_get.cpp: notes the local file a get will write before it
+// runs; failed() removes what a failed get made, or notes what it changed.
+class UnfinishedGet {
+ public:
+  UnfinishedGet(OperationRun& run, const std::string& directory, const std::string& localName,
+                const std::string& serverName);
+  void failed();
+
+ private:
+  OperationRun& run_;
+  std::string name_;
+  std::string path_;
+  bool existed_ = false;
+  DWORD size_ = 0;
+  FILEDATE date_{};
 };
 
 // The largest number of names a server wildcard may bring, and their bytes.
