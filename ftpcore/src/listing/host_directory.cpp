@@ -30,7 +30,6 @@ namespace {
 
 using settings::Group;
 
-constexpr int kLineRoom = 256;
 constexpr size_t kSampleRoom = 131;
 
 bool endsWith(const char* text, const char* tail) {
@@ -260,7 +259,7 @@ bool DirectoryListing::nameLine(char* line) {
 short DirectoryListing::readLines() {
   if (!(flags_ & FTPDIRECTORY_SAMPLE)) s_.sampleLineCount = 0;
   else if (s_.workArea) s_.workArea[kWorkAreaSampleLine] = '\0';
-  char line[kLineRoom];
+  char line[kListingLineRoom];
   int position = -1;
   short result = kOk;
   for (;;) {

@@ -28,8 +28,6 @@ namespace {
 
 using settings::Group;
 
-constexpr int kLineRoom = 256;
-
 struct FileQuery {
   Session& s;
   FTPSETTINGS* settings;
@@ -128,13 +126,13 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
   const bool columns = !on(q.settings, FTPB_FILENAMES_ONLY) && q.settings &&
                        settings::wordValue(*q.settings, Group::Number, FTPNUM_SERVER_NAME_COLUMN) &&
                        settings::wordValue(*q.settings, Group::Number, FTPNUM_SERVER_NAME_LENGTH);
-  char line[kLineRoom];
+  char line[kListingLineRoom];
   int position = -1;
   short previous = 0;
   FTPDIRENTRY scratch{};
   for (;;) {
     if (previous != kSecondEntry) {
-      const short length = readListingLine(s, q.settings, position, line, kLineRoom, nullptr);
+      const short length = readListingLine(s, q.settings, position, line, kListingLineRoom, nullptr);
       if (length == kListingEnd) return kOk;
       if (length < 0) return short(-length);
       keepRawLine(lineBuffer, lineBufferSize, line);
@@ -142,7 +140,7 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
     }
     if (q.mode == FTPFILEINFO_EXISTS) {
       if (!found && (q.wildcard || sameName(q, line))) {
-        copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kLineRoom);
+        copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kListingLineRoom);
         found = true;
       }
       continue;
@@ -153,7 +151,7 @@ short readEntry(FileQuery& q, char* lineBuffer, WORD lineBufferSize, FTPDIRENTRY
     }
     if (!columns) {
       std::memset(&entry, 0, sizeof entry);
-      copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kLineRoom);
+      copyField(entry.name, sizeof entry.name, line, int(std::strlen(line)), 0, kListingLineRoom);
       found = true;
       continue;
     }

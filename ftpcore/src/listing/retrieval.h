@@ -8,6 +8,10 @@ namespace ftpcore::listing {
 
 inline constexpr short kListingEnd = -3;    // readListingLine: no more data
 inline constexpr short kNoFinalReply = -1;  // readListingFinalReply: none came
+// Room for one listing line: a name as long as an entry holds (255) after
+// the widest detail columns, and a link's target of that length after it.
+// Longer lines are cut to it.
+inline constexpr int kListingLineRoom = 1024;
 
 // The next non-empty line of the listing (line feed and one carriage return
 // dropped, zero-terminated, cut to the buffer): its length, kListingEnd at
