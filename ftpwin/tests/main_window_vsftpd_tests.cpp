@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -285,6 +286,43 @@ TEST_F(VsftpdWindow, InformationForOneFileAndForThreeFiles) {
   ASSERT_EQ(driver->boxes.size(), 1u);
   EXPECT_NE(driver->boxes[0].text.find("Number of Files:"), std::string::npos) << driver->boxes[0].text;
   EXPECT_NE(driver->boxes[0].text.find("70014"), std::string::npos) << driver->boxes[0].text;
+}
+
+// A names-only listing knows no sizes: a get that learns one from the
+// server writes it into the row, and information asks the server, shows
+// the lines it sent as they came, and keeps what it learnt in the row.
+TEST_F(VsftpdWindow, ANamesOnlyListLearnsSizesFromAGetAndFromInformation) {
+  driver->settings().booleans[FTPB_FILENAMES_ONLY] = 1;
+  driver->loginAnonymous();
+  ASSERT_TRUE(driver->settings().loggedIn);
+  HWND list = driver->control(kIdServerList);
+  const auto rowSize = [&](const char* name) {
+    char text[FILELIST_MAX_STRING + 1] = "";
+    DWORD size = 0;
+    EXPECT_TRUE(FILELISTGETITEM(list, name, FILELIST_MATCH_EXACT, nullptr, text, nullptr, nullptr, nullptr, &size,
+                                nullptr, nullptr))
+        << name;
+    // Size texts come as the server's column had them, blanks before.
+    return std::string(text + std::strspn(text, " ")) + "/" + std::to_string(size);
+  };
+  EXPECT_EQ(rowSize("data1.bin"), "/0");
+  // The list stays as it came while the engine may ask the server again.
+  driver->settings().booleans[FTPB_FILENAMES_ONLY] = 0;
+  ASSERT_TRUE(driver->select(kIdServerList, {"data1.bin"}));
+  driver->clickTool(kToolGet);
+  EXPECT_TRUE(driver->boxes.empty()) << driver->boxes.front().text;
+  EXPECT_TRUE(sameBytes(clientFile("data1.bin"), server.rootFile("data1.bin")));
+  EXPECT_EQ(rowSize("data1.bin"), "70000/70000");
+
+  driver->type(kIdServerNames, "\"with blank.txt\"");
+  driver->clickTool(kToolInformation);
+  ASSERT_EQ(driver->boxes.size(), 2u);
+  // The server's own line first, then the summary.
+  EXPECT_EQ(driver->boxes[0].text.rfind("File Information", 0), 0u) << driver->boxes[0].text;
+  EXPECT_NE(driver->boxes[0].text.find(" 3000 "), std::string::npos) << driver->boxes[0].text;
+  EXPECT_NE(driver->boxes[0].text.find("with blank.txt"), std::string::npos) << driver->boxes[0].text;
+  EXPECT_NE(driver->boxes[1].text.find("with blank.txt"), std::string::npos) << driver->boxes[1].text;
+  EXPECT_EQ(rowSize("with blank.txt"), "3000/3000");
 }
 
 TEST_F(VsftpdWindow, FilesDroppedFromTheDesktopOnTheServerPaneAreSent) {

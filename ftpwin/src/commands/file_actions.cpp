@@ -38,6 +38,20 @@ LONG listedSize(const OperationRun& run, const std::string& name) {
   return *digits >= '0' && *digits <= '9' ? LONG(size) : kSizeUnknown;
 }
 
+// A get that learnt the size the list did not know writes it into the row
+// (the engine gives 0 back when it learnt none).
+void storeReceivedSize(const OperationRun& run, const std::string& name, LONG size) {
+  char strings[5][FILELIST_MAX_STRING + 1] = {};
+  DWORD dateKey = 0;
+  HWND list = GetDlgItem(run.w.window, kIdServerList);
+  if (!FILELISTGETITEM(list, name.c_str(), FILELIST_MATCH_EXACT, strings[0], nullptr, strings[2], strings[3],
+                       strings[4], nullptr, &dateKey, nullptr))
+    return;
+  const std::string sizeText = std::to_string(size);
+  FILELISTSETITEM(list, name.c_str(), FILELIST_MATCH_EXACT, strings[0], sizeText.c_str(), strings[2], strings[3],
+                  strings[4], DWORD(size), dateKey, 0);
+}
+
 struct LocalTarget {
   std::string directory;
   std::string name;
@@ -80,9 +94,11 @@ short transferOne(OperationRun& run, const Source& source) {
   LocalTarget target = localTarget(run);
   if (!target.name.empty() && isDirectory(target.directory + target.name)) return directoryRefused(run, target.name);
   LONG size = listedSize(run, source.name);
+  const bool sizeWasUnknown = size == kSizeUnknown;
   UnfinishedGet unfinished(run, target.directory, target.name, source.name);
   const short result = receive(run, source, target, &size);
   if (result != 0) unfinished.failed();
+  else if (sizeWasUnknown && size > 0) storeReceivedSize(run, source.name, size);
   return result;
 }
 

@@ -13,6 +13,8 @@ namespace ftpwin {
 namespace {
 
 constexpr WORD kInfoLines = 1024;
+// The line buffer opens with two words: bytes used and the line count.
+constexpr WORD kRawLinesStart = 4;
 constexpr DWORD kInfoBoxStyle = QMB_OK | QMB_ICONINFORMATION | QMB_NOHELP | QMB_TEXT_FORMAT | QMB_LEFT;
 
 // The entry the server list holds for a name; false when it has none.
@@ -126,7 +128,27 @@ BOOL CALLBACK infoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
+// The raw lines of a file information request, as the server sent them;
+// a control character other than the line ends shows as '?', so that
+// nothing the server sends can act on the box.
+void showServerText(MainWindow& w, const std::vector<char>& lines) {
+  WORD used = 0;
+  std::memcpy(&used, lines.data(), sizeof used);
+  if (used <= kRawLinesStart || used > lines.size()) return;
+  std::string text(lines.data() + kRawLinesStart, lines.data() + used);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  if (text.size() <= 1) return;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < ' ' && c != '\r' && c != '\n') c = '?';
+  _QMESSAGEBOXF(w.window, w.module, kInfoBoxStyle, 0, WORD(kStrFileInformation), "%s", text.c_str());
+}
+
 }  // namespace
+
+void storeServerEntry(MainWindow& w, const std::string& name, const FTPDIRENTRY& e) {
+  FILELISTSETITEM(GetDlgItem(w.window, kIdServerList), name.c_str(), FILELIST_MATCH_EXACT, e.typeText, e.sizeText,
+                  e.dateText, e.timeText, e.attributes, e.size, e.dateKey, 0);
+}
 
 short informationOne(OperationRun& run, const Source& source) {
   MainWindow& w = run.w;
@@ -154,6 +176,8 @@ short informationOne(OperationRun& run, const Source& source) {
   const short error = FTPHOSTFILEINFO(w.session, w.settings, FTPFILEINFO_DETAILS, source.name.c_str(),
                                       lines.empty() ? nullptr : lines.data(), WORD(lines.size()), &entry, &w.notify);
   if (error) return error;
+  if (listed && entry.name[0]) storeServerEntry(w, source.name, entry);
+  if (!lines.empty()) showServerText(w, lines);
   add(run.info, entry);
   return 0;
 }

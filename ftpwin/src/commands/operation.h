@@ -74,6 +74,8 @@ short confirmDelete(OperationRun& run);
 
 // file_info.cpp
 short informationOne(OperationRun& run, const Source& source);
+// Replaces the server list's row of `name` by what the server told of it.
+void storeServerEntry(MainWindow& w, const std::string& name, const FTPDIRENTRY& entry);
 void showInformation(OperationRun& run);
 
 // client_listing.cpp
