@@ -33,6 +33,43 @@ BOOL CALLBACK sideProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 bool hasNames(const MainWindow& w, int id) { return GetWindowTextLength(GetDlgItem(w.window, id)) > 0; }
 
+// The whole text of a selection longer than the edit holds, built in a
+// block of the platform's memory; "" and the low-memory message when no
+// block could be had (the edit then keeps the names that fit).
+std::string fullSelection(MainWindow& w, HWND list, DWORD needed) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, needed + 1);
+  char* text = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (!text) {
+    if (block) GlobalFree(block);
+    showStringMessage(w, kStrLowMemory);
+    return "";
+  }
+  FILELISTBUILDLIST2(list, text, needed + 1, kQuote, TRUE, kEscape, '*', '?', nullptr);
+  std::string full(text, strnlen(text, needed));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return full;
+}
+
+// The summary of a selection too long for its edit walks many names: it
+// runs as a loop the Cancel button can stop, under the hourglass.
+struct CancellableLoop {
+  explicit CancellableLoop(MainWindow& w) : w_(w) {
+    w_.cancellableLoop = true;
+    w_.cancelRequested = false;
+    updateMenuState(w_);
+  }
+  ~CancellableLoop() {
+    w_.cancellableLoop = false;
+    w_.cancelRequested = false;
+    if (IsWindow(w_.window)) updateMenuState(w_);
+  }
+  CancellableLoop(const CancellableLoop&) = delete;
+  CancellableLoop& operator=(const CancellableLoop&) = delete;
+  MainWindow& w_;
+  Hourglass hourglass_;
+};
+
 }  // namespace
 
 void selectionChanged(MainWindow& w, bool server) {
@@ -41,18 +78,20 @@ void selectionChanged(MainWindow& w, bool server) {
   char text[kNamesLimit + 1] = "";
   FILELISTBUILDLIST2(list, text, sizeof text, kQuote, TRUE, kEscape, '*', '?', &needed);
   std::string& cache = server ? w.serverSelection : w.clientSelection;
-  std::string full;
-  if (needed >= sizeof text) {
-    full.resize(needed + 1);
-    FILELISTBUILDLIST2(list, full.data(), DWORD(full.size()), kQuote, TRUE, kEscape, '*', '?', nullptr);
-    full.resize(std::strlen(full.c_str()));
-  }
+  const bool tooLong = needed >= sizeof text;
+  const std::string full = tooLong ? fullSelection(w, list, needed) : std::string();
   setDialogText(w.window, server ? kIdServerNames : kIdClientNames, text);
   cache = full;  // after the edit's change notice, which drops the cache
   setDialogText(w.window, server ? kIdClientNames : kIdServerNames, "");
   (server ? w.clientSelection : w.serverSelection).clear();
   SendDlgItemMessage(w.window, server ? kIdClientList : kIdServerList, FILELIST_DESELECTALL, 0, 0);
-  runFileOperation(w, 0, WORD((server ? kSideServer : kSideClient) | kQuiet), FileOperation::Information);
+  const WORD sides = WORD((server ? kSideServer : kSideClient) | kQuiet);
+  if (tooLong && !w.cancellableLoop) {
+    CancellableLoop loop(w);
+    runFileOperation(w, 0, sides, FileOperation::Information);
+  } else {
+    runFileOperation(w, 0, sides, FileOperation::Information);
+  }
   updateMenuState(w);
 }
 

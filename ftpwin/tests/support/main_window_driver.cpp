@@ -179,27 +179,45 @@ std::vector<std::string> MainWindowDriver::treeItems(int treeId) const {
 
 std::string MainWindowDriver::text(int id) const { return ftpwin::dialogText(window_, id); }
 
-bool MainWindowDriver::select(int listId, const std::vector<std::string>& rows) {
-  const std::vector<std::string> all = names(listId);
+void MainWindowDriver::clickRow(int listId, int index, WPARAM keys) {
   HWND list = control(listId);
+  RECT inside{};
+  GetClientRect(innerOf(list), &inside);
+  const int visible = rowHeight(list) > 0 ? inside.bottom / rowHeight(list) : 1;
+  int top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
+  if (index < top || index >= top + visible) {
+    SendMessage(innerOf(list), LB_SETTOPINDEX, WPARAM(index), 0);
+    top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
+  }
+  const int y = (index - top) * rowHeight(list) + rowHeight(list) / 2;
+  PlatformClickAt(innerOf(list), 10, y, keys);
+  pump();
+}
+
+int MainWindowDriver::rowOf(int listId, const std::string& name) const {
+  const std::vector<std::string> all = names(listId);
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i] == name) return int(i);
+  return -1;
+}
+
+bool MainWindowDriver::select(int listId, const std::vector<std::string>& rows) {
   bool first = true;
   for (const std::string& row : rows) {
-    size_t index = 0;
-    while (index < all.size() && all[index] != row) ++index;
-    if (index == all.size()) return false;
-    RECT inside{};
-    GetClientRect(innerOf(list), &inside);
-    const int visible = rowHeight(list) > 0 ? inside.bottom / rowHeight(list) : 1;
-    int top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
-    if (int(index) < top || int(index) >= top + visible) {
-      SendMessage(innerOf(list), LB_SETTOPINDEX, WPARAM(index), 0);
-      top = int(SendMessage(innerOf(list), LB_GETTOPINDEX, 0, 0));
-    }
-    const int y = (int(index) - top) * rowHeight(list) + rowHeight(list) / 2;
-    PlatformClickAt(innerOf(list), 10, y, first ? 0 : MK_CONTROL);
-    pump();
+    const int index = rowOf(listId, row);
+    if (index < 0) return false;
+    clickRow(listId, index, first ? 0 : MK_CONTROL);
     first = false;
   }
+  return true;
+}
+
+bool MainWindowDriver::selectRange(int listId, const std::string& first, const std::string& last) {
+  const int from = rowOf(listId, first), to = rowOf(listId, last);
+  if (from < 0 || to < 0) return false;
+  clickRow(listId, from, 0);
+  if (beforeRangeEnd) beforeRangeEnd();
+  clickRow(listId, to, MK_SHIFT);
   return true;
 }
 

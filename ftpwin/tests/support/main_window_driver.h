@@ -57,6 +57,10 @@ class MainWindowDriver {
   std::string text(int id) const;
   // Selects rows of a file list by name (Ctrl-click after the first).
   bool select(int listId, const std::vector<std::string>& rows);
+  // Clicks `first`, then Shift-clicks `last`: one change of the selection
+  // to the whole range. beforeRangeEnd, when set, runs between the clicks.
+  bool selectRange(int listId, const std::string& first, const std::string& last);
+  std::function<void()> beforeRangeEnd;
   // Drags the selected rows of a list onto a control of the window.
   void dragSelectionTo(int listId, HWND target, int x = 10, int y = 10);
   void doubleClickTreeItem(int treeId, const std::string& name);
@@ -70,6 +74,8 @@ class MainWindowDriver {
 
  private:
   static void respond(HWND dialog, void* context);
+  int rowOf(int listId, const std::string& name) const;
+  void clickRow(int listId, int index, WPARAM keys);
   HINSTANCE socketModule_ = 0;
   FTPHANDLE session_ = 0;
   bool answerBoxes_ = true;
