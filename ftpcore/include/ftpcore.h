@@ -785,10 +785,14 @@ FTPCORE_API void VERIFYCALLBACK(HWND window, WORD code, WORD extra, void* data);
 // FTPCWND_OUTPUT_ONLY hides the edit field. The owner (the window's parent)
 // hears WM_COMMAND with the window's id and code FTPCWND_ENTERED when Enter
 // is pressed, and IDCANCEL when Escape is; it then takes the line with
-// FTPCWND_TAKE_LINE and runs it.
+// FTPCWND_TAKE_LINE and runs it. It also hears FTPCWND_SELECTION when the
+// output gains a selection (which can be copied, never cut) and
+// FTPCWND_NO_SELECTION when it loses it.
 #define FTPCWND_CLASS "ftpcorecommandwindow"
 #define FTPCWND_OUTPUT_ONLY 0x0001L
 #define FTPCWND_ENTERED 1
+#define FTPCWND_SELECTION 2
+#define FTPCWND_NO_SELECTION 3
 #define FTPCWND_SCROLLBAR_ID 7701
 #define FTPCWND_EDIT_ID 7702
 #define FTPCWND_MAX_LINES 1000

@@ -93,4 +93,31 @@ TEST_F(Layout, TheOpenItemNamesTheServerOrEndsInDots) {
   EXPECT_STREQ(text, "O&pen ftp.example.invalid");
 }
 
+// A selection in the command window's output can be copied, not cut: Cut
+// is gray while one exists and comes back when it goes.
+TEST_F(Layout, CutIsGrayWhileTheCommandOutputHasASelection) {
+  driver.clickTool(kToolCommand);
+  HWND command = driver.control(kIdCommandWindow);
+  for (const char* line : {"first line of output", "second line of output"})
+    SendMessage(command, FTPCWND_ADD_LINE, 1, reinterpret_cast<LPARAM>(line));
+  SendMessage(command, FTPCWND_SHOW_END, 0, 0);
+  driver.pump();
+  const auto cutGrayed = [&] {
+    return (GetMenuState(GetMenu(driver.window()), kCmdCut, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  };
+  EXPECT_FALSE(cutGrayed());
+  // Inside the first output line (the area keeps a margin).
+  constexpr int kLineY = 10, kFromX = 10, kToX = 80;
+  PlatformMouseDown(command, kFromX, kLineY, MK_LBUTTON);
+  PlatformMouseMove(command, kToX, kLineY, MK_LBUTTON);
+  PlatformMouseUp(command, kToX, kLineY, 0);
+  driver.pump();
+  EXPECT_TRUE(cutGrayed());
+  // A click without a drag leaves no selection.
+  PlatformMouseDown(command, kToX, kLineY, MK_LBUTTON);
+  PlatformMouseUp(command, kToX, kLineY, 0);
+  driver.pump();
+  EXPECT_FALSE(cutGrayed());
+}
+
 }  // namespace

@@ -56,6 +56,7 @@ void clearOutputSelection(HWND commandWindow, CommandWindow& w) {
   if (!w.output.selected()) return;
   w.output.clearSelection();
   InvalidateRect(commandWindow, &w.outputArea, FALSE);
+  tellSelection(commandWindow, w);
 }
 
 bool selectsInField(WPARAM key) {

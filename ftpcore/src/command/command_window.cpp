@@ -234,6 +234,7 @@ void mouse(HWND window, CommandWindow& w, UINT message, LPARAM lParam) {
     w.dragging = true;
     SetCapture(window);
     InvalidateRect(window, &w.outputArea, FALSE);
+    tellSelection(window, w);
     return;
   }
   if (!w.dragging || w.output.empty()) return;
@@ -243,6 +244,7 @@ void mouse(HWND window, CommandWindow& w, UINT message, LPARAM lParam) {
     w.dragging = false;
     ReleaseCapture();
   }
+  tellSelection(window, w);
 }
 
 void scroll(HWND window, CommandWindow& w, WPARAM code, LPARAM lParam) {
@@ -391,6 +393,13 @@ void scrollOutputBy(HWND window, CommandWindow& w, long lines) {
   uint64_t step = uint64_t(lines < 0 ? -lines : lines);
   uint64_t target = lines < 0 ? (top - w.output.first() > step ? top - step : w.output.first()) : top + step;
   scrollOutputTo(window, w, target);
+}
+
+void tellSelection(HWND window, CommandWindow& w) {
+  if (w.output.selected() == w.selectionTold) return;
+  w.selectionTold = w.output.selected();
+  const WORD code = w.selectionTold ? FTPCWND_SELECTION : FTPCWND_NO_SELECTION;
+  SendMessage(GetParent(window), WM_COMMAND, WPARAM(GetDlgCtrlID(window)), MAKELPARAM(window, code));
 }
 
 bool copyOutputSelection(HWND window, CommandWindow& w) {

@@ -36,6 +36,7 @@ struct CommandWindow {
   int pending = 0;          // lines added since the view was last brought up to date
   uint64_t paintedTop = 0;  // the top line the screen shows
   bool dragging = false;
+  bool selectionTold = false;  // the owner was last told of a selection
   TextPoint dragAnchor;
   HWND scrollBar = 0, edit = 0;
   WNDPROC editProcedure = nullptr;
@@ -48,6 +49,9 @@ CommandWindow* commandWindowOf(HWND window);
 void scrollOutputTo(HWND window, CommandWindow& w, uint64_t top);
 // Line and page steps for the edit field's keys (negative: up).
 void scrollOutputBy(HWND window, CommandWindow& w, long lines);
+// Tells the owner when the output's selection came or went since it was
+// last told.
+void tellSelection(HWND window, CommandWindow& w);
 // Copies the output selection to the clipboard; false without one.
 bool copyOutputSelection(HWND window, CommandWindow& w);
 

@@ -194,6 +194,9 @@ bool controlNotice(MainWindow& w, int id, HWND control, int code) {
   switch (id) {
     case kIdCommandWindow:
       if (code == FTPCWND_ENTERED) typedCommand(w);
+      // The output's selection can be copied, never cut.
+      if (code == FTPCWND_SELECTION || code == FTPCWND_NO_SELECTION)
+        EnableMenuItem(GetMenu(w.window), kCmdCut, MF_BYCOMMAND | (code == FTPCWND_SELECTION ? MF_GRAYED : MF_ENABLED));
       return true;
     case kIdSplitBar:
       if (code == kSplitMoved) moveSplit(w);
