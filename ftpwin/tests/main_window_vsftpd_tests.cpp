@@ -374,4 +374,40 @@ TEST(VsftpdWindowCancel, CancelDuringALargeGetLeavesNoCompleteFile) {
   }
 }
 
+// The screen saver is held off while a get runs and allowed again after.
+TEST(VsftpdWindowCancel, TheScreenSaverIsHeldOffWhileAGetRuns) {
+  platform::testing::ScopedPlatformHome home;
+  platform::testing::TempFolder client;
+  ftptest::WritableVsftpd slow(200000);
+  ASSERT_TRUE(slow.running());
+  writeFile(slow.rootFile("big.bin"), pattern(600000, 6));
+  MainWindowDriver driver(slow.port(), client.path());
+  ASSERT_TRUE(driver.ready());
+  driver.settings().enums[FTPE_TRANSFER_METHOD] = 'I';
+  driver.loginAnonymous();
+  ASSERT_TRUE(driver.settings().loggedIn);
+  // A hold of the test's own, counted and given back, tells how many run.
+  const auto holdsBesidesOurs = [] {
+    const int holds = PlatformHoldScreenSaver(TRUE) - 1;
+    PlatformHoldScreenSaver(FALSE);
+    return holds;
+  };
+  EXPECT_EQ(holdsBesidesOurs(), 0);
+  static MainWindowDriver* gDriver = nullptr;
+  static int gHoldsDuringGet = -1;
+  gDriver = &driver;
+  gHoldsDuringGet = -1;
+  SetTimer(0, 92, 500, [](HWND, UINT, UINT id, DWORD) {
+    KillTimer(0, id);
+    gHoldsDuringGet = PlatformHoldScreenSaver(TRUE) - 1;
+    PlatformHoldScreenSaver(FALSE);
+    PlatformClick(gDriver->toolButton(kToolCancel));
+  });
+  driver.type(kIdServerNames, "big.bin");
+  driver.clickTool(kToolGet);
+  gDriver = nullptr;
+  EXPECT_EQ(gHoldsDuringGet, 1);
+  EXPECT_EQ(holdsBesidesOurs(), 0);
+}
+
 }  // namespace

@@ -66,6 +66,7 @@ struct BusyGuard {
 void openConnection(MainWindow& w) {
   if (w.busy || w.settings->connected) return;
   BusyGuard busy(w);
+  ScreenSaverHold awake;
   const std::string nameBefore = w.settings->texts[FTPS_SERVERNAME];
   w.loginInProgress = true;
   SetFocus(GetDlgItem(w.window, kIdServerName));

@@ -118,6 +118,7 @@ short runFileOperation(MainWindow& w, HANDLE drop, WORD sides, FileOperation ope
   if (result == 0) {
     const bool disables = operation != FileOperation::Information || !(sides & kQuiet);
     if (disables) disableForTransfer(w, true);
+    ScreenSaverHold awake;
     result = runSources(run);
     if (disables && IsWindow(w.window)) disableForTransfer(w, false);
   }

@@ -138,6 +138,7 @@ void dropOnDirectory(MainWindow& w, bool serverTree, HANDLE drag) {
   const UINT query = serverTree ? DIRLIST_GETDROPNAME : DIRLIST_GETDROPPATH;
   if (level < 0 || SendMessage(tree, query, sizeof target, reinterpret_cast<LPARAM>(target)) < 0) return;
   const int count = QDRAGQUERYFILE(drag, -1, nullptr, 0);
+  ScreenSaverHold awake;
   short error = 0;
   for (int i = 0; i < count && error == 0; ++i) {
     char name[QDRAG_NAME_BUFFER] = "";

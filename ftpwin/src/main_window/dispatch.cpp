@@ -37,6 +37,7 @@ void typedCommand(MainWindow& w) {
   char line[kCommandLineLimit + 1] = "";
   SendMessage(command, FTPCWND_TAKE_LINE, sizeof line, reinterpret_cast<LPARAM>(line));
   Hourglass hourglass;
+  ScreenSaverHold awake;
   FTPDOCOMMAND(w.session, w.settings, 1, line, &w.notify);
   if (!IsWindow(w.window)) return;
   SendMessage(command, FTPCWND_SHOW_END, 0, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ftpcore.h>
+#include <platform/display.h>
 
 #include <string>
 #include <vector>
@@ -99,6 +100,15 @@ struct Hourglass {
   ~Hourglass() { lowerHourglass(); }
   Hourglass(const Hourglass&) = delete;
   Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// The host's screen saver stays off while a person waits on a connection
+// command or a transfer; the hold ends with the scope.
+struct ScreenSaverHold {
+  ScreenSaverHold() { PlatformHoldScreenSaver(TRUE); }
+  ~ScreenSaverHold() { PlatformHoldScreenSaver(FALSE); }
+  ScreenSaverHold(const ScreenSaverHold&) = delete;
+  ScreenSaverHold& operator=(const ScreenSaverHold&) = delete;
 };
 
 }  // namespace ftpwin
