@@ -10,6 +10,8 @@
 //   ftpwin_WxH_menu_help.png       a menu item's help in the status line
 //   ftpwin_WxH_transfer.png        the transfer status window during a get
 //   ftpwin_WxH_file_information.png  the information box of one file
+//   ftpwin_WxH_get_unfinished.png  the box after a get cancelled half-way
+//   ftpwin_WxH_view_menu.png       the View menu opened by Alt+V
 // With --interactive PORT it opens the main window for a server on
 // 127.0.0.1 and PORT with the current folder as the client side and runs it
 // until it is closed (with ONDREL_DISPLAY=sdl a person logs in and moves
@@ -48,6 +50,21 @@ std::string gTransferShot;
 void CALLBACK duringTransfer(HWND, UINT, UINT id, DWORD) {
   KillTimer(0, id);
   gShots.take(0, gTransferShot);
+}
+
+ftpwintest::MainWindowDriver* gCancelling = nullptr;
+void CALLBACK cancelTransfer(HWND, UINT, UINT id, DWORD) {
+  KillTimer(0, id);
+  if (gCancelling) PlatformClick(gCancelling->toolButton(kToolCancel));
+}
+
+// PlatformPressKey's modifier bit for Alt.
+constexpr UINT kAltKey = 0x10;
+
+std::string gMenuShot;
+UINT CALLBACK menuShown(HMENU, HWND, void*) {
+  gShots.take(0, gMenuShot);
+  return 0;
 }
 
 void settingsScreens(ftpwintest::MainWindowDriver& driver, const std::string& prefix);
@@ -107,6 +124,29 @@ void oneSize(int width, int height, const std::string& folder) {
   SetTimer(0, 77, 700, duringTransfer);
   driver.clickTool(kToolGet);
 
+  // A get cancelled half-way: the part that came is removed, and the box
+  // says so.
+  driver.onBox = [&](HWND box) {
+    char text[512] = "";
+    PlatformDescribeDialog(box, text, sizeof text);
+    if (std::string(text).find("did not finish") != std::string::npos) gShots.take(box, prefix + "get_unfinished.png");
+  };
+  std::filesystem::remove(client.file("large.bin"));
+  driver.type(kIdServerNames, "large.bin");
+  SetTimer(0, 78, 700, cancelTransfer);
+  gCancelling = &driver;
+  driver.clickTool(kToolGet);
+  gCancelling = nullptr;
+  driver.onBox = nullptr;
+
+  // The View menu opened from the keyboard, its first item's help below.
+  gMenuShot = prefix + "view_menu.png";
+  PlatformSetMenuResponder(menuShown, nullptr);
+  SetFocus(driver.control(kIdServerNames));
+  PlatformPressKey('V', kAltKey);
+  PlatformPumpMessages(0);
+  PlatformSetMenuResponder(nullptr, nullptr);
+
   driver.clickTool(kToolCommand);
   SetFocus(driver.control(kIdCommandWindow));
   PlatformTypeText("dir");
@@ -121,11 +161,6 @@ void oneSize(int width, int height, const std::string& folder) {
 
 // The settings commands: a settings file saved so that the File menu lists
 // it, the Open dialog over the folder's settings files, and an option page.
-std::string gMenuShot;
-UINT CALLBACK fileMenuShown(HMENU, HWND, void*) {
-  gShots.take(0, gMenuShot);
-  return 0;
-}
 
 void settingsScreens(ftpwintest::MainWindowDriver& driver, const std::string& prefix) {
   platform::testing::TempFolder folder;
@@ -154,7 +189,7 @@ void settingsScreens(ftpwintest::MainWindowDriver& driver, const std::string& pr
   driver.onBox = nullptr;
   driver.answer = nullptr;
   gMenuShot = prefix + "file_menu.png";
-  PlatformSetMenuResponder(fileMenuShown, nullptr);
+  PlatformSetMenuResponder(menuShown, nullptr);
   RECT item{};
   if (PlatformMenuItemRect(driver.window(), GetMenu(driver.window()), 0, &item)) {
     POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
