@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <platform/gdi.h>
+
 #include "main_window/main_window_ids.h"
 #include "support/main_window_driver.h"
 #include "support/scripted_peer.h"
@@ -41,6 +43,46 @@ TEST(PeerWindow, TheLoginFailureBoxShowsTheRepliesPercentAndBangAsTheyCame) {
   EXPECT_NE(driver.boxes[0].text.find("100% refused!1s %s %ld %Rs"), std::string::npos) << driver.boxes[0].text;
   EXPECT_EQ(driver.boxes[0].text.find("secret-word"), std::string::npos);
   EXPECT_TRUE(IsWindowEnabled(driver.control(kIdOpen)));
+}
+
+// The font of a box's text: the child that shows `part`.
+HFONT fontOfBoxText(HWND box, const std::string& part) {
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[512] = "";
+    GetWindowText(child, text, sizeof text);
+    if (std::string(text).find(part) != std::string::npos) return HFONT(SendMessage(child, WM_GETFONT, 0, 0));
+  }
+  return 0;
+}
+
+// The server's reply keeps its columns in the fixed font, in that box
+// alone; the next box is in the font boxes had before.
+TEST(PeerWindow, TheLoginFailureBoxShowsTheReplyInTheFixedFontAndOnlyThatBox) {
+  platform::testing::ScopedPlatformHome home;
+  platform::testing::TempFolder client;
+  Peer peer({Peer::send("220 scripted\r\n"), Peer::expect("USER"), Peer::send("331 password please\r\n"),
+             Peer::expect("PASS"), Peer::send("530 Login   refused\r\n"), Peer::expect("QUIT"),
+             Peer::send("221 bye\r\n"), Peer::close()});
+  MainWindowDriver driver(peer.port(), client.path());
+  ASSERT_TRUE(driver.ready());
+  std::vector<HFONT> fonts;
+  driver.onBox = [&](HWND box) {
+    HFONT font = fontOfBoxText(box, "refused");
+    if (!font) font = fontOfBoxText(box, "does not exist");
+    fonts.push_back(font);
+  };
+  driver.type(kIdClientNames, "missing.txt");
+  driver.clickTool(kToolInformation);
+  driver.login("someone", "secret-word");
+  driver.type(kIdClientNames, "missing.txt");
+  driver.clickTool(kToolInformation);
+  ASSERT_EQ(fonts.size(), 3u);
+  const HFONT fixed = HFONT(GetStockObject(SYSTEM_FIXED_FONT));
+  EXPECT_NE(fonts[0], HFONT(0));
+  EXPECT_NE(fonts[0], fixed);
+  EXPECT_EQ(fonts[1], fixed);
+  EXPECT_NE(fonts[2], HFONT(0));
+  EXPECT_NE(fonts[2], fixed);
 }
 
 // A user logged in to a Unix-style peer, the listing of its root holding

@@ -84,6 +84,10 @@ UIKIT_API int QWVSPRINTF(HINSTANCE module, DWORD style, LPSTR output, const void
 // owned by it or its children use them. Returns 1.
 UIKIT_API int QMBASSOCIATE(HWND window, LPCSTR helpFile, HANDLE font);
 UIKIT_API int QMBASSOCIATEHELP(HWND window, LPCSTR helpFile);
+// Sets the font boxes owned by a window use, or with 0 gives them their own
+// font back (which QMBASSOCIATE cannot); returns the font set before, so
+// that one box can have a font of its own.
+UIKIT_API HANDLE QMBSWAPFONT(HWND window, HANDLE font);
 // The folder of a module's file, without the last backslash; 0 without a name.
 UIKIT_API int GETINSTANCEDIRECTORY(HINSTANCE module, LPSTR buffer, int size);
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <platform/gdi.h>
 #include <platform/kernel.h>
 #include <platform/module.h>
 #include <platform/user.h>
@@ -41,6 +42,22 @@ TEST(HelpAssociation, DestroyedWindowsGiveTheirEntriesBack) {
     EXPECT_EQ(QMBASSOCIATEHELP(windows[0], "b.hlp"), 1);  // the same entry again, no new one
     for (HWND w : windows) DestroyWindow(w);
   }
+}
+
+// A font swapped in for one box comes back out, leaving the help file and
+// the font set before; a window without an entry takes none for 0.
+TEST(HelpAssociation, ASwappedFontGivesTheOneBeforeBack) {
+  HWND window = makeWindow();
+  const HANDLE fixed = GetStockObject(SYSTEM_FIXED_FONT), system = GetStockObject(SYSTEM_FONT);
+  EXPECT_EQ(QMBSWAPFONT(window, 0), HANDLE(0));
+  QMBASSOCIATEHELP(window, "a.hlp");
+  EXPECT_EQ(QMBSWAPFONT(window, fixed), HANDLE(0));
+  EXPECT_EQ(QMBSWAPFONT(window, 0), fixed);
+  QMBASSOCIATE(window, nullptr, system);
+  EXPECT_EQ(QMBSWAPFONT(window, fixed), system);
+  EXPECT_EQ(QMBSWAPFONT(window, system), fixed);
+  EXPECT_EQ(QMBSWAPFONT(window, 0), system);
+  DestroyWindow(window);
 }
 
 TEST(InstanceDirectory, IsTheModuleFileWithoutItsName) {

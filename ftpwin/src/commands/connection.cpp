@@ -36,14 +36,19 @@ std::string collectedReply(const char* buffer) {
 
 // The server's reply as it came, else the error's text; the text is an
 // argument of the box, so '%' and '!' in it are shown as they are.
+// The server's own reply keeps its columns in the fixed font, for this box
+// alone: the window's boxes get the font they had back afterwards.
 void loginFailureBox(MainWindow& w, short error, const std::string& reply) {
+  const bool serverText = (error & FTPERR_SERVER_REPLY) && reply.size() > kShortestReply && printable(reply);
   std::string text = reply;
-  if (!(error & FTPERR_SERVER_REPLY) || reply.size() <= kShortestReply || !printable(reply)) {
+  if (!serverText) {
     char message[FTPSTAT_TEXT_SIZE] = "";
     FTPGETERRORSTRING(w.session, error, message, sizeof message);
     text = message;
   }
+  const HANDLE before = serverText ? QMBSWAPFONT(w.window, GetStockObject(SYSTEM_FIXED_FONT)) : 0;
   _QMESSAGEBOXF(w.window, w.module, kLoginFailureStyle, 0, WORD(kStrLoginFailure), "%s", text.c_str());
+  if (serverText) QMBSWAPFONT(w.window, before);
 }
 
 void loggedInAfterOpen(MainWindow& w) {

@@ -15,6 +15,8 @@ UIKIT_API int QMBASSOCIATE(HWND window, LPCSTR helpFile, HANDLE font) {
 
 UIKIT_API int QMBASSOCIATEHELP(HWND window, LPCSTR helpFile) { return QMBASSOCIATE(window, helpFile, 0); }
 
+UIKIT_API HANDLE QMBSWAPFONT(HWND window, HANDLE font) { return uikit::swapFont(window, font); }
+
 UIKIT_API int GETINSTANCEDIRECTORY(HINSTANCE module, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   char name[260];

@@ -51,6 +51,19 @@ void associate(HWND window, LPCSTR helpFile, HANDLE font) {
   if (font) entry->font = font;
 }
 
+HANDLE swapFont(HWND window, HANDLE font) {
+  std::lock_guard lock(gMutex);
+  freeStaleEntries();
+  HelpAssociation* entry = entryOf(window);
+  if (!entry && !font) return 0;
+  if (!entry) entry = entryOf(0);
+  if (!entry) FatalAppExit(0, fatal::kHelpTableFull);
+  entry->window = window;
+  const HANDLE before = entry->font;
+  entry->font = font;
+  return before;
+}
+
 const HelpAssociation* associationFor(HWND owner) {
   std::lock_guard lock(gMutex);
   freeStaleEntries();

@@ -20,6 +20,10 @@ struct HelpAssociation {
 // a full table ends the program.
 void associate(HWND window, LPCSTR helpFile, HANDLE font);
 
+// Sets the font of a window's entry, 0 giving boxes their own font back;
+// returns the font it had (0 for none).
+HANDLE swapFont(HWND window, HANDLE font);
+
 // The entry of the outermost window of the owner chain, or null.
 const HelpAssociation* associationFor(HWND owner);
 
