@@ -323,9 +323,10 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPGV_ATTR_SORTABLE 17
 #define FTPGV_DAY_FIRST_DATES 18  // the listing showed a day-first date
 #define FTPGV_PRESERVE_NAMES 20
-#define FTPGV_TOKEN_LISTING 23    // lines the layout cannot read are read by words (default 1)
-#define FTPGV_ASK_FEATURES 24     // FEAT is sent after login (default 1)
-#define FTPGV_SERVER_FEATURES 25  // what the server's FEAT listed: FTPFEAT_ bits, 0 for none
+#define FTPGV_TOKEN_LISTING 23     // lines the layout cannot read are read by words (default 1)
+#define FTPGV_ASK_FEATURES 24      // FEAT is sent after login (default 1)
+#define FTPGV_SERVER_FEATURES 25   // what the server's FEAT listed: FTPFEAT_ bits, 0 for none
+#define FTPGV_EXTENDED_PASSIVE 26  // EPSV where the server offers it (default 1)
 // TLS (ids 40..47, FTPGETVALUE, FTPSETVALUE and FTPGETSTRING alike).
 #define FTPGV_TLS_LEVEL 40  // FTPTLS_OFF, FTPTLS_WHEN_OFFERED or FTPTLS_REQUIRED
 #define FTPGV_TLS_STATE 41  // FTPTLS_STATE_*: what the connection carries now
@@ -344,6 +345,7 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPSV_DIALOG_SYSTEM_FONT 22  // library-wide; handle and settings unused
 #define FTPSV_TOKEN_LISTING 23       // 0 reads listings by the layout's columns only
 #define FTPSV_ASK_FEATURES 24        // 0 never sends FEAT: nothing beyond the basic commands is used
+#define FTPSV_EXTENDED_PASSIVE 26    // 0 uses PASV even where the server offers EPSV
 // FTPGV_SERVER_FEATURES bits.
 #define FTPFEAT_EPSV 0x0001
 #define FTPFEAT_EPRT 0x0002

@@ -15,11 +15,13 @@
 #include "servertypes/server_table.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
+#include "session/server_features.h"
 #include "session/wait_loop.h"
 #include "settings/setting_access.h"
 #include "transport/control_connection.h"
 #include "transport/data_connection.h"
 #include "transport/dos_connection.h"
+#include "transport/extended_passive_reply.h"
 #include "transport/passive_connection.h"
 #include "transport/passive_reply.h"
 #include "transport/stack_calls.h"
@@ -52,6 +54,11 @@ namespace {
 // connection's error.
 constexpr short kFallBackToPort = -1;
 
+void controlPeer(const Session& s, BYTE peer[4]) {
+  const SOCKADDR_IN& control = s.stackKind == kStackJsb ? s.jsbControlAddress : s.controlAddress;
+  std::memcpy(peer, &control.sin_addr, 4);
+}
+
 short tryPassive(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   short result = exchangeCommand(s, settings, "PASV\r", nullptr, 0, notify, 0);
   if (result != kOk) return result;
@@ -59,11 +66,32 @@ short tryPassive(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
     s.passiveRefused = 1;
     return kFallBackToPort;
   }
-  const SOCKADDR_IN& control = s.stackKind == kStackJsb ? s.jsbControlAddress : s.controlAddress;
   BYTE peer[4];
-  std::memcpy(peer, &control.sin_addr, 4);
+  controlPeer(s, peer);
   PassiveTarget target{};
   if (!readPassiveReply(s.replyLine, peer, &target)) return kFallBackToPort;
+  return startPassiveConnection(s, target);
+}
+
+// EPSV on an IPv4 control connection where FEAT listed it and the session
+// allows it (an IPv6 one takes EPSV whatever FEAT said, PASV having no
+// form for its address).
+bool wantsExtendedPassive(const Session& s) {
+  return !s.extendedPassiveOff && !s.extendedPassiveRefused && serverOffers(s, kFeatureEpsv);
+}
+
+// EPSV names a port only; the data connection goes to the control
+// connection's peer. A refusal or an unusable reply falls back to PASV.
+short tryOfferedExtendedPassive(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
+  short result = exchangeCommand(s, settings, "EPSV\r", nullptr, 0, notify, 0);
+  if (result != kOk) return result;
+  if (s.replyLine[0] == '5') {
+    s.extendedPassiveRefused = 1;
+    return kFallBackToPort;
+  }
+  PassiveTarget target{};
+  if (!readExtendedPassiveReply(s.replyLine, &target.port)) return kFallBackToPort;
+  controlPeer(s, target.host);
   return startPassiveConnection(s, target);
 }
 
@@ -92,6 +120,10 @@ short sendPortCommand(Session& s, FTPSETTINGS* settings, FTPNOTIFY* notify) {
   }
   // The DOS-resident stack's requests have no outgoing data connection yet.
   bool passive = settings && isSocketStack(s) && !settingBool(*settings, FTPB_ACTIVE_MODE) && !s.passiveRefused;
+  if (passive && wantsExtendedPassive(s)) {
+    short tried = tryOfferedExtendedPassive(s, settings, notify);
+    if (tried != kFallBackToPort) return tried;
+  }
   if (passive) {
     short tried = tryPassive(s, settings, notify);
     if (tried != kFallBackToPort) return tried;

@@ -219,7 +219,9 @@ struct Session {
   BYTE controlV6;
   SOCKADDR_IN6 controlAddress6;
   SOCKADDR_IN6 localAddress6;
-  TlsState* tls;  // made at the first use (tlsState)
+  TlsState* tls;                // made at the first use (tlsState)
+  BYTE extendedPassiveOff;      // FTPSV_EXTENDED_PASSIVE 0: PASV even where EPSV is offered
+  BYTE extendedPassiveRefused;  // the server refused EPSV; PASV for the rest of the connection
 };
 
 // The record behind a handle, or null for a stale or invented handle.

@@ -166,6 +166,7 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
     case FTPGV_TLS_STATE:
       if (!s->tls || !s->tls->control) return FTPTLS_STATE_CLEAR;
       return s->tls->data ? FTPTLS_STATE_DATA : FTPTLS_STATE_CONTROL;
+    case FTPGV_EXTENDED_PASSIVE: return s->extendedPassiveOff ? 0 : 1;
     default: return 0;
   }
 }
@@ -197,6 +198,7 @@ FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value
       break;
     case FTPSV_TLS_FINGERPRINT: tlsState(*s).fingerprint = globalText(value); break;
     case FTPSV_TLS_CERTIFICATE_FILE: tlsState(*s).certificateFile = globalText(value); break;
+    case FTPSV_EXTENDED_PASSIVE: s->extendedPassiveOff = value == 0; break;
     default: break;
   }
 }

@@ -185,7 +185,8 @@ short openControlConnection(Session& s, FTPSETTINGS* settings, const char* serve
   bool dotted = std::isdigit(static_cast<unsigned char>(server[0])) != 0;
   s.receiveCount = 0;
   s.pendingReplyCode[0] = 0;
-  s.passiveRefused = 0;           // a new server may well accept PASV
+  s.passiveRefused = 0;  // a new server may well accept PASV
+  s.extendedPassiveRefused = 0;
   s.features = ServerFeatures{};  // nor is the last server's feature list this one's
   if (!dotted) {
     sendNotify(s, FTPN_ENDED, nullptr);

@@ -111,15 +111,28 @@ void ScriptedPeer::run() {
 
 namespace {
 
-// PASV and FEAT come unasked from a client that tries what a server may
+// PASV, EPSV and FEAT come unasked from a client that tries what a server may
 // offer; a script that does not name them plays a server without them.
 bool unscripted(const std::string& line, const std::string& expected) {
-  for (const char* optional : {"PASV", "FEAT"})
+  for (const char* optional : {"PASV", "EPSV", "FEAT"})
     if (line == optional && expected.rfind(optional, 0) != 0) return true;
   return false;
 }
 
 }  // namespace
+
+unsigned ScriptedPeer::listenForData() {
+  if (passiveListener_ >= 0) ::close(passiveListener_);
+  passiveListener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (::bind(passiveListener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(passiveListener_, 1) != 0)
+    return 0;
+  ::getsockname(passiveListener_, reinterpret_cast<sockaddr*>(&a), &length);
+  return ntohs(a.sin_port);
+}
 
 bool ScriptedPeer::runStep(const Step& step) {
   switch (step.kind) {
@@ -165,18 +178,18 @@ bool ScriptedPeer::runStep(const Step& step) {
       ::setsockopt(data_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
       return ::connect(data_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
     }
+    case Step::OfferExtendedPassive: {
+      unsigned port = listenForData();
+      if (port == 0) return false;
+      std::string reply = step.text;
+      size_t at = reply.find("%p");
+      if (at != std::string::npos) reply.replace(at, 2, std::to_string(port));
+      reply += "\r\n";
+      return writeAll(reply.data(), reply.size());
+    }
     case Step::OfferPassive: {
-      if (passiveListener_ >= 0) ::close(passiveListener_);
-      passiveListener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      socklen_t length = sizeof a;
-      if (::bind(passiveListener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-          ::listen(passiveListener_, 1) != 0)
-        return false;
-      ::getsockname(passiveListener_, reinterpret_cast<sockaddr*>(&a), &length);
-      unsigned port = ntohs(a.sin_port);
+      unsigned port = listenForData();
+      if (port == 0) return false;
       std::string reply = "227 Entering Passive Mode (" + step.text + "," + std::to_string(port >> 8) + "," +
                           std::to_string(port & 0xFF) + ").\r\n";
       return writeAll(reply.data(), reply.size());

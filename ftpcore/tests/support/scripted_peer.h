@@ -27,6 +27,7 @@ class ScriptedPeer {
       EndData,
       Repeat,
       OfferPassive,
+      OfferExtendedPassive,
       AcceptData
     } kind;
     std::string text;    // bytes to send, or the start of the expected command
@@ -35,7 +36,7 @@ class ScriptedPeer {
   };
 
   static Step send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
-  // A PASV or FEAT line met while another command is expected is answered
+  // A PASV, EPSV or FEAT line met while another command is expected is answered
   // 502, as a server without passive mode or FEAT does, and is not among
   // received().
   static Step expect(std::string start) { return {Step::Expect, std::move(start)}; }
@@ -43,6 +44,9 @@ class ScriptedPeer {
   // `reply` + ",p1,p2)" with that listener's port: `reply` is the host part
   // the peer claims, which need not be its own.
   static Step offerPassive(std::string hostPart) { return {Step::OfferPassive, std::move(hostPart)}; }
+  // Listens like offerPassive and sends `reply` with "%p" replaced by the
+  // listener's port ("229 Entering Extended Passive Mode (|||%p|)").
+  static Step offerExtendedPassive(std::string reply) { return {Step::OfferExtendedPassive, std::move(reply)}; }
   // Accepts the client's connection on the listener of offerPassive.
   static Step acceptData() { return {Step::AcceptData, {}}; }
   static Step close() { return {Step::Close, {}}; }
@@ -79,6 +83,8 @@ class ScriptedPeer {
   bool runStep(const Step& step);
   bool readLine(std::string* line);
   bool writeAll(const char* bytes, size_t length);
+  // A fresh passive listener on 127.0.0.1: its port, or 0.
+  unsigned listenForData();
 
   std::vector<Step> script_;
   int listener_ = -1;
