@@ -71,6 +71,11 @@ typedef WORD FTPHANDLE;
 #define FTPERR_CANNOT_RESOLVE 51
 #define FTPERR_AUTO_DETECT_LOCKED 52
 #define FTPERR_REPLY_TOO_LONG 53
+// Resuming a transfer (disposition 'R').
+#define FTPERR_RESUME_NEEDS_BINARY 54
+#define FTPERR_RESUME_LOCAL_LARGER 55  // the local copy cannot be a part of the server's file
+#define FTPERR_RESUME_REFUSED 56       // REST refused (with FTPERR_SERVER_REPLY), and no full transfer wanted
+#define FTPERR_RESUME_SIZE_UNKNOWN 57
 // TLS: the level asks for it and the server or the socket library offers none.
 #define FTPERR_TLS_REQUIRED 60
 #define FTPERR_TLS_UNAVAILABLE 61
@@ -323,10 +328,12 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPGV_ATTR_SORTABLE 17
 #define FTPGV_DAY_FIRST_DATES 18  // the listing showed a day-first date
 #define FTPGV_PRESERVE_NAMES 20
-#define FTPGV_TOKEN_LISTING 23     // lines the layout cannot read are read by words (default 1)
-#define FTPGV_ASK_FEATURES 24      // FEAT is sent after login (default 1)
-#define FTPGV_SERVER_FEATURES 25   // what the server's FEAT listed: FTPFEAT_ bits, 0 for none
-#define FTPGV_EXTENDED_PASSIVE 26  // EPSV where the server offers it (default 1)
+#define FTPGV_TOKEN_LISTING 23           // lines the layout cannot read are read by words (default 1)
+#define FTPGV_ASK_FEATURES 24            // FEAT is sent after login (default 1)
+#define FTPGV_SERVER_FEATURES 25         // what the server's FEAT listed: FTPFEAT_ bits, 0 for none
+#define FTPGV_EXTENDED_PASSIVE 26        // EPSV where the server offers it (default 1)
+#define FTPGV_SIZE_AND_DATE 27           // SIZE (and MDTM) where the server offers them (default 1)
+#define FTPGV_RESUME_FULL_ON_REFUSAL 28  // a refused resume fetches the whole file (default 1)
 // TLS (ids 40..47, FTPGETVALUE, FTPSETVALUE and FTPGETSTRING alike).
 #define FTPGV_TLS_LEVEL 40  // FTPTLS_OFF, FTPTLS_WHEN_OFFERED or FTPTLS_REQUIRED
 #define FTPGV_TLS_STATE 41  // FTPTLS_STATE_*: what the connection carries now
@@ -337,15 +344,17 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPTLS_STATE_CONTROL 1  // the control connection is protected
 #define FTPTLS_STATE_DATA 2     // the data connections too (PROT P)
 // FTPSETVALUE ids; any other id is ignored.
-#define FTPSV_CANCEL 3               // cancel the operation in progress
-#define FTPSV_HOLD_OUTPUT 8          // non-zero holds text output back
-#define FTPSV_FILE_ERROR 9           // the FILEKIT error behind FTPERR_FILEKIT codes
-#define FTPSV_LIST_SYSTEM_FONT 19    // library-wide; handle and settings unused
-#define FTPSV_LOOKUP_DONE 21         // the result of FTPMSG_LOOKUP_DONE
-#define FTPSV_DIALOG_SYSTEM_FONT 22  // library-wide; handle and settings unused
-#define FTPSV_TOKEN_LISTING 23       // 0 reads listings by the layout's columns only
-#define FTPSV_ASK_FEATURES 24        // 0 never sends FEAT: nothing beyond the basic commands is used
-#define FTPSV_EXTENDED_PASSIVE 26    // 0 uses PASV even where the server offers EPSV
+#define FTPSV_CANCEL 3                   // cancel the operation in progress
+#define FTPSV_HOLD_OUTPUT 8              // non-zero holds text output back
+#define FTPSV_FILE_ERROR 9               // the FILEKIT error behind FTPERR_FILEKIT codes
+#define FTPSV_LIST_SYSTEM_FONT 19        // library-wide; handle and settings unused
+#define FTPSV_LOOKUP_DONE 21             // the result of FTPMSG_LOOKUP_DONE
+#define FTPSV_DIALOG_SYSTEM_FONT 22      // library-wide; handle and settings unused
+#define FTPSV_TOKEN_LISTING 23           // 0 reads listings by the layout's columns only
+#define FTPSV_ASK_FEATURES 24            // 0 never sends FEAT: nothing beyond the basic commands is used
+#define FTPSV_EXTENDED_PASSIVE 26        // 0 uses PASV even where the server offers EPSV
+#define FTPSV_SIZE_AND_DATE 27           // 0 never sends SIZE or MDTM
+#define FTPSV_RESUME_FULL_ON_REFUSAL 28  // 0: a refused resume fails and leaves the local file as it is
 // FTPGV_SERVER_FEATURES bits.
 #define FTPFEAT_EPSV 0x0001
 #define FTPFEAT_EPRT 0x0002

@@ -15,7 +15,8 @@ char dispositionWord(const std::string& word) {
     unsigned text;
     char disposition;
   };
-  static constexpr Choice kChoices[] = {{kStrWordCancel, 'C'}, {kStrWordAppend, 'A'}, {kStrWordOverwrite, 'D'}};
+  static constexpr Choice kChoices[] = {
+      {kStrWordCancel, 'C'}, {kStrWordAppend, 'A'}, {kStrWordOverwrite, 'D'}, {kStrWordResume, 'R'}};
   for (const Choice& choice : kChoices)
     if (platform::equalsIgnoreCase(word, tableText(choice.text).c_str())) return choice.disposition;
   return 0;

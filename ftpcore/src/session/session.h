@@ -222,6 +222,8 @@ struct Session {
   TlsState* tls;                // made at the first use (tlsState)
   BYTE extendedPassiveOff;      // FTPSV_EXTENDED_PASSIVE 0: PASV even where EPSV is offered
   BYTE extendedPassiveRefused;  // the server refused EPSV; PASV for the rest of the connection
+  BYTE sizeAndDateOff;          // FTPSV_SIZE_AND_DATE 0: no SIZE or MDTM
+  BYTE resumeFailsOnRefusal;    // FTPSV_RESUME_FULL_ON_REFUSAL 0
 };
 
 // The record behind a handle, or null for a stale or invented handle.

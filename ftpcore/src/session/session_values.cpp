@@ -167,6 +167,8 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
       if (!s->tls || !s->tls->control) return FTPTLS_STATE_CLEAR;
       return s->tls->data ? FTPTLS_STATE_DATA : FTPTLS_STATE_CONTROL;
     case FTPGV_EXTENDED_PASSIVE: return s->extendedPassiveOff ? 0 : 1;
+    case FTPGV_SIZE_AND_DATE: return s->sizeAndDateOff ? 0 : 1;
+    case FTPGV_RESUME_FULL_ON_REFUSAL: return s->resumeFailsOnRefusal ? 0 : 1;
     default: return 0;
   }
 }
@@ -199,6 +201,8 @@ FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value
     case FTPSV_TLS_FINGERPRINT: tlsState(*s).fingerprint = globalText(value); break;
     case FTPSV_TLS_CERTIFICATE_FILE: tlsState(*s).certificateFile = globalText(value); break;
     case FTPSV_EXTENDED_PASSIVE: s->extendedPassiveOff = value == 0; break;
+    case FTPSV_SIZE_AND_DATE: s->sizeAndDateOff = value == 0; break;
+    case FTPSV_RESUME_FULL_ON_REFUSAL: s->resumeFailsOnRefusal = value == 0; break;
     default: break;
   }
 }

@@ -117,7 +117,7 @@ constexpr Keyword kNumbers[] = {
 
 constexpr ValueWord kWindowSaved[] = {{"No", 0}, {"ThisConnectionOnly", 1}, {"AsDefault", 2}};
 constexpr ValueWord kTransferMethod[] = {{"Ascii", 'A'}, {"Binary", 'I'}, {"Tenex", 'L'}};
-constexpr ValueWord kTransferDisposition[] = {{"Cancel", 'C'}, {"Append", 'A'}, {"Overwrite", 'D'}};
+constexpr ValueWord kTransferDisposition[] = {{"Cancel", 'C'}, {"Append", 'A'}, {"Overwrite", 'D'}, {"Resume", 'R'}};
 constexpr ValueWord kWindowView[] = {{"Normal", 'D'}, {"Command", 'C'}, {"Split", 'S'}};
 constexpr ValueWord kClientType[] = {{"DOS", 'P'}, {"WINDOWS", 'W'}};
 constexpr ValueWord kServerType[] = {{"DOS", 'P'},      {"DEC-SUPPLEMENTAL", 'D'}, {"ISO-LATIN1", 'I'},

@@ -2,6 +2,8 @@
 #include <filekit.h>
 #include <platform/kernel.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -10,8 +12,10 @@
 #include "control/control_channel.h"
 #include "control/data_steps.h"
 #include "control/reply_code.h"
+#include "control/size_query.h"
 #include "session/bracket.h"
 #include "session/result_codes.h"
+#include "session/server_features.h"
 #include "settings/setting_access.h"
 #include "transfer/ascii_layers.h"
 #include "transfer/file_information.h"
@@ -29,6 +33,12 @@ namespace ftpcore {
 
 namespace {
 
+constexpr int kRestartAccepted = 350;
+
+// The status window's counters hold 32 bits: a larger size shows as the
+// largest they hold.
+DWORD saturated(uint64_t size) { return size > UINT32_MAX ? UINT32_MAX : DWORD(size); }
+
 class Receive {
  public:
   Receive(FTPHANDLE handle, Session& s, FTPSETTINGS& settings, FTPNOTIFY* notify, const TransferOptions& options)
@@ -38,6 +48,11 @@ class Receive {
 
  private:
   short chooseExpectedSize(LONG given, const char* serverName);
+  short askSize(const char* serverName, LONG* given);
+  short checkResume();
+  short restart();
+  short restartFromZero();
+  short cleanUpBeforeRequest(short result);
   short fullServerName(const char* serverName);
   short openLocalFile();
   short requestFile(const char* serverName);
@@ -61,7 +76,21 @@ class Receive {
   DWORD expected_ = 0;
   WORD sizeMode_ = kSizeKnown;
   DWORD start_ = 0;
+  // Resuming (disposition 'R'): the local copy's size, which the server is
+  // asked to start from, and the server file's size it is checked against.
+  DWORD resumeFrom_ = 0;
+  bool remoteKnown_ = false;
+  uint64_t remoteSize_ = 0;
 };
+
+// SIZE instead of a listing where the server offers it. A refusal (a
+// server that gives no size in ASCII mode) leaves the listing to tell.
+short Receive::askSize(const char* serverName, LONG* given) {
+  short asked = askServerSize(s_, &settings_, serverName, notify_, &remoteKnown_, &remoteSize_);
+  if (asked != kOk) return asked;
+  if (remoteKnown_) *given = LONG(std::min<uint64_t>(remoteSize_, uint64_t(INT32_MAX)));
+  return kOk;
+}
 
 short Receive::endWith(short result) {
   endBracket(s_);
@@ -75,6 +104,11 @@ short Receive::chooseExpectedSize(LONG given, const char* serverName) {
     estimated = true;
   }
   bool worthAsking = !settingBool(settings_, FTPB_QUIET_STATUS) || s_.statusWindow;
+  const bool resume = options_.disposition == 'R';
+  if (given == -1 && sizeQueryAllowed(s_) && (worthAsking || resume)) {
+    short asked = askSize(serverName, &given);
+    if (asked != kOk) return asked;
+  }
   const bool knownType = options_.serverType != ServerType::Unknown;
   if (given == -1 && knownType && (s_.serverTraits & kTraitKnowsSizes) && worthAsking) {
     FTPDIRENTRY entry{};
@@ -88,7 +122,7 @@ short Receive::chooseExpectedSize(LONG given, const char* serverName) {
     }
   }
   if (given < 0) given = 0;
-  expected_ = DWORD(given);
+  expected_ = remoteKnown_ ? saturated(remoteSize_) : DWORD(given);
   sizeMode_ = expected_ == 0 ? kSizeUnknown : estimated ? kSizeEstimated : kSizeKnown;
   return kOk;
 }
@@ -113,7 +147,11 @@ short Receive::openLocalFile() {
       s_.fileError = kFileKitExists;
       return kFileKitError;
     }
-    if (options_.disposition == 'A') {
+    if (options_.disposition == 'R') {
+      // Written on from its end; truncated only if the server cannot resume.
+      stream_ = QFILEAPPEND2(path, 0, 0, QFILE_OPEN_READ_WRITE | QFILE_SHARE_DENY_ALL);
+      if (stream_) resumeFrom_ = QFILEGETSIZE(stream_);
+    } else if (options_.disposition == 'A') {
       WORD dropCtrlZ = options_.method == 'A' && settingBool(settings_, FTPB_WRITE_CTRLZ) ? 1 : 0;
       stream_ = QFILEAPPEND2(path, dropCtrlZ, 0, QFILE_OPEN_READ_WRITE | QFILE_SHARE_DENY_ALL);
     } else {
@@ -160,6 +198,62 @@ short Receive::refused(short exchangeError) {
   if ((exchangeError == kTimedOut || exchangeError == kCancelled) && options_.style != kStyleUnix)
     abortTransfer(s_, &settings_, notify_);
   else closeDataConnection(s_, &settings_, kCloseAtOnce);
+  statusText(s_, 0);
+  return endWith(result);
+}
+
+// A resume goes on from the local copy only where that copy can be the
+// start of the server's file: in binary mode (a translated file's offsets
+// are not the server's), with the server's size known and not smaller.
+// Refused here, the local file is left as it was.
+short Receive::checkResume() {
+  if (resumeFrom_ == 0) return kOk;
+  if (options_.method == 'A') return kResumeNeedsBinary;
+  if (!remoteKnown_) return kResumeSizeUnknown;
+  if (remoteSize_ < resumeFrom_) return kResumeLocalLarger;
+  expected_ = saturated(remoteSize_ - resumeFrom_);
+  return kOk;
+}
+
+// REST just before RETR. A server that does not list REST STREAM, or
+// refuses the offset, gets the whole file (after a message) unless the
+// session says to fail instead.
+short Receive::restart() {
+  if (resumeFrom_ == 0) return kOk;
+  const bool offered = serverOffers(s_, kFeatureRestStream);
+  if (offered) {
+    std::string command = "REST " + std::to_string(resumeFrom_) + "\r";
+    short result = exchangeCommand(s_, &settings_, command.c_str(), nullptr, 0, notify_, 0);
+    if (result != kOk) return result;
+    if (replyCode(s_.replyLine) == kRestartAccepted) return kOk;
+  }
+  if (s_.resumeFailsOnRefusal) return offered ? short(kServerReplyBit | kResumeRefused) : kResumeRefused;
+  char message[128];
+  engineString(kStrResumeRefusedFull, message, sizeof message);
+  textOutput(s_, &settings_, FTPN_ERROR_LINE, message);
+  return restartFromZero();
+}
+
+// The local copy is replaced after all: truncated once the server has
+// accepted RETR, as an overwrite is.
+short Receive::restartFromZero() {
+  QFILECLOSE(stream_);
+  stream_ = QFILEOPEN(path_.c_str(), QFILE_OPEN_WRITE | QFILE_SHARE_DENY_ALL);
+  if (!stream_) {
+    s_.fileError = WORD(QFILEERRORVAL());
+    return kFileKitError;
+  }
+  truncateAfterAcceptance_ = true;
+  resumeFrom_ = 0;
+  expected_ = saturated(remoteSize_);
+  return kOk;
+}
+
+// Before RETR was sent: the local file stays as it was found, and the
+// data connection goes.
+short Receive::cleanUpBeforeRequest(short result) {
+  discardLocalFile();
+  closeDataConnection(s_, &settings_, kCloseAtOnce);
   statusText(s_, 0);
   return endWith(result);
 }
@@ -223,6 +317,12 @@ short Receive::run(const char* localName, const char* localDirectory, const char
     s_.fileError = nameError;
     return endWith(kFileKitError);
   }
+  // SIZE answers for the transfer type in force, and a resume counts in
+  // binary bytes: the type goes first.
+  if (options_.disposition == 'R' && s_.transferParams[0] != options_.method) {
+    short typed = setTransferType(s_, &settings_, options_.method, notify_);
+    if (typed != kOk) return endWith(typed);
+  }
   short sized = chooseExpectedSize(size ? *size : -1, serverName);
   if (size) *size = LONG(expected_);
   if (sized != kOk) return endWith(sized);
@@ -232,6 +332,10 @@ short Receive::run(const char* localName, const char* localDirectory, const char
   }
   short opened = openLocalFile();
   if (opened != 0) return endWith(opened);
+  if (short resumable = checkResume()) {
+    discardLocalFile();
+    return endWith(resumable);
+  }
   if (options_.method == 'A') {
     WORD layered = armReceiveLayers(stream_, settings_);
     if (layered) {
@@ -253,6 +357,7 @@ short Receive::run(const char* localName, const char* localDirectory, const char
     statusText(s_, 0);
     return endWith(ported);
   }
+  if (short restarted = restart()) return cleanUpBeforeRequest(restarted);
   short requested = requestFile(serverName);
   if (requested != kOk) return requested;
   return transfer(serverName);

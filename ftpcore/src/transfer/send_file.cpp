@@ -134,6 +134,8 @@ short Send::preallocate() {
 
 short Send::chooseCommand(const char** command) {
   *command = "STOR ";
+  // A resumed upload is not offered yet: refused before anything is sent.
+  if (options_.disposition == 'R') return kInvalidDisposition;
   if (options_.disposition == 'A') *command = "APPE ";
   if (options_.disposition != 'C' || options_.style == kStyleVms) return 0;
   FTPDIRENTRY entry{};

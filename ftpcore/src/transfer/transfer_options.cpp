@@ -18,7 +18,7 @@ short readTransferOptions(const Session& s, const FTPSETTINGS& settings, Transfe
   options->method = method ? char(method) : 'A';
   options->disposition = disposition ? char(disposition) : 'D';
   if (std::strchr("AIL", options->method) == nullptr || method > 0xFF) return kInvalidMethod;
-  if (std::strchr("CAD", options->disposition) == nullptr || disposition > 0xFF) return kInvalidDisposition;
+  if (std::strchr("CADR", options->disposition) == nullptr || disposition > 0xFF) return kInvalidDisposition;
   return 0;
 }
 
