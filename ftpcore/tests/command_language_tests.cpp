@@ -297,6 +297,34 @@ TEST_F(CommandLanguage, ActiveModeIsSetAndShownLikeTheOthers) {
   EXPECT_EQ(+c.f.settings.booleans[FTPB_ACTIVE_MODE], 1);
 }
 
+// The protocol additions' switches live in the session; set and verify
+// take them like the record's keywords, and verify * lists them.
+TEST_F(CommandLanguage, SessionSettingsAreSetAndShownLikeTheOthers) {
+  const std::pair<const char*, WORD> settings[] = {
+      {"ASK-FEATURES", FTPGV_ASK_FEATURES},
+      {"EXTENDED-PASSIVE", FTPGV_EXTENDED_PASSIVE},
+      {"SIZE-AND-DATE", FTPGV_SIZE_AND_DATE},
+      {"RESUME-FULL-ON-REFUSAL", FTPGV_RESUME_FULL_ON_REFUSAL},
+  };
+  for (auto [name, id] : settings) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(c.run(std::string("verify ") + name), 0);
+    ASSERT_EQ(c.texts(1).size(), 1u);
+    EXPECT_NE(c.texts(1)[0].find(name), std::string::npos);
+    EXPECT_NE(c.texts(1)[0].find("YES"), std::string::npos);
+    EXPECT_EQ(c.run(std::string("set ") + name + " no"), 0);
+    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, id), 0);
+    EXPECT_EQ(c.run("verify * changed"), 0);
+    EXPECT_NE(c.output().find(name), std::string::npos);
+    EXPECT_EQ(c.run(std::string("set ") + name + " maybe"), 35);
+    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, id), 0);
+    EXPECT_EQ(c.run(std::string("set ") + name + " yes"), 0);
+    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, id), 1);
+  }
+  EXPECT_EQ(c.run("verify *"), 0);
+  for (auto [name, id] : settings) EXPECT_NE(c.output().find(name), std::string::npos) << name;
+}
+
 TEST_F(CommandLanguage, TypingCutsLinesExpandsTabsAndStopsAtTheLimit) {
   writeHostFile(c.clientFile("t.txt"), "one\r\ntwo\rthree\n\tx\tyz\nlast");
   c.setNumber(FTPNUM_SPACES_PER_TAB, 4);

@@ -12,6 +12,13 @@ constexpr const char* kNo = "NO";
 constexpr SessionSwitch kSwitches[] = {
     // Listing lines the layout's columns misread are read by their words.
     {"TOKEN-LISTING", FTPGV_TOKEN_LISTING, FTPSV_TOKEN_LISTING, 1},
+    // The protocol additions a server lists, each for a server that
+    // misbehaves with it: FEAT itself, EPSV, SIZE and MDTM, and the whole
+    // file fetched again when a resume is refused.
+    {"ASK-FEATURES", FTPGV_ASK_FEATURES, FTPSV_ASK_FEATURES, 1},
+    {"EXTENDED-PASSIVE", FTPGV_EXTENDED_PASSIVE, FTPSV_EXTENDED_PASSIVE, 1},
+    {"SIZE-AND-DATE", FTPGV_SIZE_AND_DATE, FTPSV_SIZE_AND_DATE, 1},
+    {"RESUME-FULL-ON-REFUSAL", FTPGV_RESUME_FULL_ON_REFUSAL, FTPSV_RESUME_FULL_ON_REFUSAL, 1},
 };
 
 }  // namespace
