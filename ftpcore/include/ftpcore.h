@@ -334,6 +334,7 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPGV_EXTENDED_PASSIVE 26        // EPSV where the server offers it (default 1)
 #define FTPGV_SIZE_AND_DATE 27           // SIZE (and MDTM) where the server offers them (default 1)
 #define FTPGV_RESUME_FULL_ON_REFUSAL 28  // a refused resume fetches the whole file (default 1)
+#define FTPGV_SERVER_DATES 29            // fetched files take the server's date from MDTM (default 0)
 // TLS (ids 40..47, FTPGETVALUE, FTPSETVALUE and FTPGETSTRING alike).
 #define FTPGV_TLS_LEVEL 40  // FTPTLS_OFF, FTPTLS_WHEN_OFFERED or FTPTLS_REQUIRED
 #define FTPGV_TLS_STATE 41  // FTPTLS_STATE_*: what the connection carries now
@@ -355,6 +356,7 @@ static_assert(offsetof(FTPNOTIFY, commandWindow) == 2, "the command window follo
 #define FTPSV_EXTENDED_PASSIVE 26        // 0 uses PASV even where the server offers EPSV
 #define FTPSV_SIZE_AND_DATE 27           // 0 never sends SIZE or MDTM
 #define FTPSV_RESUME_FULL_ON_REFUSAL 28  // 0: a refused resume fails and leaves the local file as it is
+#define FTPSV_SERVER_DATES 29            // 1: a fetched file is dated as the server's (where it lists MDTM)
 // FTPGV_SERVER_FEATURES bits.
 #define FTPFEAT_EPSV 0x0001
 #define FTPFEAT_EPRT 0x0002

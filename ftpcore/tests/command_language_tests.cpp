@@ -300,29 +300,35 @@ TEST_F(CommandLanguage, ActiveModeIsSetAndShownLikeTheOthers) {
 // The protocol additions' switches live in the session; set and verify
 // take them like the record's keywords, and verify * lists them.
 TEST_F(CommandLanguage, SessionSettingsAreSetAndShownLikeTheOthers) {
-  const std::pair<const char*, WORD> settings[] = {
-      {"ASK-FEATURES", FTPGV_ASK_FEATURES},
-      {"EXTENDED-PASSIVE", FTPGV_EXTENDED_PASSIVE},
-      {"SIZE-AND-DATE", FTPGV_SIZE_AND_DATE},
-      {"RESUME-FULL-ON-REFUSAL", FTPGV_RESUME_FULL_ON_REFUSAL},
+  struct Switch {
+    const char* name;
+    WORD id;
+    WORD byDefault;
   };
-  for (auto [name, id] : settings) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(c.run(std::string("verify ") + name), 0);
+  const Switch switches[] = {
+      {"ASK-FEATURES", FTPGV_ASK_FEATURES, 1},      {"EXTENDED-PASSIVE", FTPGV_EXTENDED_PASSIVE, 1},
+      {"SIZE-AND-DATE", FTPGV_SIZE_AND_DATE, 1},    {"RESUME-FULL-ON-REFUSAL", FTPGV_RESUME_FULL_ON_REFUSAL, 1},
+      {"KEEP-SERVER-DATES", FTPGV_SERVER_DATES, 0},
+  };
+  auto word = [](WORD on) { return std::string(on ? " yes" : " no"); };
+  for (const Switch& sw : switches) {
+    SCOPED_TRACE(sw.name);
+    EXPECT_EQ(c.run(std::string("verify ") + sw.name), 0);
     ASSERT_EQ(c.texts(1).size(), 1u);
-    EXPECT_NE(c.texts(1)[0].find(name), std::string::npos);
-    EXPECT_NE(c.texts(1)[0].find("YES"), std::string::npos);
-    EXPECT_EQ(c.run(std::string("set ") + name + " no"), 0);
-    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, id), 0);
+    EXPECT_NE(c.texts(1)[0].find(sw.name), std::string::npos);
+    EXPECT_NE(c.texts(1)[0].find(sw.byDefault ? "YES" : "NO"), std::string::npos);
+    const WORD other = sw.byDefault ? 0 : 1;
+    EXPECT_EQ(c.run(std::string("set ") + sw.name + word(other)), 0);
+    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, sw.id), other);
     EXPECT_EQ(c.run("verify * changed"), 0);
-    EXPECT_NE(c.output().find(name), std::string::npos);
-    EXPECT_EQ(c.run(std::string("set ") + name + " maybe"), 35);
-    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, id), 0);
-    EXPECT_EQ(c.run(std::string("set ") + name + " yes"), 0);
-    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, id), 1);
+    EXPECT_NE(c.output().find(sw.name), std::string::npos);
+    EXPECT_EQ(c.run(std::string("set ") + sw.name + " maybe"), 35);
+    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, sw.id), other);
+    EXPECT_EQ(c.run(std::string("set ") + sw.name + word(sw.byDefault)), 0);
+    EXPECT_EQ(FTPGETVALUE(c.f.handle, &c.f.settings, sw.id), sw.byDefault);
   }
   EXPECT_EQ(c.run("verify *"), 0);
-  for (auto [name, id] : settings) EXPECT_NE(c.output().find(name), std::string::npos) << name;
+  for (const Switch& sw : switches) EXPECT_NE(c.output().find(sw.name), std::string::npos) << sw.name;
 }
 
 TEST_F(CommandLanguage, TypingCutsLinesExpandsTabsAndStopsAtTheLimit) {

@@ -12,9 +12,14 @@
 #include <vector>
 
 #include <platform/dos.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include "control/control_channel.h"
 #include "control/feature_request.h"
+#include "control/modify_time.h"
 #include "session/server_features.h"
 #include "settings/setting_access.h"
 #include "support/scripted_peer.h"
@@ -147,6 +152,68 @@ TEST_F(Resuming, SizeGivesTheExpectedSizeWithoutAListing) {
   EXPECT_TRUE(echoes("LIST").empty());
   EXPECT_TRUE(echoes("NLST").empty());
   EXPECT_TRUE(status.sawNumber(STATUS_FIELD_TOTAL, 123457));
+}
+
+// The server's date onto the fetched file, where the session keeps dates.
+TEST_F(Resuming, AFetchedFileTakesTheServersDateOnlyWhereDatesAreKept) {
+  writeHostFile(remote("dated.bin"), "dated");
+  const std::time_t stamp = 1614834368;  // 2021-03-04 05:06:08 UTC, an even second
+  utimbuf times{stamp, stamp};
+  ASSERT_EQ(::utime(remote("dated.bin").c_str(), &times), 0);
+  setDisposition('D');
+  for (WORD kept : {WORD(0), WORD(1)}) {
+    SCOPED_TRACE(kept);
+    FTPSETVALUE(f.handle, &f.settings, FTPSV_SERVER_DATES, kept);
+    EXPECT_EQ(FTPGETVALUE(f.handle, &f.settings, FTPGV_SERVER_DATES), kept);
+    ASSERT_EQ(receive("dated.bin", "DATED.BIN"), 0);
+    struct stat fetched {};
+    ASSERT_EQ(::stat(local("dated.bin").c_str(), &fetched), 0);
+    if (kept) EXPECT_EQ(fetched.st_mtime, stamp);
+    else EXPECT_GT(fetched.st_mtime, stamp + 3600);
+    EXPECT_EQ(echoes("MDTM").size(), kept);
+  }
+}
+
+TEST(ModifyTimeReply, ReadsAUtcStampIntoLocalTimeAndRefusesTheRest) {
+  const std::pair<const char*, std::time_t> accepted[] = {
+      {"213 20210304050608", 1614834368},
+      {"213 20210304050608.123", 1614834368},
+      {"213 19800102000000", 315619200},
+      {"213 20261221235959 ", 1797897599},
+  };
+  for (auto [reply, when] : accepted) {
+    SCOPED_TRACE(reply);
+    FILEDATE date{};
+    ASSERT_TRUE(ftpcore::readModifyTimeReply(reply, &date));
+    std::tm local{};
+    ASSERT_TRUE(localtime_r(&when, &local));
+    EXPECT_EQ(date.year, local.tm_year);
+    EXPECT_EQ(date.month, local.tm_mon + 1);
+    EXPECT_EQ(date.day, local.tm_mday);
+    EXPECT_EQ(date.hour, local.tm_hour);
+    EXPECT_EQ(date.minute, local.tm_min);
+    EXPECT_EQ(date.second, local.tm_sec);
+  }
+  const char* refused[] = {
+      "550 Could not get file modification time.",
+      "213 2021030405060",   // a digit short
+      "213 20211304050608",  // month 13
+      "213 20210230050608",  // 30 February
+      "213 20210304250608",  // hour 25
+      "213 19790304050608",  // before the dates files can hold
+      "213 2021030405060x",
+      "213 20210304050608.",  // a point without fractions
+      "213 20210304050608 junk",
+      "2130 20210304050608",
+      "",
+  };
+  for (const char* reply : refused) {
+    SCOPED_TRACE(reply);
+    FILEDATE date{};
+    EXPECT_FALSE(ftpcore::readModifyTimeReply(reply, &date));
+  }
+  FILEDATE date{};
+  EXPECT_FALSE(ftpcore::readModifyTimeReply(nullptr, &date));
 }
 
 using Peer = ScriptedPeer;

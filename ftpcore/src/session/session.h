@@ -224,6 +224,7 @@ struct Session {
   BYTE extendedPassiveRefused;  // the server refused EPSV; PASV for the rest of the connection
   BYTE sizeAndDateOff;          // FTPSV_SIZE_AND_DATE 0: no SIZE or MDTM
   BYTE resumeFailsOnRefusal;    // FTPSV_RESUME_FULL_ON_REFUSAL 0
+  BYTE serverDatesKept;         // FTPSV_SERVER_DATES 1: fetched files take the server's date (MDTM)
 };
 
 // The record behind a handle, or null for a stale or invented handle.

@@ -169,6 +169,7 @@ FTPCORE_API WORD FTPGETVALUE(FTPHANDLE handle, FTPSETTINGS* settings, WORD id) {
     case FTPGV_EXTENDED_PASSIVE: return s->extendedPassiveOff ? 0 : 1;
     case FTPGV_SIZE_AND_DATE: return s->sizeAndDateOff ? 0 : 1;
     case FTPGV_RESUME_FULL_ON_REFUSAL: return s->resumeFailsOnRefusal ? 0 : 1;
+    case FTPGV_SERVER_DATES: return s->serverDatesKept;
     default: return 0;
   }
 }
@@ -203,6 +204,7 @@ FTPCORE_API void FTPSETVALUE(FTPHANDLE handle, FTPSETTINGS*, WORD id, WORD value
     case FTPSV_EXTENDED_PASSIVE: s->extendedPassiveOff = value == 0; break;
     case FTPSV_SIZE_AND_DATE: s->sizeAndDateOff = value == 0; break;
     case FTPSV_RESUME_FULL_ON_REFUSAL: s->resumeFailsOnRefusal = value == 0; break;
+    case FTPSV_SERVER_DATES: s->serverDatesKept = value != 0; break;
     default: break;
   }
 }

@@ -11,6 +11,7 @@
 
 #include "control/control_channel.h"
 #include "control/data_steps.h"
+#include "control/modify_time.h"
 #include "control/reply_code.h"
 #include "control/size_query.h"
 #include "session/bracket.h"
@@ -53,6 +54,7 @@ class Receive {
   short restart();
   short restartFromZero();
   short cleanUpBeforeRequest(short result);
+  void takeServerDate();
   short fullServerName(const char* serverName);
   short openLocalFile();
   short requestFile(const char* serverName);
@@ -258,6 +260,20 @@ short Receive::cleanUpBeforeRequest(short result) {
   return endWith(result);
 }
 
+// A complete file takes the server's date where the session keeps dates.
+// A date the server does not give, or gives unreadably, leaves the file's
+// own; the transfer has succeeded either way.
+void Receive::takeServerDate() {
+  if (!serverDatesKept(s_)) return;
+  bool known = false;
+  FILEDATE date{};
+  if (askModifyTime(s_, &settings_, serverName_.c_str(), notify_, &known, &date) != kOk || !known) return;
+  QFILEHANDLE stamped = QFILEOPEN(path_.c_str(), QFILE_OPEN_READ | QFILE_SHARE_DENY_NONE);
+  if (!stamped) return;
+  QFILESETDATE(stamped, &date);
+  QFILECLOSE(stamped);
+}
+
 short Receive::receiveData(ProgressMeter& meter) {
   LocalWriter writer(stream_);
   DWORD limit = settingStatus(settings_, kByteLimitSlot);
@@ -302,6 +318,7 @@ short Receive::finish(short error) {
   short reply = readFinalReply(s_, &settings_, notify_);
   clearCancelState(s_);
   short result = receiveOutcome(error, reply, s_.replyLine);
+  if (result == kOk) takeServerDate();
   statusText(s_, 0);
   endBracket(s_);
   notifyFinished(notify_);
