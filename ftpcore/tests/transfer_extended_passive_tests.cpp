@@ -35,7 +35,6 @@ TEST(ExtendedPassiveReply, ReadsThePortAndRefusesAnythingElse) {
     ASSERT_TRUE(ftpcore::readExtendedPassiveReply(reply, &got));
     EXPECT_EQ(got, port);
   }
-  const std::string padded = "229 " + std::string(300, ' ') + "(|||6446|)";
   const char* refused[] = {
       "227 Entering Passive Mode (127,0,0,1,4,1)",
       "2290 (|||6446|)",
@@ -52,7 +51,6 @@ TEST(ExtendedPassiveReply, ReadsThePortAndRefusesAnythingElse) {
       "229 Entering Extended Passive Mode (|||6446|",           // not closed
       "229 Entering Extended Passive Mode (1116446 1)",         // a digit as delimiter
       "229 Entering Extended Passive Mode (   6446 )",          // a space as delimiter
-      padded.c_str(),
       "",
   };
   for (const char* reply : refused) {

@@ -14,7 +14,8 @@ constexpr long kHighestPort = 65535;
 }  // namespace
 
 bool readExtendedPassiveReply(const char* reply, WORD* port) {
-  if (!reply || std::strncmp(reply, "229", 3) != 0) return false;
+  // "2290" is another code, not a 229 with more text.
+  if (!reply || std::strncmp(reply, "229", 3) != 0 || (reply[3] >= '0' && reply[3] <= '9')) return false;
   const char* open = std::strchr(reply + 3, '(');
   if (!open) return false;
   char d = open[1];
