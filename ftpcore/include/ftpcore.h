@@ -76,6 +76,7 @@ typedef WORD FTPHANDLE;
 #define FTPERR_RESUME_LOCAL_LARGER 55  // the local copy cannot be a part of the server's file
 #define FTPERR_RESUME_REFUSED 56       // REST refused (with FTPERR_SERVER_REPLY), and no full transfer wanted
 #define FTPERR_RESUME_SIZE_UNKNOWN 57
+#define FTPERR_RESUME_LOCAL_TOO_LARGE 58  // its size does not fit the 32 bits local sizes are read in
 // TLS: the level asks for it and the server or the socket library offers none.
 #define FTPERR_TLS_REQUIRED 60
 #define FTPERR_TLS_UNAVAILABLE 61

@@ -13,6 +13,7 @@
 
 #include <platform/dos.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <ctime>
@@ -135,6 +136,19 @@ TEST_F(Resuming, ACopyThatCannotBeTheStartOfTheServerFileIsLeftAsItIs) {
     EXPECT_TRUE(echoes("RETR").empty());
   }
   FTPSETVALUE(f.handle, &f.settings, FTPSV_SIZE_AND_DATE, 1);
+  // Copies of 4 GiB and more, whose size the 32-bit file calls cannot
+  // give, are never spliced (sparse files, no disk is used).
+  const off_t huge = off_t(5) << 30;
+  writeHostFile(remote("huge.bin"), "");
+  writeHostFile(local("huge.bin"), "");
+  ASSERT_EQ(::truncate(remote("huge.bin").c_str(), huge + 100), 0);
+  ASSERT_EQ(::truncate(local("huge.bin").c_str(), huge), 0);
+  setMethod('I');
+  EXPECT_EQ(receive("huge.bin", "HUGE.BIN"), FTPERR_RESUME_LOCAL_TOO_LARGE);
+  struct stat kept {};
+  ASSERT_EQ(::stat(local("huge.bin").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_size, huge);
+  EXPECT_TRUE(echoes("REST").empty());
   // Without a local copy, 'R' is an ordinary download.
   setMethod('I');
   ASSERT_EQ(receive("file.bin", "NEW.BIN"), 0);

@@ -62,6 +62,7 @@ inline constexpr short kResumeNeedsBinary = FTPERR_RESUME_NEEDS_BINARY;
 inline constexpr short kResumeLocalLarger = FTPERR_RESUME_LOCAL_LARGER;
 inline constexpr short kResumeRefused = FTPERR_RESUME_REFUSED;
 inline constexpr short kResumeSizeUnknown = FTPERR_RESUME_SIZE_UNKNOWN;
+inline constexpr short kResumeLocalTooLarge = FTPERR_RESUME_LOCAL_TOO_LARGE;
 inline constexpr short kTlsRequired = FTPERR_TLS_REQUIRED;
 inline constexpr short kTlsUnavailable = FTPERR_TLS_UNAVAILABLE;
 inline constexpr short kDosStackNotInstalled = FTPERR_DOS_NOT_INSTALLED;

@@ -211,6 +211,9 @@ short Receive::refused(short exchangeError) {
 short Receive::checkResume() {
   if (resumeFrom_ == 0) return kOk;
   if (options_.method == 'A') return kResumeNeedsBinary;
+  // Local sizes are read in 32 bits and saturate: the real end of such a
+  // copy is not known, and REST from the saturated value would splice.
+  if (resumeFrom_ == UINT32_MAX) return kResumeLocalTooLarge;
   if (!remoteKnown_) return kResumeSizeUnknown;
   if (remoteSize_ < resumeFrom_) return kResumeLocalLarger;
   expected_ = saturated(remoteSize_ - resumeFrom_);
