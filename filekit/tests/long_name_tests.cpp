@@ -103,7 +103,7 @@ TEST_F(LongDriveD, MatchingGivesLongNamesAndTheAliasWhereOneDoesNotFit) {
   hostFile(std::string(200, 'y') + ".txt");
   hostDir("Project Files");
   hostFile("Project Files/inner file.txt");
-  EXPECT_THAT(matched("*.txt"), ::testing::ElementsAre("D:\\Long Report.txt", "D:\\YYYYYY~1.TXT", "D:\\short.txt"));
+  EXPECT_THAT(matched("*.txt"), ::testing::ElementsAre("D:\\Long Report.txt", "D:\\short.txt", "D:\\yyyyyy~1.txt"));
   EXPECT_THAT(matched("*.*", DOSATTR_DIRECTORY), ::testing::Contains("D:\\Project Files"));
   EXPECT_THAT(matched("project files\\*.txt"), ::testing::ElementsAre("project files\\inner file.txt"));
   EXPECT_THAT(matched("*report*"), ::testing::ElementsAre("D:\\Long Report.txt"));

@@ -140,7 +140,7 @@ WORD findEntries(const Resolved& r, WORD attributes, Matching matching, std::vec
     }
     for (DirEntry& entry : entries) {
       if (matching == Matching::longNames && !ansiLongName(entry.hostName, entry.longName))
-        entry.longName = entry.dosName;
+        entry.longName = lowerAscii(entry.dosName);
       if (answers(matching, r.lastPart, entry) && statEntry(r.parent, entry.hostName, st))
         consider(st, entry.hostName, entry);
     }

@@ -130,9 +130,10 @@ WORD findEntry(const HostWalk& walk, const std::string& hostDir, const std::stri
   return DOSERR_FILE_NOT_FOUND;
 }
 
-// The long form an entry of a long-name drive is shown under.
+// The long form an entry of a long-name drive is shown under: its alias in
+// lower case, as DOS names are shown, when it has none.
 void giveLongName(DirEntry& entry) {
-  if (!ansiLongName(entry.hostName, entry.longName)) entry.longName = entry.dosName;
+  if (!ansiLongName(entry.hostName, entry.longName)) entry.longName = lowerAscii(entry.dosName);
 }
 
 // Finds the host entry that a component names on a long-name drive: the

@@ -6,6 +6,7 @@
 #include <platform/kernel.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -154,7 +155,9 @@ TEST_F(LongDriveTest, HostNamesWithoutAnAnsiFormAreReachedByTheirAlias) {
   ASSERT_EQ(found.size(), 2u);
   for (const Entry& e : found) {
     SCOPED_TRACE(e.shortName);
-    EXPECT_EQ(e.longName, e.shortName);
+    std::string lowered = e.shortName;
+    for (char& c : lowered) c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(e.longName, lowered);  // the alias, shown in lower case as DOS names are
     EXPECT_NE(readAll(e.shortName), "<cannot open>");
   }
 }

@@ -280,8 +280,12 @@ FILEKIT_API BOOL QFILEGETMATCHEXTENDED(QFILEMATCH handle, LPSTR name, FILEMATCHI
   }
   const FoundEntry found = foundOf(*record);
   size_t directoryLength = std::strlen(record->directory);
-  // A long name that does not fit the caller's buffer comes as its alias.
-  const char* entryName = directoryLength + std::strlen(found.name) < QFILE_MATCH_BUFFER ? found.name : found.shortName;
+  // A long name that does not fit the caller's buffer comes as its alias,
+  // on a long-name drive in lower case as DOS names are shown.
+  std::string alias = found.shortName;
+  if (record->longNames)
+    for (char& c : alias) c = platform::lowerAscii(c);
+  const char* entryName = directoryLength + std::strlen(found.name) < QFILE_MATCH_BUFFER ? found.name : alias.c_str();
   std::memcpy(name, record->directory, directoryLength);
   std::memcpy(name + directoryLength, entryName, std::strlen(entryName) + 1);
   ++record->returned;
