@@ -2,8 +2,10 @@
 // wrong, in both panes: '&', '%' conversions, quotes, a backslash and a
 // name of 255 characters. Each is shown as it is, selected, and moved,
 // the bytes compared; a box that names one shows it as it is.
+#include <filekit.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "main_window/main_window_ids.h"
@@ -89,8 +91,10 @@ TEST(OddNamesWindow, VsftpdsFilesWithOddNamesAreShownSelectedAndFetched) {
   expectServerPaneTakesOddNames(driver, client.path(), kOddNames);
 }
 
-// Our server serves DOS names too: the names DOS holds as they are, the
-// others by their aliases, each fetched whole.
+// Our server serves its folder's long names as the host has them: each
+// name a long name can hold as it is, the others (a quote, a backslash) by
+// their aliases, and so is a name too long for a matched path's 140 bytes
+// with its folder; each is fetched whole.
 TEST(OddNamesWindow, FtpserversFilesWithOddNamesAreShownSelectedAndFetched) {
   platform::testing::ScopedPlatformHome home;
   platform::testing::TempFolder client;
@@ -100,7 +104,9 @@ TEST(OddNamesWindow, FtpserversFilesWithOddNamesAreShownSelectedAndFetched) {
   std::vector<OddName> served;
   for (const OddName& n : kOddNames) {
     writeFile(server.rootFile("pub/" + n.host), contentOf(n.host));
-    served.push_back(n.aliased.empty() ? n : OddName{n.aliased, n.aliased, ""});
+    const bool longNameHolds = n.host.find_first_of("\"\\") == std::string::npos &&
+                               n.host.size() + std::strlen("C:\\pub\\") < QFILE_MATCH_BUFFER;
+    served.push_back(longNameHolds || n.aliased.empty() ? n : OddName{n.aliased, n.aliased, ""});
   }
   MainWindowDriver driver(WORD(server.port()), client.path());
   ASSERT_TRUE(driver.ready());
