@@ -1,6 +1,10 @@
 #include "listing/date_scanners.h"
 
 #include <cstring>
+#include <platform/shared/text_case.h>
+
+#include <cstdint>
+#include <string_view>
 
 #include "listing/line_fields.h"
 
@@ -8,16 +12,39 @@ namespace ftpcore::listing {
 
 namespace {
 
-constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Three letters as one number, folded to upper case when caseless: every
+// line's date is looked for at several positions, so months are compared
+// as numbers rather than as texts.
+constexpr uint32_t packedLetters(const char* text, bool caseless) {
+  uint32_t key = 0;
+  for (int i = 0; i < 3; ++i) key = key << 8 | BYTE(caseless ? platform::upperAscii(text[i]) : text[i]);
+  return key;
+}
+
+struct MonthKeys {
+  uint32_t exact[12];
+  uint32_t folded[12];
+};
+
+constexpr MonthKeys kMonthKeys = [] {
+  MonthKeys keys{};
+  for (int m = 0; m < 12; ++m) {
+    keys.exact[m] = packedLetters(kMonths[m].data(), false);
+    keys.folded[m] = packedLetters(kMonths[m].data(), true);
+  }
+  return keys;
+}();
 
 // 1..12 for the month name at position (exact case when caseless is false).
 int monthAt(const char* text, int length, int position, bool caseless) {
-  for (int m = 0; m < 12; ++m) {
-    if (caseless ? wordAt(text, length, position, kMonths[m])
-                 : position >= 0 && position + 3 <= length && std::memcmp(text + position, kMonths[m], 3) == 0)
-      return m + 1;
-  }
+  if (position < 0 || position + 3 > length) return 0;
+  const uint32_t key = packedLetters(text + position, caseless);
+  const uint32_t* months = caseless ? kMonthKeys.folded : kMonthKeys.exact;
+  for (int m = 0; m < 12; ++m)
+    if (key == months[m]) return m + 1;
   return 0;
 }
 

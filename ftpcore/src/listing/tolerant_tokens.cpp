@@ -1,5 +1,10 @@
+#include <platform/shared/text_case.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "listing/line_fields.h"
 #include "listing/tolerant_tokens.h"
@@ -8,8 +13,22 @@ namespace ftpcore::listing {
 
 namespace {
 
-constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::string_view kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// Three letters folded to upper case as one number: every word of a line
+// may be a month, so months are compared as numbers rather than as texts.
+constexpr uint32_t foldedLetters(const char* text) {
+  uint32_t key = 0;
+  for (int i = 0; i < 3; ++i) key = key << 8 | BYTE(platform::upperAscii(text[i]));
+  return key;
+}
+
+constexpr auto kMonthKeys = [] {
+  std::array<uint32_t, 12> keys{};
+  for (size_t m = 0; m < keys.size(); ++m) keys[m] = foldedLetters(kMonthNames[m].data());
+  return keys;
+}();
 constexpr int kMonthLength = 3;
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 1900 + 255;  // FILEDATE keeps years since 1900 in a byte
@@ -61,8 +80,9 @@ uint64_t digitValue(const char* text, int count) {
 
 int monthNumber(const char* text, int count) {
   if (count != kMonthLength) return 0;
-  for (int m = 0; m < 12; ++m)
-    if (wordAt(text, count, 0, kMonthNames[m])) return m + 1;
+  const uint32_t key = foldedLetters(text);
+  for (size_t m = 0; m < kMonthKeys.size(); ++m)
+    if (key == kMonthKeys[m]) return int(m) + 1;
   return 0;
 }
 
