@@ -60,8 +60,12 @@ void drawItem(HDC dc, const MenuItem& item, const RECT& box, int acceleratorRigh
   if (highlighted) fillColor(dc, box, COLOR_HIGHLIGHT);
   RECT check{box.left, box.top, box.left + kCheckColumn, box.bottom};
   HBITMAP mark = (item.flags & MF_CHECKED) ? item.checked : item.unchecked;
-  if (mark) drawItemBitmap(dc, check, mark);
-  else if (item.flags & MF_CHECKED) drawCheckMark(dc, check, text);
+  if (mark) {
+    // A monochrome mark is drawn in the item's colours, as the tick is.
+    SetTextColor(dc, GetSysColor(text));
+    SetBkColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_MENU));
+    drawItemBitmap(dc, check, mark);
+  } else if (item.flags & MF_CHECKED) drawCheckMark(dc, check, text);
   auto [label, accelerator] = menuItemTexts(item);
   SetTextColor(dc, GetSysColor(text));
   RECT labelBox{check.right, box.top, acceleratorRight, box.bottom};

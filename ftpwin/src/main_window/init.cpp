@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "main_window/main_window_ids.h"
+#include "main_window/radio_marks.h"
 #include "main_window/settings_menu.h"
 #include "main_window/window_parts.h"
 
@@ -54,6 +55,7 @@ void initMainWindow(MainWindow& w) {
   buildLayout(w);
   if (w.splitUnavailable && w.settings->enums[FTPE_WINDOW_VIEW] == kViewSplit)
     w.settings->enums[FTPE_WINDOW_VIEW] = kViewNormal;
+  setRadioMarks(GetMenu(w.window));
   updateCaption(w);
   setConnectionMenus(w);
   setUpCommandWindow(w);
