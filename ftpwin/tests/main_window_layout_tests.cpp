@@ -1,7 +1,9 @@
 // The views and the split position, without a server.
 #include <gtest/gtest.h>
 #include <platform/display.h>
+#include <string>
 
+#include "main_window/layout.h"
 #include "main_window/main_window_ids.h"
 #include "support/main_window_driver.h"
 #include "test_home.h"
@@ -49,6 +51,33 @@ TEST_F(Layout, EachViewShowsItsControls) {
     EXPECT_TRUE(IsWindowVisible(driver.control(kIdStatusLine)));
     EXPECT_TRUE(IsWindowVisible(driver.control(kIdToolbar)));
   }
+}
+
+// The View menu marks the view the window shows, also when the record
+// holds no view the window knows (the window then shows the normal one),
+// and moves its mark with each view chosen.
+TEST_F(Layout, TheViewMenuMarksTheViewShown) {
+  auto marked = [&] {
+    HMENU menu = GetMenu(driver.window());
+    std::string views;
+    for (int id : {kCmdViewNormal, kCmdViewCommand, kCmdViewSplit})
+      views += (GetMenuState(menu, UINT(id), MF_BYCOMMAND) & MF_CHECKED) ? '*' : '-';
+    return views;
+  };
+  EXPECT_EQ(marked(), "*--");
+  // A value no view has (a foreign settings file's) shows the normal view,
+  // and that is the one marked once the menu is brought up to date.
+  driver.settings().enums[FTPE_WINDOW_VIEW] = 'X';
+  driver.chooseMenu(kCmdClientSize);
+  EXPECT_TRUE(IsWindowVisible(driver.control(kIdClientList)));
+  EXPECT_EQ(marked(), "*--");
+  driver.chooseMenu(kCmdClientSize);
+  driver.chooseMenu(kCmdViewCommand);
+  EXPECT_EQ(marked(), "-*-");
+  driver.chooseMenu(kCmdViewSplit);
+  EXPECT_EQ(marked(), "--*");
+  driver.chooseMenu(kCmdViewNormal);
+  EXPECT_EQ(marked(), "*--");
 }
 
 TEST_F(Layout, TheSplitPositionIsAPercentOfTheClientHeightAndDraggingRecordsIt) {

@@ -234,11 +234,19 @@ void buildLayout(MainWindow& w) {
   if (w.splitUnavailable) w.layout.metrics.minHeight = screenHeight;
 }
 
+char shownView(const MainWindow& w) {
+  switch (w.settings->enums[FTPE_WINDOW_VIEW]) {
+    case kViewCommand: return kViewCommand;
+    case kViewSplit: return w.splitUnavailable ? kViewNormal : kViewSplit;
+    default: return kViewNormal;
+  }
+}
+
 unsigned layoutState(const MainWindow& w) {
   unsigned state = 0;
-  switch (w.settings->enums[FTPE_WINDOW_VIEW]) {
+  switch (shownView(w)) {
     case kViewCommand: state |= kStateCommandView; break;
-    case kViewSplit: state |= w.splitUnavailable ? kStateNormalView : kStateSplitView; break;
+    case kViewSplit: state |= kStateSplitView; break;
     default: state |= kStateNormalView; break;
   }
   state |= w.settings->loggedIn ? kStateLoggedIn : kStateNotLoggedIn;

@@ -71,6 +71,9 @@ struct MainWindow;
 
 // Builds the table from the window's controls as the template placed them.
 void buildLayout(MainWindow& w);
+// The view the window shows: WINDOW-VIEW, with the split view normal where
+// the screen is too low for it and any unknown value normal too.
+char shownView(const MainWindow& w);
 // The state bits from the window's view, login and server list.
 unsigned layoutState(const MainWindow& w);
 // Places, shows and hides every control for the current state and size.

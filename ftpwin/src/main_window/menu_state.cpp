@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "ftpwin_strings.h"
+#include "main_window/layout.h"
 #include "main_window/main_window_ids.h"
 #include "main_window/window_parts.h"
 
@@ -79,7 +80,8 @@ void updateMenuState(MainWindow& w) {
 
 void updateChecks(MainWindow& w) {
   HMENU menu = GetMenu(w.window);
-  const char view = char(w.settings->enums[FTPE_WINDOW_VIEW]);
+  // The view the window shows: a value it does not know shows as normal.
+  const char view = shownView(w);
   const int views[] = {kViewNormal, kViewCommand, kViewSplit};
   for (int i = 0; i < 3; ++i) {
     checkItem(menu, kCmdViewNormal + i, view == views[i]);
