@@ -104,7 +104,8 @@ TEST_F(ClientTls, LogsInListsSendsAndFetchesThroughVsftpdWithTls) {
     for (char& c : bytes) c = char(generator());
     writeHostFile(local.file("out.bin"), bytes);
     ASSERT_EQ(FTPSENDFILE(session->f.handle, &settings, "OUT.BIN", nullptr, "copy.bin", nullptr, 0, &session->f.notify),
-              0);
+              0)
+        << session->s().replyLine;
     EXPECT_TRUE(hostFileText(server.rootFile("copy.bin")) == bytes);
     LONG expected = -1;
     char remoteName[] = "copy.bin";

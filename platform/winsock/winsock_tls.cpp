@@ -44,8 +44,10 @@ constexpr int tlsError(int wsaNumber) { return wsaNumber - WSABASEERR; }
 // Sessions a client keeps for its next data connections, newest last.
 constexpr size_t kKeptSessions = 8;
 // How long a closing client connection waits for the server's session
-// ticket, which follows the handshake in TLS 1.3.
-constexpr int kTicketWaitMs = 50;
+// ticket, which follows the handshake in TLS 1.3. A loaded server may take
+// longer than a blink to send it, and a data connection without a fresh
+// ticket is refused by a server that takes each ticket once.
+constexpr int kTicketWaitMs = 250;
 constexpr int kTicketReads = 4;
 // How long a close waits for a handshake under way to finish, so that a
 // transfer of nothing still ends in order.
