@@ -15,32 +15,17 @@
 #include <vector>
 
 #include "test_home.h"
+#include "winsock_calls.h"
 
 namespace {
 
 using platform::testing::ScopedPlatformHome;
 
-template <typename F>
-F bind(HINSTANCE module, const char* name) {
-  FARPROC entry = GetProcAddress(module, name);
-  EXPECT_NE(entry, nullptr) << name;
-  return reinterpret_cast<F>(entry);
-}
+using sockettest::bind;
 
-struct Winsock {
-  HINSTANCE module = LoadLibrary("WINSOCK.DLL");
-  WSA_WSASTARTUP startup = bind<WSA_WSASTARTUP>(module, "WSAStartup");
-  WSA_WSACLEANUP cleanup = bind<WSA_WSACLEANUP>(module, "WSACleanup");
-  WSA_SOCKET socket = bind<WSA_SOCKET>(module, "SOCKET");
-  WSA_BIND bindTo = bind<WSA_BIND>(module, "BIND");
-  WSA_LISTEN listen = bind<WSA_LISTEN>(module, "LISTEN");
-  WSA_ACCEPT accept = bind<WSA_ACCEPT>(module, "ACCEPT");
-  WSA_CONNECT connect = bind<WSA_CONNECT>(module, "CONNECT");
-  WSA_GETSOCKNAME getsockname = bind<WSA_GETSOCKNAME>(module, "GETSOCKNAME");
+// The module with the calls every socket test binds, and this file's own.
+struct Winsock : sockettest::WinsockCalls {
   WSA_GETPEERNAME getpeername = bind<WSA_GETPEERNAME>(module, "GETPEERNAME");
-  WSA_SEND send = bind<WSA_SEND>(module, "SEND");
-  WSA_RECV recv = bind<WSA_RECV>(module, "RECV");
-  WSA_CLOSESOCKET close = bind<WSA_CLOSESOCKET>(module, "CLOSESOCKET");
   WSA_SETSOCKOPT setsockopt = bind<WSA_SETSOCKOPT>(module, "SETSOCKOPT");
   WSA_SELECT select = bind<WSA_SELECT>(module, "SELECT");
   WSA_WSAASYNCSELECT asyncSelect = bind<WSA_WSAASYNCSELECT>(module, "WSAASYNCSELECT");
@@ -50,7 +35,6 @@ struct Winsock {
   WSA_GETNAMEINFO getnameinfo = bind<WSA_GETNAMEINFO>(module, "GETNAMEINFO");
   WSA_INET_PTON inetPton = bind<WSA_INET_PTON>(module, "INET_PTON");
   WSA_INET_NTOP inetNtop = bind<WSA_INET_NTOP>(module, "INET_NTOP");
-  ~Winsock() { FreeLibrary(module); }
 };
 
 const BYTE kLoopback6[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

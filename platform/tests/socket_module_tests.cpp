@@ -15,31 +15,16 @@
 #include <vector>
 
 #include "test_home.h"
+#include "winsock_calls.h"
 
 namespace {
 
 using platform::testing::ScopedPlatformHome;
 
-template <typename F>
-F bind(HINSTANCE module, const char* name) {
-  FARPROC entry = GetProcAddress(module, name);
-  EXPECT_NE(entry, nullptr) << name;
-  return reinterpret_cast<F>(entry);
-}
+using sockettest::bind;
 
-struct Winsock {
-  HINSTANCE module = LoadLibrary("WINSOCK.DLL");
-  WSA_WSASTARTUP startup = bind<WSA_WSASTARTUP>(module, "WSAStartup");
-  WSA_WSACLEANUP cleanup = bind<WSA_WSACLEANUP>(module, "WSACleanup");
-  WSA_SOCKET socket = bind<WSA_SOCKET>(module, "SOCKET");
-  WSA_BIND bindTo = bind<WSA_BIND>(module, "BIND");
-  WSA_LISTEN listen = bind<WSA_LISTEN>(module, "LISTEN");
-  WSA_ACCEPT accept = bind<WSA_ACCEPT>(module, "ACCEPT");
-  WSA_CONNECT connect = bind<WSA_CONNECT>(module, "CONNECT");
-  WSA_GETSOCKNAME getsockname = bind<WSA_GETSOCKNAME>(module, "GETSOCKNAME");
-  WSA_SEND send = bind<WSA_SEND>(module, "SEND");
-  WSA_RECV recv = bind<WSA_RECV>(module, "RECV");
-  WSA_CLOSESOCKET close = bind<WSA_CLOSESOCKET>(module, "CLOSESOCKET");
+// The module with the calls every socket test binds, and this file's own.
+struct Winsock : sockettest::WinsockCalls {
   WSA_SETSOCKOPT setsockopt = bind<WSA_SETSOCKOPT>(module, "SETSOCKOPT");
   WSA_IOCTLSOCKET ioctl = bind<WSA_IOCTLSOCKET>(module, "IOCTLSOCKET");
   WSA_WSAGETLASTERROR lastError = bind<WSA_WSAGETLASTERROR>(module, "WSAGETLASTERROR");
@@ -47,7 +32,6 @@ struct Winsock {
   WSA_WSAASYNCGETHOSTBYNAME asyncByName = bind<WSA_WSAASYNCGETHOSTBYNAME>(module, "WSAASYNCGETHOSTBYNAME");
   WSA_WSACANCELASYNCREQUEST cancel = bind<WSA_WSACANCELASYNCREQUEST>(module, "WSACANCELASYNCREQUEST");
   WSA_WSAASYNCSELECT asyncSelect = bind<WSA_WSAASYNCSELECT>(module, "WSAASYNCSELECT");
-  ~Winsock() { FreeLibrary(module); }
 };
 
 SOCKADDR_IN loopback(WORD portNetwork) {
